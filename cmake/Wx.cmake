@@ -1,0 +1,12 @@
+# Two interface targets over wx-config: the base set for core/ (no GTK) and the GUI set.
+function(_tavori_wx_target name libs)
+  execute_process(COMMAND wx-config --unicode=yes --cxxflags OUTPUT_VARIABLE _cflags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND wx-config --unicode=yes --libs ${libs} OUTPUT_VARIABLE _libs OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(_cflags UNIX_COMMAND "${_cflags}")
+  separate_arguments(_libs UNIX_COMMAND "${_libs}")
+  add_library(${name} INTERFACE)
+  target_compile_options(${name} INTERFACE ${_cflags})
+  target_link_libraries(${name} INTERFACE ${_libs} Threads::Threads)
+endfunction()
+_tavori_wx_target(tavori_wx_base "base,net,xml")
+_tavori_wx_target(tavori_wx_gui "std,xrc,html,adv,net,xml")

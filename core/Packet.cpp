@@ -1,0 +1,1 @@
+// Codec: filled in by the codec work.

@@ -1,0 +1,3 @@
+if(NOT EXISTS ${DST}/Tavori.ini)
+  file(COPY ${SRC}/Tavori.ini DESTINATION ${DST})
+endif()

@@ -1,0 +1,67 @@
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <atomic>
+
+namespace tavori_test {
+
+namespace {
+ModalScript* g_script = nullptr;
+std::atomic<int> g_errors{0};
+std::atomic<bool> g_expectErrors{false};
+}  // namespace
+
+ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) { g_script = this; }
+
+ModalScript::~ModalScript() {
+    if (g_script == this) g_script = nullptr;
+}
+
+bool ModalScript::Active() { return g_script != nullptr; }
+
+int ModalScript::Handle(wxDialog* dialog) {
+    ModalScript* s = g_script;
+    s->seen_.push_back(dialog->GetTitle());
+    if (s->next_ >= s->steps_.size()) {
+        ADD_FAILURE() << "modal dialog beyond the script: \"" << dialog->GetTitle().utf8_str().data() << "\"";
+        return wxID_CANCEL;
+    }
+    return s->steps_[s->next_++](dialog);
+}
+
+int FailingLog::ErrorCount() { return g_errors.load(); }
+void FailingLog::Reset() { g_errors = 0; }
+void FailingLog::ExpectErrors(bool expect) { g_expectErrors = expect; }
+
+void FailingLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) {
+    if (level <= wxLOG_Warning) {
+        ++g_errors;
+        if (!g_expectErrors) ADD_FAILURE() << "toolkit log: " << msg.utf8_str().data();
+    }
+    fprintf(stderr, "[wx] %s\n", msg.utf8_str().data());
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    wxLongLong end = wxGetLocalTimeMillis() + timeoutMs;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() > end) return false;
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            while (wxTheApp->Pending()) wxTheApp->Dispatch();
+            wxTheApp->ProcessIdle();
+        }
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+void Pump(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+}  // namespace tavori_test

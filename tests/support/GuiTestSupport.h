@@ -1,0 +1,49 @@
+#pragma once
+// Helpers for tests with real windows: scripted answers to modal dialogs, a log target that
+// fails the test on toolkit errors, and event pumping with a bounded wait.
+#include <functional>
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/string.h>
+#include <vector>
+
+namespace tavori_test {
+
+// Answers modal dialogs in order. Each step sees the dialog and returns the code that ShowModal
+// returns (the dialog is not shown). Steps can also drive the dialog (set fields) first.
+// With a script active, an unexpected extra modal dialog fails the test.
+class ModalScript {
+public:
+    using Step = std::function<int(wxDialog*)>;
+    explicit ModalScript(std::vector<Step> steps);
+    ~ModalScript();
+    // Titles of every modal dialog seen while the script was active, in order.
+    const std::vector<wxString>& Seen() const { return seen_; }
+    size_t Remaining() const { return steps_.size() - next_; }
+
+    static bool Active();
+    static int Handle(wxDialog* dialog);
+
+private:
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    std::vector<wxString> seen_;
+};
+
+// wxLogError / wxLogWarning while a test runs fails it; counts are available for tests that
+// expect errors.
+class FailingLog : public wxLog {
+public:
+    static int ErrorCount();
+    static void Reset();
+    static void ExpectErrors(bool expect);  // true: count errors without failing
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
+};
+
+// Processes pending events and idle handlers until `done` returns true or `timeoutMs` passes.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+// Processes events for about `ms` milliseconds.
+void Pump(int ms);
+
+}  // namespace tavori_test

@@ -1,0 +1,28 @@
+// Test entry point for tests without a display: wx base initialised, sockets ready,
+// and any wx assertion fails the running test instead of being printed and ignored.
+#include <gtest/gtest.h>
+#include <wx/init.h>
+#include <wx/socket.h>
+#include <wx/log.h>
+
+namespace {
+void FailOnWxAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                    const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wx assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
+        << msg.utf8_str().data();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        fprintf(stderr, "wx initialisation failed\n");
+        return 1;
+    }
+    wxSetAssertHandler(FailOnWxAssert);
+    wxLog::SetActiveTarget(new wxLogStderr);
+    wxSocketBase::Initialize();
+    return RUN_ALL_TESTS();
+}

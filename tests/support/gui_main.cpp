@@ -1,0 +1,65 @@
+// Test entry point for tests with real windows (run under tools/xrun's private Xvfb).
+// The toolkit is initialised once with a plain wxApp; every wx assertion fails the running
+// test, and a modal dialog that no test expected is ended at once (and fails the test) so a
+// headless run can never block on it.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/socket.h>
+#include <wx/xrc/xmlres.h>
+#include <wx/image.h>
+
+#include "GuiTestSupport.h"
+
+namespace {
+
+void FailOnWxAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                    const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wx assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
+        << msg.utf8_str().data();
+}
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Lowest-priority hook: only reached when no test installed its own expectation.
+class UnexpectedModalGuard : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (tavori_test::ModalScript::Active()) return tavori_test::ModalScript::Handle(dialog);
+        ADD_FAILURE() << "unexpected modal dialog: \"" << dialog->GetTitle().utf8_str().data() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "wx GUI initialisation failed (is DISPLAY set? run under tools/xrun)\n");
+        return 1;
+    }
+    wxSetAssertHandler(FailOnWxAssert);
+    wxLog::SetActiveTarget(new tavori_test::FailingLog);
+    wxSocketBase::Initialize();
+    wxInitAllImageHandlers();
+    wxXmlResource::Get()->InitAllHandlers();
+    UnexpectedModalGuard guard;
+    guard.Register();
+    int rc = RUN_ALL_TESTS();
+    guard.Unregister();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
