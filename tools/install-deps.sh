@@ -7,7 +7,7 @@ PKGS=(
   libwxgtk3.2-dev wx-common wx3.2-i18n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 iproute2 iputils-ping procps psmisc
+  python3 iproute2 iputils-ping procps psmisc nlohmann-json3-dev
   xvfb xauth x11-utils imagemagick
   gettext locales
   tshark wakeonlan socat netcat-openbsd nginx-light

@@ -34,6 +34,22 @@ int ModalScript::Handle(wxDialog* dialog) {
     return s->steps_[s->next_++](dialog);
 }
 
+ModalScript::Step ModalScript::RunForReal() {
+    return [](wxDialog*) { return static_cast<int>(wxID_NONE); };
+}
+
+ModalScript::Step ModalScript::RunForReal(std::function<void(wxDialog*)> whileRunning) {
+    return [whileRunning](wxDialog* dialog) {
+        // Queued now, handled by the dialog's own loop once it runs.
+        wxTheApp->CallAfter([whileRunning, dialog] { whileRunning(dialog); });
+        return static_cast<int>(wxID_NONE);
+    };
+}
+
+ModalScript::Step ModalScript::Answer(int code) {
+    return [code](wxDialog*) { return code; };
+}
+
 int FailingLog::ErrorCount() { return g_errors.load(); }
 void FailingLog::Reset() { g_errors = 0; }
 void FailingLog::ExpectErrors(bool expect) { g_expectErrors = expect; }
@@ -47,12 +63,15 @@ void FailingLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogR
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    // Without an active loop the toolkit reports nothing pending and timers never fire.
+    wxEventLoopGuarantor activeLoop;
     wxLongLong end = wxGetLocalTimeMillis() + timeoutMs;
     while (!done()) {
         if (wxGetLocalTimeMillis() > end) return false;
         if (wxTheApp) {
             wxTheApp->ProcessPendingEvents();
-            while (wxTheApp->Pending()) wxTheApp->Dispatch();
+            wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+            for (int i = 0; loop && i < 1000 && loop->Pending(); ++i) loop->Dispatch();
             wxTheApp->ProcessIdle();
         }
         wxMilliSleep(5);

@@ -24,6 +24,15 @@ public:
     static bool Active();
     static int Handle(wxDialog* dialog);
 
+    // Steps for dialogs that must really run (timers, real input, answers from threads):
+    // the dialog is shown with its own modal loop, which something else has to end.
+    static Step RunForReal();
+    // As RunForReal, and `whileRunning` is called once from inside the dialog's modal loop
+    // (after it has started), e.g. to click its buttons.
+    static Step RunForReal(std::function<void(wxDialog*)> whileRunning);
+    // Answers with `code` after checking nothing; the dialog is not shown.
+    static Step Answer(int code);
+
 private:
     std::vector<Step> steps_;
     size_t next_ = 0;
@@ -42,6 +51,7 @@ protected:
 };
 
 // Processes pending events and idle handlers until `done` returns true or `timeoutMs` passes.
+// Works with or without a running event loop (a temporary one is made active when needed).
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 // Processes events for about `ms` milliseconds.
 void Pump(int ms);

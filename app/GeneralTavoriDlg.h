@@ -1,0 +1,176 @@
+#pragma once
+// The main window: banner, five command buttons, the device list. Owns the core and the
+// Wake-on-LAN store. Split by role:
+//   GeneralTavoriDlg.cpp          construction, destruction, banner layout
+//   GeneralTavoriDlgList.cpp      columns, rows, intake from the core, sorting, firmware status
+//   GeneralTavoriDlgSearch.cpp    first show, search with its progress dialog, end of search
+//   GeneralTavoriDlgCommands.cpp  enabling, button/menu/key commands, update check
+#include <wx/dialog.h>
+#include <wx/thread.h>
+
+#include <memory>
+
+#include "MainListRules.h"
+#include "WolStore.h"
+
+class CheckTavoriUpdateThread;
+class CGeneralTavoriDlg;
+class CWaitProgressDlg;
+class Ravlo_NAS_Dll;
+class UiBridge;
+class wxListCtrl;
+class wxListEvent;
+class wxMenuBar;
+class wxImageList;
+struct SERVER_NODE;
+
+// Timer-event ids of the main dialog (wxEVT_TIMER command events reaching OnTimer).
+enum MAIN_DIALOG_TIMER_IDS {
+    ID_FIRMWARE_LIST_FAILED = 9995,
+    ID_FIRMWARE_LIST_LOADED = 9996,
+    ID_SEARCH_FINISHED = 9997,
+    ID_SEARCH_CANCELLED = 9998,
+    ID_SEARCH_TIMEOUT = 9999,
+};
+
+constexpr int ID_LIST_SERVER = 1001;
+constexpr int SEARCH_PROGRESS_MS = 8000;
+
+// The search thread: registers the dialog's callback and broadcasts, then ends.
+class wxFunThread : public wxThread {
+public:
+    explicit wxFunThread(CGeneralTavoriDlg* dialog);
+    ~wxFunThread() override = default;
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    CGeneralTavoriDlg* m_pDialog;
+};
+
+class CGeneralTavoriDlg : public wxDialog {
+public:
+    CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWindowID id = 102,
+                      const wxString& title = wxS("Orvanta"), const wxPoint& pos = wxDefaultPosition,
+                      const wxSize& size = wxSize(360, 210), long style = wxDEFAULT_DIALOG_STYLE);
+    ~CGeneralTavoriDlg() override;
+
+    Ravlo_NAS_Dll* GetCore() const { return m_pCore; }
+    wxListCtrl* GetList() const { return m_pList; }
+    CWOLDeviceInfoArray& GetWolStore() { return m_wolStore; }
+    wxMenuBar* GetMenuBarRef() const { return m_pMenuBar; }
+    UiBridge* GetUiBridge() const { return m_uiBridge.get(); }
+
+    // ---- start and search ----
+    virtual void OnInitDialog(wxInitDialogEvent& event);
+    void StartFirmwareInfoCheck();
+    void OpenCommunicationPort();
+    void StartSearch();
+    void ShowSearchProgress(int milliseconds);
+    void CloseSearchProgress();
+    void RunSearch();  // search thread
+    void StopSearch();
+    void OnTimer(wxTimerEvent& event);
+    void PromptInitSetup();
+    bool IsSearching() const { return m_pSearchProgress != nullptr; }
+    CWaitProgressDlg* GetSearchProgress() const { return m_pSearchProgress; }
+
+    // ---- list ----
+    void LayoutBanner(wxWindow* banner);
+    void InsertListColumns(float factor);
+    float ColumnFactor() const;
+    void ClearServerList();
+    void AddServer(const wxString& name, const wxString& ip, const wxString& version,
+                   const wxString& model, const wxString& mac, const wxString& cloudHost);
+    static int OnServerFound(SERVER_NODE* node, const char* ipText, const char* versionText,
+                             const char* modelText, const char* macText,
+                             const char* cloudHostName, void* userData, const char* empty);
+    wxString GetCloudShortName(const wxString& cloudHost) const;
+    wxString GetFirmwareStatusText(long row, const wxString& modelName, const wxString& version);
+    void RecomputeFirmwareStatus();
+    void OnListColClick(wxListEvent& event);
+    void SortList(int column, bool ascending);
+    void PaintRows();
+    SERVER_ROW* GetRowRecord(long row) const;
+    int GetRowCountMember() const { return m_nRowCount; }
+    bool IsFirmwareListUsable() const { return m_bFirmwareListUsable; }
+
+    // ---- enabling ----
+    void OnListSelChanged(wxListEvent& event);
+    void UpdateCommands(long row);
+    void EnableControls(bool on);
+    long GetSelectedRow() const;
+    void DeselectAll();
+
+    // ---- commands ----
+    void OnBtnConnect(wxCommandEvent& event);
+    void OnOpenViaBrowser(wxCommandEvent& event);
+    void OnOpenAdminWeb(wxCommandEvent& event);
+    void OnListDoubleClick(wxMouseEvent& event);
+    void OnBtnShareFolder(wxCommandEvent& event);
+    void OnOpenViaFtp(wxCommandEvent& event);
+    void OnBtnConfig(wxCommandEvent& event);
+    void OnBtnDetail(wxCommandEvent& event);
+    void OnRestartDevice(wxCommandEvent& event);
+    void OnShutdownDevice(wxCommandEvent& event);
+    void OnUpdateFirmware(wxCommandEvent& event);
+    void OnRunOrvanta(wxCommandEvent& event);
+    void OnBtnRefresh(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnWOLRemoveDevice(wxCommandEvent& event);
+    void OnWOLRemoveOffline(wxCommandEvent& event);
+    void OpenViaBrowser(int mode);
+    bool RunQuickSetup(const wxString& macText);
+    bool ReportResult(int result, const wxString& caption);
+
+    // ---- software-update check ----
+    void CheckSoftwareUpdate();
+    void OnCheckUpdateDone(wxCommandEvent& event);
+    void DeleteUpdateThread();
+    bool IsUpdateCheckRunning() const { return m_pUpdateThread != nullptr; }
+
+    bool GetDontAskAgain() const { return m_bDontAskAgain; }
+    void SetDontAskAgain(bool value) { m_bDontAskAgain = value; }
+
+private:
+    void CreateDiscoveryCore();
+    void SetupStatusImages();
+    void ConnectListHandlers();
+    long FindRowByKey(const wxString& key) const;
+    // Row text of a column, "" for a row out of range.
+    wxString RowText(long row, int column) const;
+    void EnableWindowById(const wxString& xrcName, bool on);
+    void EnableMenuItem(const wxString& menuTitle, const wxString& xrcName, bool on);
+    void EnableMenuItem(const wxString& menuTitle, int id, bool on);
+    // The selected row's name, IP and MAC; false when no row is selected.
+    bool SelectedDevice(long* row, wxString* name, wxString* ip, wxString* mac) const;
+    void EndSearchSteps();
+
+    wxMenuBar* m_pMenuBar = nullptr;
+    bool m_bFirmwareListUsable = false;
+    CheckTavoriUpdateThread* m_pUpdateThread = nullptr;
+    Ravlo_NAS_Dll* m_pCore = nullptr;
+    std::unique_ptr<UiBridge> m_uiBridge;
+    CWOLDeviceInfoArray m_wolStore;
+    CWaitProgressDlg* m_pSearchProgress = nullptr;
+    bool m_bStopSearch = false;
+    wxFunThread* m_pSearchThread = nullptr;
+    wxListCtrl* m_pList = nullptr;
+    wxWindow* m_pPlaceholder = nullptr;
+    wxImageList* m_pStatusImages = nullptr;
+    short m_nSortColumn = -1;
+    bool m_bSortAscending = true;
+    int m_nRowCount = 0;
+    bool m_bDontAskAgain = false;
+    bool m_bListHandlersConnected = false;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(CGeneralTavoriDlg);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    // For the toolkit's dynamic creation only: no parent, no menu bar.
+    CGeneralTavoriDlg();
+};

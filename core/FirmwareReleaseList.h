@@ -1,0 +1,62 @@
+// The maker's firmware release list: the current firmware of each device model, fetched by
+// GetFirmwareInfoThread and looked up by model name. One instance per process.
+//
+// Threads: Load runs on fetch threads, the readers on the GUI thread. Every member takes the
+// list's data lock, so a fetch that loads while the GUI thread looks up is safe. Entries are
+// never changed once added and only Clear (the destructor) removes them, so an entry pointer
+// stays valid for the rest of the process.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+#include <wx/xml/xml.h>
+
+class wxInputStream;
+
+// One "model" element of the list.
+struct FirmwareReleaseEntry {
+    wxString productName;        // "productName"
+    wxString modelName;          // "modelName": the look-up key
+    wxString internalModelName;  // "internalModelName"
+    wxString version;            // "firmware"/"version"
+    wxString buildNumber;        // "firmware"/"buildNumber"
+    int severity = 0;            // "firmware"/"severity"
+    wxString pubDate;            // "firmware"/"pubDate"
+    wxArrayString downloadURLs;  // every accepted "firmware"/"downloadURL", in order
+};
+
+class CFirmwareReleaseList : public wxXmlDocument {
+public:
+    // The process's list, created empty on the first call.
+    static CFirmwareReleaseList* GetInstance();
+
+    // Parses a list from `stream` and appends its entries (after those of earlier loads).
+    // False, with the entries and the loaded flag unchanged, for a document that does not
+    // parse or whose root is not "docRoot".
+    bool Load(wxInputStream& stream);
+
+    // The first entry whose model name equals `modelName` exactly (case regarded); null when
+    // there is none or the list is not loaded.
+    const FirmwareReleaseEntry* FindByModel(const wxString& modelName) const;
+    size_t GetCount() const;
+    // Null when the list is not loaded or the index is out of range.
+    const FirmwareReleaseEntry* GetAt(size_t index) const;
+    // Whether a list has been parsed.
+    bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+    // Not loaded, no entries.
+    void Clear();
+
+    ~CFirmwareReleaseList() override;
+
+private:
+    CFirmwareReleaseList() = default;
+
+    mutable std::mutex m_dataMutex;
+    std::vector<std::unique_ptr<FirmwareReleaseEntry>> m_entries;
+    std::atomic<bool> m_loaded{false};
+};

@@ -1,0 +1,361 @@
+// The core engine: UDP endpoints, the device list and discovery, requests with their waits,
+// the login and the result codes. One instance, owned by the main dialog.
+//
+// Threads: a receiver thread of the core reads every endpoint and hands each datagram to
+// OnDatagram, which runs under the core's lock; found-device callbacks and the ending of a
+// modal wait dialog are posted to the GUI thread through the UiBridge. Requests may come
+// from the GUI thread (modal wait dialog, no PROGRESS_INFO) or from worker threads (with a
+// PROGRESS_INFO); the request busy flag serialises them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "Packet.h"
+#include "PacketTables.h"
+#include "ServerNode.h"
+#include "UiBridge.h"
+
+class wxWindow;
+class wxIPV4address;
+class CBroadcastSocket;
+
+constexpr int MANAGEMENT_PORT = 8097;
+constexpr int MAX_ENDPOINTS = 20;
+constexpr int LAST_ANSWER_SIZE = 23412;     // answer bytes kept, header included
+constexpr int RECEIVE_BUFFER_SIZE = 65536;  // a larger datagram is truncated and dropped
+constexpr int WAIT_RESULT_OK = 5100;        // wait/login dialog results
+constexpr int WAIT_RESULT_CANCEL = 5101;
+
+// Found-device callback, run on the GUI thread for every accepted discovery or details answer.
+// `node` points to a copy of the record made when the answer was handled; every text is
+// NUL-terminated and valid only during the call. The result is not used.
+typedef int (*SERVER_FOUND_CALLBACK)(SERVER_NODE* node, const char* ipText,
+                                     const char* versionText, const char* modelText,
+                                     const char* macText, const char* cloudHostName,
+                                     void* userData, const char* empty);
+
+// Result of every core command.
+enum DEVICE_RESULT : int {
+    DEVICE_SUCCESS = 1,
+    DEVICE_NOT_SUPPORTED = 0,     // protocol level too low, or no way to set it up
+    DEVICE_UNUSABLE = -1,         // not in the list, or the answer is unusable
+    DEVICE_CANCELLED = -2,        // wait dialog, login dialog or a worker's cancel flag
+    DEVICE_NO_ANSWER = -3,        // no answer within all tries
+    DEVICE_LOGIN_REJECTED = -4,
+    DEVICE_NO_ENDPOINT = -5,      // EnsureSockets failed
+    DEVICE_FAILURE = -6,          // the device reported failure
+};
+
+// What a worker thread passes instead of letting the core show the wait dialog.
+// The core writes `percent` and reads `cancel` every 100 ms; the GUI reads/writes the other
+// side, hence atomics.
+struct PROGRESS_INFO {
+    std::atomic<uint32_t>* percent = nullptr;  // share of the current wait elapsed, 0..100
+    std::atomic<bool>* cancel = nullptr;       // true ends the wait as cancelled
+    int32_t rangeStart = 0;                    // firmware upload's percent range
+    int32_t rangeEnd = 0;
+};
+
+// How a command judges the answer it waited for (tag 255 first, then the header status).
+enum ANSWER_JUDGEMENT {
+    JUDGE_NONE,  // any usable answer is a success
+    JUDGE_S0,    // status 0 means success
+    JUDGE_S1,    // a non-zero status means success
+    JUDGE_T,     // the result tag is required
+};
+
+// A matched answer, owned by the request that waited for it.
+struct DEVICE_ANSWER {
+    std::vector<uint8_t> bytes;  // at most LAST_ANSWER_SIZE, header included
+    uint32_t senderIp = 0;       // first octet in the most significant byte
+    const uint8_t* data() const { return bytes.data(); }
+    int length() const { return int(bytes.size()); }
+};
+
+// Version text of tag 2 (value bytes, value length, plain = trailer word is not 1).
+std::string FormatVersionText(const uint8_t* value, int length, bool plain);
+// "%d.%d.%d.%d", first octet from the most significant byte.
+std::string FormatIPv4Text(uint32_t address);
+
+// This computer's IPv4 addresses of interfaces that are up, "127.0.0.1" left out, in the
+// interface list's order, at most `maximum`. False when the list cannot be read.
+bool GetLocalIPv4Addresses(wxIPV4address* addresses, int maximum, int* count);
+// The same as numbers (first octet most significant).
+bool GetLocalIPv4Numbers(uint32_t* addresses, int maximum, int* count);
+struct ifaddrs;
+// The filter of GetLocalIPv4Addresses over a given interface list.
+int CollectLocalIPv4(const struct ifaddrs* list, uint32_t* addresses, int maximum);
+
+class Ravlo_NAS_Dll {
+public:
+    Ravlo_NAS_Dll();
+    virtual ~Ravlo_NAS_Dll();
+    Ravlo_NAS_Dll(const Ravlo_NAS_Dll&) = delete;
+    Ravlo_NAS_Dll& operator=(const Ravlo_NAS_Dll&) = delete;
+
+    // ---- wiring ----
+    // The user interface the core reaches (not owned; may be null for headless use, when
+    // callbacks run on the receiver thread and waits poll without a dialog).
+    void SetUiBridge(UiBridge* bridge);
+    UiBridge* GetUiBridge() const { return m_ui; }
+    // A null callback also closes every endpoint.
+    void SetCallback(SERVER_FOUND_CALLBACK callback, int value, void* userData);
+    void SetParentWindow(wxWindow* window);
+    wxWindow* GetParentWindow() const;
+    wxWindow* GetMainDialog() const;
+
+    // ---- UDP endpoints ----
+    bool EnsureSockets(int flag = 0);
+    bool OpenSockets();
+    bool SendToSockets(const uint8_t* bytes, int length, int endpointIndex);
+    int CloseSockets();
+    int CloseAllSockets();  // second entry; same as CloseSockets
+    int GetEndpointCount() const;
+
+    // ---- device list and discovery ----
+    // Clears the list, opens the endpoints and broadcasts the discovery request three times,
+    // 200 ms and 400 ms apart. Answers arrive later on the receiver thread.
+    void Refresh();
+    // One discovery request through every open endpoint; no clearing, no opening.
+    void BroadcastDiscovery();
+    // Every datagram not sent by this computer (receiver thread; callable from tests).
+    void OnDatagram(uint32_t senderIp, const uint8_t* bytes, int length);
+    // -1, 1 or 2 (2: a details request went out). Take the core's lock themselves.
+    int ParseDiscoveryAnswer(uint32_t senderIp, const uint8_t* bytes, int length);
+    int ParseDetailAnswer(uint32_t senderIp, const uint8_t* bytes, int length);
+
+    // Index of the record with this MAC text (any case) and a copy of it in `node`, or -1.
+    int GetServerByMac(const wxString& macText, SERVER_NODE* node) const;
+    int GetServerByMac(const char* macText, SERVER_NODE* node) const;
+    // Copy of the record at `index`; false when the index is not below the count.
+    bool GetServerAt(int index, SERVER_NODE* node) const;
+    int GetServerCount() const;
+    // Copies name and password into the record; index or -1.
+    int SetServerAccount(const wxString& macText, const char* name, const char* password);
+    // Held without callers: append a record (its index), overwrite the record at an index.
+    int AppendServer(const SERVER_NODE& node);
+    bool SetServerAt(int index, const SERVER_NODE& node);
+    int ReturnZero() const { return 0; }
+
+    // ---- requests and answers ----
+    // Sends `command` to the device at `deviceIndex` through its endpoint (the next one when
+    // `rotate`); marks the record pending. Returns 2.
+    int SendRequest(int deviceIndex, uint16_t command, const PACKET_TAG_LIST* tags, bool rotate);
+    // The same, but only to the device with this header MAC: when the list changed since the
+    // caller looked the index up, the record is found again by MAC (nothing is sent when the
+    // device is no longer listed).
+    int SendRequestTo(int deviceIndex, const uint8_t* mac6, uint16_t command,
+                      const PACKET_TAG_LIST* tags, bool rotate);
+    // Waits for the answer with this command from this MAC. 1, -2 or -3. The matched answer
+    // goes to `answer` when given and becomes the calling thread's last answer.
+    int WaitForAnswer(int timeoutMs, uint16_t command, const uint8_t* mac6,
+                      PROGRESS_INFO* progress, DEVICE_ANSWER* answer = nullptr);
+    // Takes the request busy flag, then tries `tries` times per open endpoint with growing
+    // time-outs; 1, -2 or -3. A cancelled worker that waited for the busy flag sends nothing.
+    int SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t command,
+                    const PACKET_TAG_LIST* tags, PROGRESS_INFO* progress, int firstTimeoutMs,
+                    int tries, int stepMs, DEVICE_ANSWER* answer = nullptr);
+    // The last answer of a request made by the calling thread (length 0 while its current wait
+    // has none). Valid until this thread's next wait.
+    const uint8_t* GetLastAnswer(wxIPV4address* sender, int* length);
+    const uint8_t* GetLastAnswer(uint32_t* senderIp, int* length);
+    // -1 when shorter than 16 bytes or from no listed device, else 1.
+    int CheckAnswerSource(uint32_t senderIp, const uint8_t* answer, int length) const;
+    // The judgement forms of the device commands (see ANSWER_JUDGEMENT).
+    int JudgeAnswer(const uint8_t* answer, int length, ANSWER_JUDGEMENT form) const;
+    int JudgeAnswer(const DEVICE_ANSWER& answer, ANSWER_JUDGEMENT form) const {
+        return JudgeAnswer(answer.data(), answer.length(), form);
+    }
+    // Details query (command 5) under the details busy flag; copies the answer into `buffer`.
+    int GetServerDetail(const wxString& macText, uint8_t* buffer, int capacity, int* length,
+                        PROGRESS_INFO* progress);
+    int CheckStoredLogin(const wxString& macText);
+    int LoginCheck(const wxString& macText);
+
+    // The common frame of a device command: lookup (-1), endpoints (-5), tags built from a
+    // copy of the record by `buildTags` (may be empty), send-and-wait with 3 tries and a
+    // 2500 ms step, then the judgement. The answer goes to `answer` when given.
+    int RunDeviceCommand(const wxString& macText, uint16_t command,
+                         const std::function<void(const SERVER_NODE&, PACKET_TAG_LIST&)>& buildTags,
+                         PROGRESS_INFO* progress, int firstTimeoutMs, ANSWER_JUDGEMENT form,
+                         DEVICE_ANSWER* answer = nullptr);
+    // Tag 11 = stored administrator name, tag 10 = stored password.
+    static void AddAccountTags(PACKET_TAG_LIST& tags, const SERVER_NODE& node);
+
+    // Held without callers: the answer's header status (-1 unusable, else 1).
+    int GetAnswerStatus(const uint8_t* answer, int length, int* status) const;
+    int ReturnDeviceFailure() const { return DEVICE_FAILURE; }
+    // Message box by the answer's status; 1 for status 0, else -1.
+    int ReportSettingResult(const uint8_t* answer, int length, const wxString& deviceName);
+
+    // ---- settings read from "Tavori.ini" ----
+    int m_noBrand = 0;                        // "No Brand"
+    bool m_noOccupyNetworkPort = false;       // "No Occupy Network Port"
+    bool m_showSystemLanguageString = false;  // "Show System Language String"
+    bool m_skipPasswordCheck = false;         // "Skip Password Check"
+    bool m_allowLmxReinstall = false;         // "Allow LMX Reinstall"
+    bool m_ignoreProtocolVersion = false;     // "Ignore Protocol Version"
+    bool m_allowSkipFormatDisk = false;       // "Allow Skip Format Disk"
+
+    // ---- device commands, settings and services (cmd engineer) ----
+    // Settings file: "Tavori.ini" next to the executable, read once, never written. A missing
+    // file or key gives the defaults. ReadSettingsFrom reads the same keys from a given file.
+    void ReadSettings();
+    void ReadSettingsFrom(const wxString& iniPath);
+
+    // Where URLs go (the application's browser launcher; a recorder in tests). Not owned.
+    void SetUrlOpener(class UrlOpener* opener);
+
+    // Services without network traffic. Unlisted devices give -1 (null for the user name).
+    int OpenWebPage(const wxString& macText);                  // 1 when a page was handed on
+    int OpenAdminPage(const wxString& macText, int mode);      // mode is not used
+    int OpenDevicePage(const wxString& macText, const char* suffix = nullptr);
+    void OpenFtp(const wxString& macText);
+    int GetInitializedFlag(const wxString& macText, uint8_t* flag);
+    int GetCommandFlags(const wxString& macText, uint32_t* mask);  // the action mask
+    // The stored administrator name in a buffer shared by all calls (valid until the next).
+    const char* GetServerUserName(const wxString& macText);
+    // "MacAddress1".."MacAddress4", "InternalModel", "DisplayModel", "ModelName".
+    int GetServerProperty(const wxString& macText, const char* property, char* buffer, int size);
+    int MapNetworkDrive() { return -1; }
+
+    // Device commands. Each takes the MAC text first and a PROGRESS_INFO last (null on the GUI
+    // thread) and returns a DEVICE_RESULT. A request whose tag list refused an entry is not
+    // sent: -1.
+    int AnnounceHost(const wxString& macText, const char* hostName, PROGRESS_INFO* progress);
+    int SendInitializedFlag(const wxString& macText, uint8_t flag, PROGRESS_INFO* progress);
+    // Entries of `slots` (byte size `slotsBytes`) are preset to 255, then tag 37 is copied over.
+    int GetDiskStatus(const wxString& macText, int32_t* status, int32_t* slots, int slotsBytes,
+                      PROGRESS_INFO* progress);
+    int SetServerName(const wxString& macText, const char* newName, PROGRESS_INFO* progress);
+    int ChangePassword(const wxString& macText, const char* newName, const char* newPassword,
+                       PROGRESS_INFO* progress);
+    int SetDateTime(const wxString& macText, int zoneIndex, bool setByHand, const char* date,
+                    const char* time, bool timeServerOn, const char* timeServer,
+                    PROGRESS_INFO* progress);
+    int SetCodePage(const wxString& macText, int codePage, PROGRESS_INFO* progress);
+    // Addresses are 4 bytes, first octet first.
+    int SetNetwork(const wxString& macText, bool dhcp, const uint8_t* address,
+                   const uint8_t* mask, const uint8_t* gateway, int dnsMode, const uint8_t* dns1,
+                   const uint8_t* dns2, PROGRESS_INFO* progress);
+    // Needs at least two ports (-1 otherwise, nothing sent).
+    int SetNetworkMulti(const wxString& macText, int portMode, int trunkLayout,
+                        int gatewayInterface, const IP_SETTING_ARRAY& ports, const uint8_t* dns1,
+                        const uint8_t* dns2, PROGRESS_INFO* progress);
+    int SetNetworkInterfaces(const wxString& macText, int bondCount,
+                             const std::vector<NETWORK_INTERFACE>& records, int gatewayInterface,
+                             int dnsMode, const uint8_t* dns1, const uint8_t* dns2,
+                             PROGRESS_INFO* progress);
+    int InitializeDisks(const wxString& macText, int mode, PROGRESS_INFO* progress);
+    // Restart, then wait up to `waitMs` for the device to announce itself again.
+    int RestartAndWait(const wxString& macText, int waitMs, bool setUpFlag,
+                       PROGRESS_INFO* progress);
+    int SendShutdown(const wxString& macText, PROGRESS_INFO* progress);
+    int SetTemporaryAddress(const wxString& macText, const char* dottedAddress,
+                            PROGRESS_INFO* progress);
+    int GetUpdateProgress(const wxString& macText, int32_t* percent, PROGRESS_INFO* progress);
+    int GetDeviceAddress(const wxString& macText, uint8_t* address4, PROGRESS_INFO* progress);
+    int PrepareFileUpload(const wxString& macText, int tcpPort, int fileKind,
+                          PROGRESS_INFO* progress);
+    // A command line of 128 characters or more does not fit its tag: -1, nothing sent.
+    int ExecCommand(const wxString& macText, const char* commandLine, PROGRESS_INFO* progress);
+    int SetEditionMarker(const wxString& macText, const char* edition, PROGRESS_INFO* progress);
+    int SetCameraSetting() { return 1; }
+
+    // Public commands of the main dialog (GUI thread). The networking ones run through
+    // RunNetworkingCommand: endpoints opened first (-5), closed afterwards when
+    // "No Occupy Network Port" is set.
+    int RunNetworkingCommand(const std::function<int()>& body);
+    int RestartServer(const wxString& macText);
+    int ShutdownServer(const wxString& macText);
+    int DoRestartServer(const wxString& macText);
+    int DoShutdownServer(const wxString& macText);
+
+    // Restart waits: the wait time that the public restart passes (ms).
+    static constexpr int PUBLIC_RESTART_WAIT_MS = 120000;
+
+private:
+    // Lookup, endpoints, tags, send-and-wait (3 tries, 2500 ms step); the answer to `answer`.
+    int SendDeviceCommand(const wxString& macText, uint16_t command,
+                          const std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>& build,
+                          PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node);
+    int ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult, const DEVICE_ANSWER& answer);
+    class UrlOpener* m_urlOpener = nullptr;
+    char m_userNameBuffer[104] = {};
+
+public:
+    // ---- end device commands ----
+
+    // ---- firmware upload (codec engineer) ----
+    // ---- end firmware upload ----
+
+    // Test hooks: the number of requests currently registered for an answer, and the number
+    // of datagrams the receiver has read since the endpoints opened.
+    int GetOpenWaitCount() const;
+    uint64_t GetReceivedCount() const { return m_received.load(); }
+
+private:
+    struct WaitRegistration;
+    struct LastAnswer {
+        uint8_t data[LAST_ANSWER_SIZE];
+        int length = 0;
+        uint32_t senderIp = 0;
+    };
+    struct PendingCallback;
+
+    // Everything OnDatagram decides under the lock and carries out after it.
+    struct Deferred {
+        std::vector<std::shared_ptr<PendingCallback>> callbacks;
+        std::vector<std::vector<uint8_t>> broadcasts;  // through every endpoint
+    };
+
+    int ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* bytes, int length, Deferred& out);
+    int ParseDetailLocked(uint32_t senderIp, const uint8_t* bytes, int length, Deferred& out);
+    void QueueCallbackLocked(const SERVER_NODE& node, uint32_t senderIp, bool detailsForm,
+                             Deferred& out);
+    void RunDeferred(Deferred& work);
+    bool IsListedMacLocked(const uint8_t* mac6) const;
+    LastAnswer& ThreadLastAnswer();
+    int WaitPolling(int timeoutMs, WaitRegistration& reg, PROGRESS_INFO* progress);
+    int TakeBusyFlag(std::atomic_flag& flag, PROGRESS_INFO* progress);
+    void ReceiverLoop(std::vector<CBroadcastSocket*> sockets, int wakeFd);
+
+    UiBridge* m_ui = nullptr;
+
+    // Guards the list, the callback, the wait registrations and the last answers.
+    mutable std::mutex m_lock;
+    SERVER_FOUND_CALLBACK m_callback = nullptr;
+    int m_callbackValue = 0;
+    void* m_callbackUserData = nullptr;
+    // Bumped whenever the callback changes or the core goes away: a found-device call posted
+    // earlier runs only while its generation is still current.
+    std::shared_ptr<std::atomic<uint64_t>> m_callbackGeneration;
+    SERVER_NODE_LIST m_servers;
+    std::vector<WaitRegistration*> m_waits;
+    std::map<std::thread::id, std::unique_ptr<LastAnswer>> m_lastAnswers;
+
+    std::atomic<wxWindow*> m_parentWindow{nullptr};
+
+    // Endpoints: m_openLock serialises opening and closing; m_sendLock guards the list that
+    // senders read.
+    std::mutex m_openLock;
+    mutable std::mutex m_sendLock;
+    CBroadcastSocket* m_endpoints[MAX_ENDPOINTS] = {};
+    int m_endpointCount = 0;
+    uint32_t m_localAddresses[MAX_ENDPOINTS] = {};
+    int m_localAddressCount = 0;
+    std::thread m_receiver;
+    int m_wakePipe[2] = {-1, -1};
+    std::atomic<uint64_t> m_received{0};
+    std::atomic<bool> m_stopReceiver{false};
+};

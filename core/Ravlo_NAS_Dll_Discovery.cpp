@@ -1,0 +1,271 @@
+// Discovery: the broadcast, the intake of every datagram, and the parsing of discovery and
+// details answers into the device list.
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "ProtocolClock.h"
+#include "Ravlo_NAS_Dll_Internal.h"
+
+namespace {
+constexpr int kSequenceModulo = 10000;
+constexpr int kTagBufferSize = 256;  // a tag value is at most 255 bytes
+
+// Reads a text tag into a fixed field: cut to the field, always terminated. True when present.
+bool ReadTextTag(const uint8_t* d, int length, uint32_t tag, char* field, int size) {
+    char value[kTagBufferSize] = {};
+    const int n = FindTag(d, length, tag, value, size);
+    if (n <= 0) return false;
+    const int kept = n < size ? n : size - 1;
+    std::memcpy(field, value, size_t(kept));
+    field[kept] = '\0';
+    return true;
+}
+
+std::string VersionFromTag(const uint8_t* d, int length, bool plain) {
+    uint8_t value[kTagBufferSize] = {};
+    const int n = FindTag(d, length, TAG_FIRMWARE_VERSION, value, sizeof value);
+    if (n <= 0) return {};
+    return FormatVersionText(value, n, plain);
+}
+
+bool HeaderIsPlain(const uint8_t* d) { return !(d[14] == 1 && d[15] == 0); }
+}  // namespace
+
+std::string FormatVersionText(const uint8_t* value, int length, bool plain) {
+    if (!value || length <= 0) return {};
+    const int major = value[0] >> 4, minor = value[0] & 0x0F;
+    const int sub = length >= 2 ? value[1] : 0;
+    char text[64];
+    if (length == 8) {
+        char tail[7] = {};
+        for (int i = 0; i < 6 && value[2 + i]; ++i) tail[i] = char(value[2 + i]);
+        const char* w = plain ? "" : "w";
+        if (sub == 254)
+            std::snprintf(text, sizeof text, "%s%d.%d.%s", w, major, minor, tail);
+        else
+            std::snprintf(text, sizeof text, "%s%d.%d%d%s", w, major, minor, sub, tail);
+    } else if (sub == 254) {
+        std::snprintf(text, sizeof text, "%d.%d", major, minor);
+    } else {
+        std::snprintf(text, sizeof text, "%d.%d%d", major, minor, sub);
+    }
+    return text;
+}
+
+void Ravlo_NAS_Dll::Refresh() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_servers.Clear();
+    }
+    if (!EnsureSockets()) return;
+    uint8_t request[PACKET_HEADER_SIZE];
+    const int length = BuildDiscoveryRequest(request, sizeof request);
+    SendToSockets(request, length, -1);
+    ProtocolSleepMs(200);
+    SendToSockets(request, length, -1);
+    ProtocolSleepMs(400);
+    SendToSockets(request, length, -1);
+}
+
+void Ravlo_NAS_Dll::BroadcastDiscovery() {
+    uint8_t request[PACKET_HEADER_SIZE];
+    const int length = BuildDiscoveryRequest(request, sizeof request);
+    SendToSockets(request, length, -1);
+}
+
+void Ravlo_NAS_Dll::OnDatagram(uint32_t senderIp, const uint8_t* d, int length) {
+    if (!d || length < PACKET_HEADER_SIZE) return;
+    if (IsClientRequest(d, length)) return;  // another client's request, or our own echo
+    PACKET_HEADER header;
+    ReadPacketHeader(d, length, header);
+    Deferred work;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (header.command != CMD_DISCOVERY) {
+            // Only the answer to a request still pending for that device is taken.
+            const int index = m_servers.Find(FormatMacText(header.mac).c_str());
+            SERVER_NODE* node = index >= 0 ? m_servers.Item(size_t(index)) : nullptr;
+            if (!node || !node->pending || std::memcmp(node->headerMac, header.mac, 6) != 0)
+                return;
+            if (int(header.command) != node->pendingCommand) return;
+            if (header.sequence == (node->sequence + 2) % kSequenceModulo)
+                node->sequence = header.sequence;
+            node->pending = 0;
+        }
+        // Every open wait for this command and MAC gets its own copy.
+        bool matched = false;
+        for (WaitRegistration* wait : m_waits) {
+            if (wait->answered || wait->command != header.command ||
+                std::memcmp(wait->mac, header.mac, 6) != 0)
+                continue;
+            const int kept = length < LAST_ANSWER_SIZE ? length : LAST_ANSWER_SIZE;
+            wait->answer.bytes.assign(d, d + kept);
+            wait->answer.senderIp = senderIp;
+            wait->answered = true;
+            wait->signal->NotifyAnswer();
+            matched = true;
+        }
+        if (matched && header.command != CMD_DISCOVERY) return;  // left to its requester
+        if (header.command == CMD_DETAILS)
+            ParseDetailLocked(senderIp, d, length, work);
+        else if (header.command == CMD_DISCOVERY)
+            ParseDiscoveryLocked(senderIp, d, length, work);
+    }
+    RunDeferred(work);
+}
+
+int Ravlo_NAS_Dll::ParseDiscoveryAnswer(uint32_t senderIp, const uint8_t* d, int length) {
+    Deferred work;
+    int result;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        result = ParseDiscoveryLocked(senderIp, d, length, work);
+    }
+    RunDeferred(work);
+    return result;
+}
+
+int Ravlo_NAS_Dll::ParseDetailAnswer(uint32_t senderIp, const uint8_t* d, int length) {
+    Deferred work;
+    int result;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        result = ParseDetailLocked(senderIp, d, length, work);
+    }
+    RunDeferred(work);
+    return result;
+}
+
+void Ravlo_NAS_Dll::QueueCallbackLocked(const SERVER_NODE& node, uint32_t senderIp,
+                                        bool detailsForm, Deferred& out) {
+    if (!m_callback) return;
+    auto call = std::make_shared<PendingCallback>();
+    call->callback = m_callback;
+    call->userData = m_callbackUserData;
+    call->currentGeneration = m_callbackGeneration;
+    call->generation = m_callbackGeneration->load();
+    call->node = node;
+    call->ipText = FormatIPv4Text(senderIp);
+    call->versionText = node.versionText;
+    if (node.buildText[0]) call->versionText += std::string(" (") + node.buildText + ")";
+    call->modelText = node.displayModel[0] ? node.displayModel : node.model;
+    call->macText = node.macText;
+    call->cloudHostName = node.cloudHostName;
+    if (detailsForm && call->cloudHostName.empty()) call->cloudHostName = "--";
+    out.callbacks.push_back(std::move(call));
+}
+
+int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int length,
+                                        Deferred& out) {
+    if (!d || length < PACKET_HEADER_SIZE) return -1;
+    const std::string macText = FormatMacText(d);
+    if (macText == "00-00-00-00-00-00") return -1;
+
+    SERVER_NODE node;
+    ClearServerNode(node);
+    node.ipAddress = senderIp;
+    node.sequence = 1;
+    std::memcpy(node.headerMac, d, 8);
+    CopyField(node.macText, macText.c_str());
+    node.initialized = 1;
+    node.lanPortCount = 1;
+    std::memcpy(node.macSlots[0], d, 8);
+
+    ReadTextTag(d, length, TAG_SERVER_NAME, node.name, SERVER_TEXT_SIZE);
+    ReadTextTag(d, length, TAG_MODEL_NAME, node.model, SERVER_TEXT_SIZE);
+    ReadTextTag(d, length, TAG_INTERNAL_MODEL, node.internalModel, SERVER_TEXT_SIZE);
+    ReadTextTag(d, length, TAG_DISPLAY_MODEL, node.displayModel, SERVER_TEXT_SIZE);
+    CopyField(node.versionText, VersionFromTag(d, length, HeaderIsPlain(d)).c_str());
+    ReadTextTag(d, length, TAG_FIRMWARE_BUILD, node.buildText, SERVER_TEXT_SIZE);
+    char serverType[64] = {};
+    if (ReadTextTag(d, length, TAG_SERVER_TYPE, serverType, sizeof serverType) &&
+        strcasecmp(serverType, "Kestrum") == 0)
+        CopyField(node.model, "Kestrum");
+    FindTag(d, length, TAG_INITIALIZED, &node.initialized, 1);
+    FindTagInt(d, length, TAG_DISK_SLOTS, node.diskSlots);
+    FindTagInt(d, length, TAG_LAN_PORT_COUNT, node.lanPortCount);
+    FindTag(d, length, TAG_MAC_ADDRESS, node.macSlots[0], SERVER_MAC_SLOT_SIZE);
+    if (!ReadTextTag(d, length, TAG_CLOUD_HOST, node.cloudHostName, SERVER_TEXT_SIZE) ||
+        !node.cloudHostName[0])
+        CopyField(node.cloudHostName, "--");
+    FindTag(d, length, TAG_LAN2_MAC_ADDRESS, node.macSlots[1], SERVER_MAC_SLOT_SIZE);
+    if (node.lanPortCount >= 3) {
+        const int last = node.lanPortCount < SERVER_MAC_SLOT_COUNT ? node.lanPortCount
+                                                                   : SERVER_MAC_SLOT_COUNT;
+        for (int port = 3; port <= last; ++port)
+            FindTag(d, length, TAG_PORT_MAC_BASE + uint32_t(port - 3), node.macSlots[port - 1],
+                    SERVER_MAC_SLOT_SIZE);
+    }
+    bool incomplete = false;
+    if (!node.model[0]) {
+        CopyField(node.model, "NAS");
+        incomplete = true;
+    }
+    if (!node.versionText[0]) {
+        CopyField(node.versionText, "--");
+        incomplete = true;
+    }
+    FindTagString(d, length, TAG_USER_NAME, node.adminName, SERVER_TEXT_SIZE);
+    FindTagInt(d, length, TAG_PORT, node.webPort);
+    FindTagInt(d, length, TAG_FTP_PORT, node.ftpPort);
+    if (FindTagUInt(d, length, TAG_PROTOCOL_LEVEL, node.protocolLevel) <= 0) {
+        int32_t result = 0;
+        if (FindTagInt(d, length, TAG_RESULT, result) > 0)
+            node.protocolLevel = PROTOCOL_LEVEL_RESULT_ONLY;
+    }
+    FindTagInt(d, length, TAG_MYANMAR_FLAG, node.myanmarFlag);
+
+    // A rediscovered device keeps the password of an earlier login; everything else is new.
+    int index = m_servers.Find(node.macText);
+    if (index >= 0) {
+        CopyField(node.adminPassword, m_servers.Item(size_t(index))->adminPassword);
+        m_servers.Replace(size_t(index), node);
+    } else {
+        index = m_servers.Append(node);
+    }
+    SERVER_NODE* stored = m_servers.Item(size_t(index));
+    stored->callbackDone = 0;
+    QueueCallbackLocked(*stored, senderIp, false, out);
+    stored->callbackDone = 1;
+
+    if (!incomplete) return 1;
+    // One details request per incomplete answer, through every endpoint, without account.
+    stored->pendingCommand = CMD_DETAILS;
+    stored->pending = 1;
+    uint8_t prefix[8];
+    MakeRequestPrefix(stored->headerMac, prefix);
+    std::vector<uint8_t> request(PACKET_HEADER_SIZE);
+    BuildPacket(request.data(), int(request.size()), prefix, CMD_DETAILS,
+                uint16_t((stored->sequence + 1) % kSequenceModulo), 0, nullptr, 0);
+    out.broadcasts.push_back(std::move(request));
+    return 2;
+}
+
+int Ravlo_NAS_Dll::ParseDetailLocked(uint32_t senderIp, const uint8_t* d, int length,
+                                     Deferred& out) {
+    if (!d || length < PACKET_HEADER_SIZE) return -1;
+    const int index = m_servers.Find(FormatMacText(d).c_str());
+    if (index < 0) return -1;
+    SERVER_NODE node = *m_servers.Item(size_t(index));
+
+    const std::string version = VersionFromTag(d, length, HeaderIsPlain(d));
+    if (!version.empty()) CopyField(node.versionText, version.c_str());
+    ReadTextTag(d, length, TAG_MODEL_NAME, node.model, SERVER_TEXT_SIZE);
+    ReadTextTag(d, length, TAG_INTERNAL_MODEL, node.internalModel, SERVER_TEXT_SIZE);
+    ReadTextTag(d, length, TAG_DISPLAY_MODEL, node.displayModel, SERVER_TEXT_SIZE);
+    FindTag(d, length, TAG_INITIALIZED, &node.initialized, 1);
+    FindTagInt(d, length, TAG_DISK_SLOTS, node.diskSlots);
+    FindTagInt(d, length, TAG_LAN_PORT_COUNT, node.lanPortCount);
+
+    QueueCallbackLocked(node, senderIp, true, out);
+
+    PACKET_HEADER header;
+    ReadPacketHeader(d, length, header);
+    node.sequence = header.sequence;
+    node.callbackDone = 1;
+    node.pending = 0;
+    m_servers.Replace(size_t(index), node);
+    return 1;
+}

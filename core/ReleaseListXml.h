@@ -1,0 +1,22 @@
+// Small readers shared by the two release lists' parsers.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+#include <wx/xml/xml.h>
+
+// The first child element of `node`, or null (text and comment nodes are passed over).
+wxXmlNode* FirstChildElement(const wxXmlNode* node);
+// The next sibling element of `node`, or null.
+wxXmlNode* NextElement(const wxXmlNode* node);
+// The element's text content (its first text or CDATA child); "" when it has none.
+wxString ElementText(const wxXmlNode* node);
+// A decimal integer from the start of `text` (leading blanks and a sign allowed), clamped to
+// the int range; 0 when there is no number.
+int ParseDecimalInt(const wxString& text);
+// An address from a release list is handed on only when it is an http:// or https:// URL
+// with a host: the scheme (any case), a host of letters, digits, '-' and '.' (or a
+// bracketed IPv6 literal), an optional numeric port, and no blanks or control characters.
+bool IsAcceptedDownloadUrl(const wxString& url);
+// Adds the element's text, trimmed, to `urls` when it is an accepted address.
+void AddDownloadUrl(const wxXmlNode* node, wxArrayString& urls);

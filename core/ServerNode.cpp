@@ -1,0 +1,56 @@
+#include "ServerNode.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+void ClearServerNode(SERVER_NODE& node) { std::memset(&node, 0, sizeof node); }
+
+std::string FormatMacText(const uint8_t* mac) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2X-%.2X-%.2X-%.2X-%.2X-%.2X", mac[0], mac[1], mac[2],
+                  mac[3], mac[4], mac[5]);
+    return text;
+}
+
+std::string MacTextKey(const char* macText) {
+    std::string key = macText ? macText : "";
+    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+int SERVER_NODE_LIST::Find(const char* macText) const {
+    const auto it = index_.find(MacTextKey(macText));
+    return it == index_.end() ? -1 : it->second;
+}
+
+int SERVER_NODE_LIST::Append(const SERVER_NODE& node) {
+    const std::string key = MacTextKey(node.macText);
+    const auto it = index_.find(key);
+    if (it != index_.end()) {
+        *records_[size_t(it->second)] = node;
+        return it->second;
+    }
+    records_.push_back(std::make_unique<SERVER_NODE>(node));
+    const int index = int(records_.size() - 1);
+    index_.emplace(key, index);
+    return index;
+}
+
+bool SERVER_NODE_LIST::Replace(size_t index, const SERVER_NODE& node) {
+    if (index >= records_.size()) return false;
+    const std::string oldKey = MacTextKey(records_[index]->macText);
+    const std::string newKey = MacTextKey(node.macText);
+    if (oldKey != newKey) {
+        if (index_.count(newKey)) return false;
+        index_.erase(oldKey);
+        index_.emplace(newKey, int(index));
+    }
+    *records_[index] = node;
+    return true;
+}
+
+void SERVER_NODE_LIST::Clear() {
+    records_.clear();
+    index_.clear();
+}

@@ -1,0 +1,25 @@
+#include "StringArray.h"
+
+namespace tavori {
+
+int StringArray::Add(const wxString& text) {
+    if (Count() >= kCapacity) return kCapacity;
+    items_.push_back(text);
+    return Count();
+}
+
+wxString StringArray::Item(int index) const {
+    if (index < 0 || index >= Count()) return wxString();
+    return items_[static_cast<size_t>(index)];
+}
+
+wxString StringArray::Join(const wxString& separator) const {
+    wxString out;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (i) out += separator;
+        out += items_[i];
+    }
+    return out;
+}
+
+}  // namespace tavori

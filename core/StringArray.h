@@ -1,0 +1,41 @@
+#pragma once
+// tavori::StringArray: the fixed-capacity text list that the Wake-on-LAN store, its entries and
+// the dialogs share (at most 1024 texts; further additions are ignored). It is the system's
+// own string array; the toolkit's wxArrayString is not used for it so the cap holds everywhere.
+#include <wx/string.h>
+
+#include <vector>
+
+namespace tavori {
+
+class StringArray {
+public:
+    static constexpr int kCapacity = 1024;
+
+    StringArray() = default;
+    StringArray(const StringArray&) = default;
+    StringArray& operator=(const StringArray&) = default;
+    StringArray(StringArray&&) noexcept = default;
+    StringArray& operator=(StringArray&&) noexcept = default;
+    virtual ~StringArray() = default;
+
+    // Appends a copy of `text`; returns the count afterwards (1024 when already full, nothing added).
+    int Add(const wxString& text);
+    // A copy of text `index`, or the empty text for an index outside 0 .. count - 1.
+    wxString Item(int index) const;
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool IsEmpty() const { return items_.empty(); }
+    void Clear() { items_.clear(); }
+
+    // The texts joined by `separator` (the dialogs show MAC lists joined by ", ").
+    wxString Join(const wxString& separator) const;
+
+    // Same count and every text equal exactly (case counts).
+    bool operator==(const StringArray& other) const { return items_ == other.items_; }
+    bool operator!=(const StringArray& other) const { return !(*this == other); }
+
+private:
+    std::vector<wxString> items_;
+};
+
+}  // namespace tavori

@@ -1,0 +1,860 @@
+#!/usr/bin/env python3
+"""Device simulator: plays one or many devices on UDP 8097 inside a device namespace.
+
+    python3 tools/sim/simulator.py --config FILE|- [--control SOCKET] [--log FILE]
+
+The config (JSON) describes the devices and their behaviours; see README.md. The control
+socket (UNIX stream, one JSON request a line, one JSON reply a line) changes them at run
+time. The log (JSON lines) records every request received, every answer sent, uploads,
+wake-ups and address changes; password tags (10, 51, 52) are masked.
+
+The simulator refuses to run in the machine's own network namespace: it answers
+broadcasts and must only ever do so inside a test network.
+"""
+
+import argparse
+import heapq
+import itertools
+import json
+import os
+import selectors
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, _HERE)
+sys.path.insert(0, os.path.join(_HERE, ".."))
+
+import device as devmod  # noqa: E402
+import receiver  # noqa: E402
+import wire  # noqa: E402
+import testnet  # noqa: E402
+
+PORT = 8097
+WOL_PORT = 40000
+IP_PKTINFO = 8  # Linux value; the socket module does not export it
+BROADCAST = "255.255.255.255"
+
+
+class Log:
+    """JSON-lines writer shared by the loop and the receiver threads."""
+
+    def __init__(self, path):
+        self.f = open(path, "a", buffering=1) if path else None
+        self.lock = threading.Lock()
+
+    def write(self, event, **fields):
+        if not self.f:
+            return
+        rec = {"t": round(time.time(), 6), "mono": round(time.monotonic(), 6), "event": event}
+        rec.update(fields)
+        line = json.dumps(rec, sort_keys=False)
+        with self.lock:
+            self.f.write(line + "\n")
+
+    def close(self):
+        if self.f:
+            self.f.close()
+
+
+def primary_address():
+    """This namespace's address toward the broadcast route, or 0.0.0.0."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        s.connect((BROADCAST, 9))
+        return s.getsockname()[0]
+    except OSError:
+        return "0.0.0.0"
+    finally:
+        s.close()
+
+
+def run_ip(args):
+    r = subprocess.run(["ip", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                       timeout=30)
+    return r.returncode, r.stderr.strip()
+
+
+def default_iface():
+    r = subprocess.run(["ip", "-o", "-4", "route", "show", "default"], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True, timeout=30)
+    parts = r.stdout.split()
+    return parts[parts.index("dev") + 1] if "dev" in parts else "eth0"
+
+
+def expand_ip_range(base, count):
+    b = struct.unpack("!I", socket.inet_aton(base))[0]
+    out = []
+    n = b
+    while len(out) < count:
+        if n & 0xFF not in (0, 255):
+            out.append(socket.inet_ntoa(struct.pack("!I", n)))
+        n += 1
+    return out
+
+
+class Simulator:
+    def __init__(self, config, control_path=None, log_path=None):
+        self.cfg = config
+        self.log = Log(log_path)
+        self.control_path = control_path
+        self.reply_mode = config.get("reply", "broadcast")
+        self.log_foreign = bool(config.get("log_foreign", False))
+        self.burst_threshold = int(config.get("burst_log_threshold", 16))
+        self.check_auth = bool(config.get("check_auth", True))
+        self.primary_ip = primary_address()
+        self.iface = default_iface()
+        self.added_addresses = []  # removed again on exit
+        self.lock = threading.RLock()
+        self.devices = []
+        self.by_mac = {}
+        self.timers = []
+        self._tseq = itertools.count()
+        self.running = True
+        self.receivers = {}  # (address, port) -> receiver.Receiver
+        self.sel = selectors.DefaultSelector()
+        self.own_ips = set()
+        self._last_action = {}
+        self._build_devices()
+
+    # Set-up ----------------------------------------------------------------
+    def _build_devices(self):
+        profiles = []
+        for i, d in enumerate(self.cfg.get("devices", [])):
+            profiles.append(devmod.merge_profile(devmod.default_profile(i), d))
+        many = self.cfg.get("many")
+        if many:
+            count = int(many.get("count", 0))
+            if not 0 <= count <= 20000:
+                raise ValueError("many.count must be 0 to 20000")
+            template = many.get("template", {})
+            base = wire.mac_bytes(many.get("mac_base", "02:55:00:00:00:00"))
+            base_n = int.from_bytes(base, "big")
+            prefix = many.get("name_prefix", "kn-bulk-")
+            ips = []
+            src = many.get("source_ips")
+            if src:
+                ips = expand_ip_range(src["base"], int(src.get("count", 1)))
+                if src.get("add", True):
+                    self._add_addresses(ips, int(src.get("prefixlen", 32)))
+            for k in range(count):
+                p = devmod.merge_profile(devmod.default_profile(len(profiles)), template)
+                p["mac"] = wire.mac_text((base_n + k + 1).to_bytes(6, "big"))
+                p["name"] = "%s%d" % (prefix, k + 1)
+                if ips:
+                    p["source_ip"] = ips[k % len(ips)]
+                profiles.append(p)
+        for p in profiles:
+            p["mac"] = wire.mac_text(wire.mac_bytes(p["mac"]))  # one spelling in logs and state
+            d = devmod.Device(p, p.get("source_ip") or self.primary_ip)
+            key = bytes(d.mac)
+            if key in self.by_mac and self.cfg.get("allow_duplicate_macs") is not True:
+                raise ValueError("duplicate device MAC %s" % p["mac"])
+            self.devices.append(d)
+            self.by_mac.setdefault(key, d)
+
+    def _add_addresses(self, ips, prefixlen):
+        lines = "".join("addr add %s/%d dev %s\n" % (ip, prefixlen, self.iface) for ip in ips)
+        r = subprocess.run(["ip", "-force", "-batch", "-"], input=lines, text=True,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        self.added_addresses += [(ip, prefixlen) for ip in ips]
+        self.log.write("addr", op="add", count=len(ips), rc=r.returncode,
+                       error=r.stderr.strip()[:500])
+
+    def open_sockets(self):
+        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        u.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        for opt, size in ((getattr(socket, "SO_SNDBUFFORCE", 32), 8 << 20),
+                          (getattr(socket, "SO_RCVBUFFORCE", 33), 8 << 20)):
+            try:
+                u.setsockopt(socket.SOL_SOCKET, opt, size)
+            except OSError:
+                pass
+        u.bind(("0.0.0.0", PORT))
+        u.setblocking(False)
+        self.udp = u
+        self.sel.register(u, selectors.EVENT_READ, self._on_udp)
+        w = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            w.bind(("0.0.0.0", WOL_PORT))
+            w.setblocking(False)
+            self.wol = w
+            self.sel.register(w, selectors.EVENT_READ, self._on_wol)
+        except OSError as e:
+            self.log.write("error", what="wol bind", error=str(e))
+            w.close()
+            self.wol = None
+        self.own_ips = {self.primary_ip} | {d.primary_ip for d in self.devices}
+        if self.control_path:
+            try:
+                os.unlink(self.control_path)
+            except FileNotFoundError:
+                pass
+            c = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            c.bind(self.control_path)
+            c.listen(8)
+            c.setblocking(False)
+            self.control = c
+            self.sel.register(c, selectors.EVENT_READ, self._on_control_accept)
+        else:
+            self.control = None
+
+    # Timers ----------------------------------------------------------------
+    def at(self, delay_s, fn):
+        heapq.heappush(self.timers, (time.monotonic() + max(0.0, delay_s), next(self._tseq), fn))
+
+    def _run_timers(self):
+        now = time.monotonic()
+        while self.timers and self.timers[0][0] <= now:
+            _, _, fn = heapq.heappop(self.timers)
+            with self.lock:
+                fn()
+
+    # Main loop -------------------------------------------------------------
+    def run(self):
+        self.log.write("ready", devices=len(self.devices), address=self.primary_ip,
+                       macs=[d["mac"] for d in self.devices[:64]])
+        for d in self.devices:
+            if d["announce_on_start"]:
+                self.at(float(d["announce_on_start"]) if not isinstance(
+                    d["announce_on_start"], bool) else 0, lambda d=d: self.announce(d))
+            if d["announce_every_s"]:
+                self._periodic(d)
+        while self.running:
+            timeout = 0.5
+            if self.timers:
+                timeout = max(0.0, min(timeout, self.timers[0][0] - time.monotonic()))
+            for key, _ in self.sel.select(timeout):
+                key.data(key.fileobj)
+            self._run_timers()
+
+    def _periodic(self, d):
+        every = float(d["announce_every_s"] or 0)
+        if every > 0 and self.running:
+            def tick():
+                if not d["asleep"] and time.monotonic() >= d.quiet_until:
+                    self.announce(d)
+                self._periodic(d)
+            self.at(every, tick)
+
+    def stop(self):
+        self.running = False
+
+    def shutdown(self):
+        for r in list(self.receivers.values()):
+            r.stop()
+        for d in self.devices:
+            for ip, plen in d.temp_addresses:
+                run_ip(["addr", "del", "%s/%d" % (ip, plen), "dev", self.iface])
+        if self.added_addresses:
+            lines = "".join("addr del %s/%d dev %s\n" % (ip, p, self.iface)
+                            for ip, p in self.added_addresses)
+            subprocess.run(["ip", "-force", "-batch", "-"], input=lines, text=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        if self.control_path:
+            try:
+                os.unlink(self.control_path)
+            except FileNotFoundError:
+                pass
+        self.log.write("stopped")
+        self.log.close()
+
+    # UDP input -------------------------------------------------------------
+    def _on_udp(self, sock):
+        for _ in range(256):  # bounded drain per wake-up
+            try:
+                data, addr = sock.recvfrom(65535)
+            except (BlockingIOError, InterruptedError):
+                return
+            with self.lock:
+                self.handle_datagram(data, addr)
+
+    def handle_datagram(self, data, addr):
+        sender = "%s:%d" % addr
+        hdr = wire.parse_header(data)
+        if hdr is None or not hdr["client"]:
+            if self.log_foreign and addr[0] not in self.own_ips:
+                rec = wire.decode(data)
+                rec.update({"from": sender, "action": "not_request"})
+                self.log.write("rx", **rec)
+            return
+        rec = wire.decode(data)
+        rec["from"] = sender
+        cmd = hdr["cmd"]
+        mac = data[0:6]
+        if cmd == 1 and mac == b"\0" * 6:
+            targets = self.devices
+        else:
+            d = self.by_mac.get(bytes(mac))
+            targets = [d] if d else []
+        actions = {}
+        plans = []
+        for d in targets:
+            act = self._decide(d, cmd, data, hdr, addr)
+            actions[act[0]] = actions.get(act[0], 0) + 1
+            if act[0] == "answer":
+                plans.append((d, act[1]))
+        if len(targets) <= self.burst_threshold:
+            rec["devices"] = [d["mac"] for d in targets]
+            rec["actions"] = [self._last_action.get(id(d), "") for d in targets]
+        else:
+            rec["device_count"] = len(targets)
+            rec["action_counts"] = actions
+        if not targets:
+            rec["action"] = "no_device"
+        self.log.write("rx", **rec)
+        burst = len(plans) > self.burst_threshold
+        immediate = []
+        for d, (datagrams, dest, delay) in plans:
+            if delay > 0:
+                self.at(delay, lambda d=d, g=datagrams, dest=dest: self._send_all(d, g, dest))
+            else:
+                immediate.append((d, datagrams, dest))
+        if burst:
+            sent = 0
+            for d, g, dest in immediate:
+                sent += self._send_all(d, g, dest, log=False)
+            self.log.write("tx_burst", cmd=cmd, count=sent, devices=len(immediate))
+        else:
+            for d, g, dest in immediate:
+                self._send_all(d, g, dest)
+
+    def _decide(self, d, cmd, data, hdr, addr):
+        """Returns ("answer", (datagrams, dest, delay)) or (reason,)."""
+        def done(reason):
+            self._last_action[id(d)] = reason
+            return (reason,)
+        if d["asleep"]:
+            return done("asleep")
+        if time.monotonic() < d.quiet_until:
+            return done("quiet")
+        k = d.knobs(cmd)
+        n = d.counts.get(cmd, 0) + 1
+        d.counts[cmd] = n
+        if k.get("silent"):
+            return done("silent")
+        if n <= int(k.get("drop_first", 0)):
+            return done("drop_first")
+        if cmd not in devmod.KNOWN_COMMANDS and not k.get("answer_unknown"):
+            return done("unknown_command")
+        tags, status, result, after = self._handle(d, cmd, data, k)
+        datagrams = self._assemble(d, cmd, hdr, tags, status, result, k)
+        if after:
+            after()
+        dest = self._dest(d, addr, k)
+        self._last_action[id(d)] = "answer"
+        return ("answer", (datagrams, dest, float(k.get("delay_ms", 0)) / 1000.0))
+
+    def _dest(self, d, addr, k):
+        mode = k.get("reply") or d["reply"] or self.reply_mode
+        if mode == "unicast":
+            return addr
+        return (BROADCAST, addr[1] or PORT)
+
+    # Commands ----------------------------------------------------------------
+    def _auth(self, d, data, k):
+        if not k.get("check_auth", self.check_auth if d["check_auth"] is None
+                     else d["check_auth"]):
+            return True
+        return d.account_ok(data)
+
+    def _handle(self, d, cmd, data, k):
+        """State change and answer content: (tags, status, result or None, after)."""
+        after = None
+        fail = ([], int(k.get("auth_fail_status", 1)), -2, None)
+        if cmd in devmod.ACCOUNT_COMMANDS and cmd != 3 and not self._auth(d, data, k):
+            return fail
+        if cmd == 1:
+            return d.discovery_tags(), 0, 0, None
+        if cmd == 2:
+            return d.config_tags(), 0, 0, None
+        if cmd == 3:
+            ok = self._auth(d, data, k)
+            return [], 0 if ok else int(k.get("auth_fail_status", 1)), None, None
+        if cmd == 5:
+            return d.details_tags(), 0, 0, None
+        if cmd == 17:
+            d.host_name = wire.find_text(data, 5)
+            return [], 0, 0, None
+        if cmd == 18:
+            flag = wire.find_int(data, 32)
+            if flag is not None:
+                d.p["initialized"] = flag & 0xFF
+            return d.disk_status_tags(), 0, 0, None
+        if cmd == 19:
+            name = wire.find_text(data, 1)
+            if name is not None:
+                d.p["name"] = name
+            return [], 0, 0, None
+        if cmd == 20:
+            a = d.p.get("admin") or {}
+            if k.get("check_auth", True) and not (
+                    wire.find_text(data, 51, "") == a.get("name", "")
+                    and wire.find_text(data, 52, "") == a.get("password", "")):
+                return fail
+            d.p["admin"] = {"name": wire.find_text(data, 11, ""),
+                            "password": wire.find_text(data, 10, "")}
+            return [], 0, 0, None
+        if cmd == 21:
+            zone = wire.find_int(data, 33)
+            if zone is not None:
+                d.p["timezone_index"] = zone
+            for tag, key in ((3, "date"), (4, "time"), (49, "time_server")):
+                v = wire.find_text(data, tag)
+                if v is not None:
+                    d.p[key] = v
+            on = wire.find_text(data, 42)
+            if on is not None:
+                d.p["time_server_on"] = 1 if on == "TRUE" else 0
+            return [], 0, 0, None
+        if cmd == 22:
+            cp = wire.find_text(data, 35)
+            try:
+                d.p["code_page"] = int(cp)
+            except (TypeError, ValueError):
+                pass
+            return [], 0, 0, None
+        if cmd == 23:
+            self._apply_network(d, data)
+            return [], 0, 0, None
+        if cmd == 24:
+            d.p["disk_init_mode"] = wire.find_int(data, 34)
+            for disk in d.p.get("disks") or []:
+                disk["status"] = 0
+            return [], 0, 0, None
+        if cmd == 25:
+            if wire.find_int(data, 50) == 1:
+                after = lambda: self._power_off(d)  # noqa: E731
+            else:
+                if wire.find_int(data, 32) == 1:
+                    d.p["initialized"] = 1
+                after = lambda: self.restart(d)  # noqa: E731
+            return [], 0, 0, after
+        if cmd == 27:
+            port_text = wire.find_text(data, 53, "")
+            try:
+                port = int(port_text)
+            except ValueError:
+                return [], 0, -1, None
+            if port == 0:
+                self.close_receiver(d, 8099)
+                d.receiver_open = False
+            else:
+                ok = self.open_receiver(d, port)
+                d.receiver_open = ok
+                if not ok:
+                    return [], 0, -1, None
+            return [], 0, 0, None
+        if cmd == 33:
+            return [], 0, 0 if self._temp_address(d, wire.find_text(data, 5, ""), k) else -1, None
+        if cmd == 34:
+            return [], 0, self._progress(d), None
+        if cmd == 35:
+            return [(5, wire.ip_bytes(d.port(0)["address"]), None)], 0, 0, None
+        if cmd == 41:
+            port = wire.find_int(data, 53)
+            if not port or not self.open_receiver(d, port):
+                return [], 0, -1, None
+            d.upload_receiver = port
+            return [], 0, 0, None
+        if cmd == 44:
+            return d.timezone_tags(), 0, 0, None
+        if cmd == 200:
+            line = wire.find_text(data, 200)
+            d.shell_log.append(line)
+            # Never run: only the edition marker is modelled.
+            if line == "/bin/touch /mnt/HDA_ROOT/.std":
+                d.std_marker = True
+            elif line == "/bin/rm /mnt/HDA_ROOT/.std":
+                d.std_marker = False
+            return [], 0, 0, None
+        return [], 0, 0, None
+
+    def _apply_network(self, d, data):
+        ports = d.p.setdefault("ports", [])
+        while len(ports) < 1:
+            ports.append({})
+        mode = wire.find(data, 8)
+        if mode:
+            ports[0]["mode"] = mode[0]
+        for tag, key in ((5, "address"), (7, "mask"), (6, "gateway")):
+            v = wire.find(data, tag)
+            if v is not None and len(v) == 4:
+                ports[0][key] = wire.ip_text(v)
+        dns_mode = wire.find_int(data, 452)
+        if dns_mode is not None:
+            d.p["dns_mode"] = dns_mode
+        recs = []
+        count = wire.find_int(data, 401) or 0
+        for i in range(min(count, 16)):
+            v = wire.find(data, 402 + i)
+            if v is not None:
+                recs.append(devmod.parse_interface_record(v))
+        if recs:
+            d.p["interfaces"] = recs
+
+    def _progress(self, d):
+        seq = d.p.get("progress")
+        if not seq:
+            return 100
+        v = seq[min(d.progress_index, len(seq) - 1)]
+        d.progress_index += 1
+        return int(v)
+
+    def _temp_address(self, d, text, k):
+        try:
+            wire.ip_bytes(text)
+        except ValueError:
+            return False
+        if k.get("refuse"):
+            return False
+        plen = int(k.get("prefixlen", os.environ.get("TAVORI_NET_PREFIXLEN", 24)))
+        if (text, plen) in d.temp_addresses:
+            return True
+        rc, err = run_ip(["addr", "add", "%s/%d" % (text, plen), "dev", self.iface])
+        self.log.write("addr", op="add", device=d["mac"], address=text, prefixlen=plen, rc=rc,
+                       error=err)
+        if rc == 0:
+            d.temp_addresses.append((text, plen))
+        return rc == 0
+
+    def _power_off(self, d):
+        d.p["asleep"] = True
+        self.log.write("state", device=d["mac"], asleep=True, why="shutdown")
+
+    def restart(self, d, quiet_s=None):
+        q = float(d["restart_quiet_s"] if quiet_s is None else quiet_s)
+        d.quiet_until = time.monotonic() + q
+        self.log.write("state", device=d["mac"], restarting=True, quiet_s=q)
+
+        def back():
+            if not d["asleep"]:
+                self.announce(d)
+        self.at(q, back)
+
+    def wake(self, d, why):
+        was = bool(d["asleep"])
+        d.p["asleep"] = False
+        d.quiet_until = 0.0
+        self.log.write("state", device=d["mac"], asleep=False, why=why, was_asleep=was)
+        if was and d["announce_on_wake"] is not False:
+            self.announce(d)
+
+    # Answers -----------------------------------------------------------------
+    def _assemble(self, d, cmd, hdr, tags, status, result, k):
+        """The datagrams of one answer after the knobs have shaped it."""
+        omit = set(int(t) for t in k.get("omit", []))
+        unterminated = set(int(t) for t in k.get("unterminated", []))
+        oversize = {int(t): int(n) for t, n in (k.get("oversize") or {}).items()}
+        payload = b""
+        if "raw_hex" in k:
+            payload = bytes.fromhex(k["raw_hex"])
+        else:
+            for spec in k.get("first", []):
+                payload += wire.entry(spec["tag"], wire.value_of(spec), spec.get("ext"))
+            for tag, value, extended in tags:
+                if tag in omit:
+                    continue
+                if tag in oversize:
+                    value = b"X" * oversize[tag] + b"\0"
+                if tag in unterminated and value.endswith(b"\0"):
+                    value = value.rstrip(b"\0") or b"X"
+                payload += wire.entry(tag, value, extended)
+            if "result" in k:
+                result = k["result"]
+            if result is not None and 255 not in omit:
+                payload += wire.plain(255, wire.int_value(int(result)))
+            for spec in k.get("extra", []):
+                payload += wire.entry(spec["tag"], wire.value_of(spec), spec.get("ext"))
+            payload += malformed_tail(k.get("malformed"))
+        mac = d.mac
+        if k.get("zero_mac"):
+            mac = b"\0" * 6
+        if k.get("wrong_mac"):
+            mac = wire.mac_bytes(k["wrong_mac"])
+        seq = (hdr["seq"] + int(k.get("seq_offset", 1))) % 10000
+        if k.get("wrong_seq"):
+            seq = (seq + 7) % 10000
+        if "seq" in k:
+            seq = int(k["seq"])
+        marker = k.get("marker", "")
+        marker = marker.encode("latin-1")[:2].ljust(2, b"\0")
+        head = wire.build_header(mac, int(k.get("wrong_cmd", cmd)), seq,
+                                 int(k.get("status", status)), marker, int(k.get("trailer", 0)))
+        data = head + payload
+        if "truncate" in k:
+            data = data[:int(k["truncate"])]
+        return [data] * max(1, int(k.get("duplicate", 1)))
+
+    def _send_all(self, d, datagrams, dest, log=True):
+        sent = 0
+        for g in datagrams:
+            try:
+                if d["source_ip"]:
+                    pkt = struct.pack("=I4s4s", 0, socket.inet_aton(d["source_ip"]), b"\0" * 4)
+                    self.udp.sendmsg([g], [(socket.IPPROTO_IP, IP_PKTINFO, pkt)], 0, dest)
+                else:
+                    self.udp.sendto(g, dest)
+                sent += 1
+            except BlockingIOError:
+                # Send buffer full in a burst: wait for room rather than lose the answer.
+                sel = selectors.DefaultSelector()
+                sel.register(self.udp, selectors.EVENT_WRITE)
+                sel.select(1.0)
+                sel.close()
+                try:
+                    self.udp.sendto(g, dest) if not d["source_ip"] else self.udp.sendmsg(
+                        [g], [(socket.IPPROTO_IP, IP_PKTINFO, struct.pack(
+                            "=I4s4s", 0, socket.inet_aton(d["source_ip"]), b"\0" * 4))], 0, dest)
+                    sent += 1
+                except OSError as e:
+                    self.log.write("error", what="send", device=d["mac"], error=str(e))
+            except OSError as e:
+                self.log.write("error", what="send", device=d["mac"], error=str(e))
+            if log:
+                h = wire.parse_header(g) or {}
+                self.log.write("tx", device=d["mac"], to="%s:%d" % dest, len=len(g),
+                               cmd=h.get("cmd"), seq=h.get("seq"), status=h.get("status"),
+                               tags=[t for _, t, _, _ in wire.walk(g) if t is not None])
+        return sent
+
+    def announce(self, d):
+        """Unsolicited discovery datagram (command 1) to the broadcast address."""
+        k = d.knobs(1)
+        hdr = {"seq": int(k.get("announce_seq", -1))}
+        data = self._assemble(d, 1, hdr, d.discovery_tags(), 0, 0, k)
+        self._send_all(d, data, (BROADCAST, PORT))
+
+    # Firmware receiver -------------------------------------------------------
+    def _recv_address(self, d):
+        return d["source_ip"] or "0.0.0.0"
+
+    def open_receiver(self, d, port):
+        key = (self._recv_address(d), port)
+        r = self.receivers.get(key)
+        if r and r.alive():
+            r.device = d
+            return True
+        try:
+            r = receiver.Receiver(key, d, self.log, self.lock, self._upload_done)
+        except OSError as e:
+            self.log.write("error", what="receiver", device=d["mac"], port=port, error=str(e))
+            return False
+        self.receivers[key] = r
+        r.start()
+        self.log.write("receiver", op="open", device=d["mac"], address=key[0], port=port)
+        return True
+
+    def close_receiver(self, d, port):
+        key = (self._recv_address(d), port)
+        r = self.receivers.pop(key, None)
+        if r:
+            r.stop()
+            self.log.write("receiver", op="close", device=d["mac"], address=key[0], port=port)
+
+    def _upload_done(self, d, ok):
+        if ok:
+            d.progress_index = 0
+
+    # Wake-on-LAN -------------------------------------------------------------
+    def _on_wol(self, sock):
+        for _ in range(64):
+            try:
+                data, addr = sock.recvfrom(2048)
+            except (BlockingIOError, InterruptedError):
+                return
+            with self.lock:
+                self.handle_wol(data, addr)
+
+    def handle_wol(self, data, addr):
+        mac = magic_packet_mac(data)
+        d = self.by_mac.get(mac) if mac else None
+        self.log.write("wol", **{"from": "%s:%d" % addr, "len": len(data),
+                                 "mac": wire.mac_text(mac) if mac else None,
+                                 "device": d["mac"] if d else None,
+                                 "woke": bool(d and d["asleep"])})
+        if d and d["asleep"]:
+            self.wake(d, "magic packet")
+
+    # Control channel ---------------------------------------------------------
+    def _on_control_accept(self, sock):
+        try:
+            c, _ = sock.accept()
+        except (BlockingIOError, InterruptedError):
+            return
+        c.setblocking(False)
+        self.sel.register(c, selectors.EVENT_READ, self._make_control_reader())
+
+    def _make_control_reader(self):
+        buf = bytearray()
+
+        def on_read(c):
+            try:
+                chunk = c.recv(65536)
+            except (BlockingIOError, InterruptedError):
+                return
+            except OSError:
+                chunk = b""
+            if not chunk:
+                self.sel.unregister(c)
+                c.close()
+                return
+            buf.extend(chunk)
+            if len(buf) > (16 << 20):
+                self.sel.unregister(c)
+                c.close()
+                return
+            while b"\n" in buf:
+                line, _, rest = bytes(buf).partition(b"\n")
+                buf[:] = rest
+                try:
+                    req = json.loads(line)
+                    with self.lock:
+                        reply = self.control_op(req)
+                except Exception as e:  # the channel reports, the simulator goes on
+                    reply = {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
+                c.setblocking(True)
+                try:
+                    c.sendall((json.dumps(reply) + "\n").encode())
+                except OSError:
+                    pass
+                c.setblocking(False)
+        return on_read
+
+    def _select(self, req):
+        m = req.get("mac", "*")
+        if m == "*" or m is None:
+            return list(self.devices)
+        if isinstance(m, int):
+            return [self.devices[m]]
+        d = self.by_mac.get(wire.mac_bytes(m))
+        if d is None:
+            raise KeyError("no device %s" % m)
+        return [d]
+
+    def control_op(self, req):
+        op = req.get("op")
+        if op == "ping":
+            return {"ok": True, "devices": len(self.devices), "address": self.primary_ip}
+        if op == "quit":
+            self.stop()
+            return {"ok": True}
+        if op == "mark":
+            self.log.write("mark", text=str(req.get("text", "")))
+            return {"ok": True}
+        targets = self._select(req)
+        if op == "set":
+            for d in targets:
+                old = bytes(d.mac)
+                d.set_fields(req.get("fields", {}))
+                if bytes(d.mac) != old:
+                    self.by_mac.pop(old, None)
+                    self.by_mac[bytes(d.mac)] = d
+            return {"ok": True, "count": len(targets)}
+        if op == "behaviour":
+            for d in targets:
+                d.set_behaviour(req.get("command", "*"), req.get("knobs"))
+            return {"ok": True, "count": len(targets)}
+        if op == "reset_counts":
+            for d in targets:
+                d.counts.clear()
+            return {"ok": True}
+        if op == "sleep":
+            for d in targets:
+                d.p["asleep"] = True
+                self.log.write("state", device=d["mac"], asleep=True, why="control")
+            return {"ok": True}
+        if op == "wake":
+            for d in targets:
+                self.wake(d, "control")
+            return {"ok": True}
+        if op == "announce":
+            for d in targets:
+                self.announce(d)
+            return {"ok": True}
+        if op == "restart":
+            for d in targets:
+                self.restart(d, req.get("quiet_s"))
+            return {"ok": True}
+        if op == "state":
+            return {"ok": True, "devices": [self.state_of(d) for d in targets[:64]]}
+        if op == "check_account":
+            d = targets[0]
+            a = d.p.get("admin") or {}
+            return {"ok": True, "match": a.get("name") == req.get("name")
+                    and a.get("password") == req.get("password")}
+        raise ValueError("unknown op %r" % op)
+
+    def state_of(self, d):
+        p = {k: v for k, v in d.p.items() if k != "admin"}
+        p["admin"] = {"name": (d.p.get("admin") or {}).get("name", ""), "password": wire.MASK}
+        return {"profile": p, "counts": {str(c): n for c, n in d.counts.items()},
+                "receiver_open": d.receiver_open, "host_name": d.host_name,
+                "shell": d.shell_log, "std_marker": d.std_marker,
+                "temp_addresses": [a for a, _ in d.temp_addresses],
+                "quiet": time.monotonic() < d.quiet_until}
+
+
+def magic_packet_mac(data):
+    """The MAC a Wake-on-LAN payload wakes, or None: 6 x FF then the MAC 16 times."""
+    if len(data) < 102 or data[:6] != b"\xff" * 6:
+        return None
+    mac = bytes(data[6:12])
+    if data[6:102] != mac * 16:
+        return None
+    return mac
+
+
+MALFORMED = {
+    # a plain entry whose length runs past the end
+    "value_past_end": bytes([1, 50]) + b"abc",
+    # an extended entry cut inside its 7-byte header
+    "ext_header_past_end": bytes([202, 9, 0x28, 0x02]),
+    # an extended entry whose inner length runs past the datagram
+    "ext_value_past_end": bytes([202, 9]) + struct.pack("<I", 552) + bytes([60]) + b"abcd",
+    # an extended entry whose inner length is larger than its outer length allows
+    "ext_inner_past_outer": bytes([202, 6]) + struct.pack("<I", 552) + bytes([20]) + b"x" * 20,
+    # a lone tag byte
+    "lone_byte": bytes([40]),
+}
+
+
+def malformed_tail(kind):
+    if not kind:
+        return b""
+    if kind not in MALFORMED:
+        raise ValueError("unknown malformed kind %r" % kind)
+    return MALFORMED[kind]
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description="Simulated devices on UDP 8097")
+    ap.add_argument("--config", required=True, help="JSON file, or - for standard input")
+    ap.add_argument("--control", help="UNIX socket path of the control channel")
+    ap.add_argument("--log", help="JSON-lines log file")
+    args = ap.parse_args(argv)
+    try:
+        testnet.refuse_root_netns("the device simulator")
+    except testnet.NetError as e:
+        sys.stderr.write("simulator: %s\n" % e)
+        return 3
+    text = sys.stdin.read() if args.config == "-" else open(args.config).read()
+    sim = Simulator(json.loads(text), args.control, args.log)
+    signal.signal(signal.SIGTERM, lambda *_: sim.stop())
+    signal.signal(signal.SIGINT, lambda *_: sim.stop())
+    try:
+        sim.open_sockets()
+        sim.run()
+    finally:
+        sim.shutdown()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
