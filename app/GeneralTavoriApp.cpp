@@ -4,6 +4,7 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/socket.h>
 #include <wx/sysopt.h>
 #include <wx/xrc/xmlres.h>
 
@@ -11,6 +12,7 @@
 
 #include "GeneralTavoriDlg.h"
 #include "HelpersFolders.h"
+#include "ReleaseFetchThreads.h"
 #include "TavoriMainFrame.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CGeneralTavoriApp, wxApp);
@@ -47,6 +49,8 @@ bool CGeneralTavoriApp::OnInit() {
     m_languageManager.InitLanguage();
     if (!LoadMainResources(GetAppDir())) return false;
 
+    // Socket support must start on the main thread before any fetch or endpoint.
+    wxSocketBase::Initialize();
     auto* frame = new TavoriMainFrame();
     frame->SetLanguageShortName(m_languageManager.GetShortName());
     frame->Show();
@@ -54,4 +58,10 @@ bool CGeneralTavoriApp::OnInit() {
     frame->CreateMainDialog();
     m_pMainDialog = frame->GetMainDialog();
     return true;
+}
+
+int CGeneralTavoriApp::OnExit() {
+    // No release-list fetch may outlive the toolkit's thread and socket support.
+    StopReleaseFetches();
+    return wxApp::OnExit();
 }

@@ -14,6 +14,7 @@ public:
     ~CGeneralTavoriApp() override;
 
     bool OnInit() override;
+    int OnExit() override;
 
     CLanguageManager& GetLanguageManager() { return m_languageManager; }
     // Null until OnInit has shown the main dialog; never reset.

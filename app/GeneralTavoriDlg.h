@@ -8,7 +8,10 @@
 #include <wx/dialog.h>
 #include <wx/thread.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "MainListRules.h"
 #include "WolStore.h"
@@ -71,7 +74,8 @@ public:
     void CloseSearchProgress();
     void RunSearch();  // search thread
     void StopSearch();
-    void OnTimer(wxTimerEvent& event);
+    // Timer-id commands (MAIN_DIALOG_TIMER_IDS) by id; other ids do nothing.
+    void OnTimer(wxCommandEvent& event);
     void PromptInitSetup();
     bool IsSearching() const { return m_pSearchProgress != nullptr; }
     CWaitProgressDlg* GetSearchProgress() const { return m_pSearchProgress; }
@@ -148,6 +152,9 @@ private:
     // The selected row's name, IP and MAC; false when no row is selected.
     bool SelectedDevice(long* row, wxString* name, wxString* ip, wxString* mac) const;
     void EndSearchSteps();
+    void OnTimerEvent(wxEvent& event);
+    void RebuildRowIndex();
+    void OpenUrl(const wxString& url);
 
     wxMenuBar* m_pMenuBar = nullptr;
     bool m_bFirmwareListUsable = false;
@@ -156,7 +163,7 @@ private:
     std::unique_ptr<UiBridge> m_uiBridge;
     CWOLDeviceInfoArray m_wolStore;
     CWaitProgressDlg* m_pSearchProgress = nullptr;
-    bool m_bStopSearch = false;
+    std::atomic<bool> m_bStopSearch{false};
     wxFunThread* m_pSearchThread = nullptr;
     wxListCtrl* m_pList = nullptr;
     wxWindow* m_pPlaceholder = nullptr;
@@ -166,6 +173,9 @@ private:
     int m_nRowCount = 0;
     bool m_bDontAskAgain = false;
     bool m_bListHandlersConnected = false;
+    // Row of each key: intake finds a device's row without walking the list.
+    std::unordered_map<std::string, long> m_rowByKey;
+    bool m_bDestroying = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CGeneralTavoriDlg);
     wxDECLARE_EVENT_TABLE();

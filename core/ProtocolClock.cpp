@@ -5,8 +5,13 @@
 #include <cmath>
 #include <thread>
 
+#include <memory>
+#include <mutex>
+
 namespace {
 std::atomic<double> g_scale{1.0};
+std::mutex g_hookMutex;
+std::shared_ptr<std::function<void(int64_t)>> g_hook;
 }
 
 int64_t ProtocolScaledMs(int64_t ms) {
@@ -18,6 +23,15 @@ int64_t ProtocolScaledMs(int64_t ms) {
 }
 
 void ProtocolSleepMs(int64_t ms) {
+    std::shared_ptr<std::function<void(int64_t)>> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_hook;
+    }
+    if (hook) {
+        (*hook)(ms);
+        return;
+    }
     const int64_t real = ProtocolScaledMs(ms);
     if (real > 0) std::this_thread::sleep_for(std::chrono::milliseconds(real));
 }
@@ -32,4 +46,9 @@ double GetProtocolTimeScale() { return g_scale.load(); }
 int64_t ProtocolNowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetProtocolSleepHook(std::function<void(int64_t)> hook) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hook = hook ? std::make_shared<std::function<void(int64_t)>>(std::move(hook)) : nullptr;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Real milliseconds for a logical wait of `ms` (at least 1 for a positive wait).
 int64_t ProtocolScaledMs(int64_t ms);
@@ -15,3 +16,6 @@ double SetProtocolTimeScale(double scale);
 double GetProtocolTimeScale();
 // Monotonic clock in real milliseconds (for measurements and dialog timers).
 int64_t ProtocolNowMs();
+// Test-only: when set, every ProtocolSleepMs calls this with the logical ms instead of
+// sleeping (virtual time for step-by-step tests). Null restores real sleeping.
+void SetProtocolSleepHook(std::function<void(int64_t logicalMs)> hook);

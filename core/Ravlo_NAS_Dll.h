@@ -297,6 +297,28 @@ public:
     // ---- end device commands ----
 
     // ---- firmware upload (codec engineer) ----
+    // Command 27: opens (port 8099) or closes (port 0) the device's firmware receiver. One model
+    // that is not set up first gets a RAM disk for the image (two shell commands).
+    int SetUpdateReceiver(const wxString& macText, int port, PROGRESS_INFO* progress);
+    // Finds an address at which the device accepts TCP `port`, streams the file (length, data)
+    // and reads the reply byte. `presetAddress` is 4 bytes, first octet first; a first byte of 0
+    // (or null) means none. The percent maps into progress->rangeStart..rangeEnd. `reply` may be
+    // null. 1, -1 (no address, file or stream failure, other reply), -2 (cancelled), -5, or the
+    // details query's result.
+    int UploadFirmware(const wxString& macText, const wxString& filePath,
+                       const uint8_t* presetAddress, int port, uint8_t* reply,
+                       PROGRESS_INFO* progress);
+    // The same with the percent running from 0 to 100 (the range is not read).
+    int UploadFile(const wxString& macText, const wxString& filePath,
+                   const uint8_t* presetAddress, int port, uint8_t* reply,
+                   PROGRESS_INFO* progress);
+
+private:
+    int UploadToDevice(const wxString& macText, const wxString& filePath,
+                       const uint8_t* presetAddress, int port, uint8_t* reply,
+                       PROGRESS_INFO* progress, bool mapRange);
+
+public:
     // ---- end firmware upload ----
 
     // Test hooks: the number of requests currently registered for an answer, and the number

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <memory>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <wx/protocol/http.h>
 #include <wx/sckaddr.h>
 #include <wx/socket.h>
@@ -62,6 +65,10 @@ HttpGetResult HttpGetBounded(const HttpGetRequest& request)
     auto cancelled = [&request] { return request.cancelled && request.cancelled(); };
 
     HttpGetResult result;
+    if (cancelled()) {
+        result.status = HttpGetStatus::Cancelled;
+        return result;
+    }
     wxHTTP http;
     // Blocking mode: this runs on a worker thread, where the socket must not register with
     // the GUI thread's event loop.
@@ -97,19 +104,38 @@ HttpGetResult HttpGetBounded(const HttpGetRequest& request)
         return result;
     }
 
+    // Body reads wait in short steps, so that a stop request is seen within about a second;
+    // the body fails when no byte arrives for the whole socket time-out. (A blocking
+    // socket's reads would otherwise wait for ever: the short receive time-out hands each
+    // wait back to the toolkit's own, now one-second, wait.)
+    timeval slice{0, 250000};
+    http.SetOption(SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    http.SetTimeout(1);
+    const auto idleLimit = std::chrono::seconds(request.timeoutSeconds);
+    Clock::time_point lastByte = Clock::now();
+
     char buffer[16384];
+    bool closed = false;
     for (;;) {
+        if (haveLength && result.body.size() >= expected)
+            break;
         if (cancelled()) {
             result.status = HttpGetStatus::Cancelled;
             result.body.clear();
             return result;
         }
-        if (Clock::now() > deadline) {
+        const Clock::time_point now = Clock::now();
+        if (now > deadline || now - lastByte >= idleLimit) {
             result.status = HttpGetStatus::ReadFailed;
             result.body.clear();
             return result;
         }
-        in->Read(buffer, sizeof buffer);
+        // Never ask for more than the announced length: the client would wait for bytes a
+        // keep-alive server never sends.
+        size_t want = sizeof buffer;
+        if (haveLength && expected - result.body.size() < want)
+            want = expected - result.body.size();
+        in->Read(buffer, want);
         const size_t got = in->LastRead();
         if (got > 0) {
             if (result.body.size() + got > request.maxBodyBytes) {
@@ -118,22 +144,30 @@ HttpGetResult HttpGetBounded(const HttpGetRequest& request)
                 return result;
             }
             result.body.append(buffer, got);
-            if (haveLength && result.body.size() >= expected)
-                break;
+            lastByte = Clock::now();
         }
-        if (got == 0 || in->GetLastError() != wxSTREAM_NO_ERROR)
-            break;
+        const bool waitEnded = http.Error() && http.LastError() == wxSOCKET_TIMEDOUT;
+        if (in->GetLastError() != wxSTREAM_NO_ERROR || got == 0) {
+            if (!waitEnded) {
+                closed = true;  // end of the stream or a broken connection
+                break;
+            }
+            in->Reset();  // only a one-second wait ended: keep reading
+        }
     }
 
-    const bool timedOut = http.Error() && http.LastError() == wxSOCKET_TIMEDOUT;
-    const bool shortBody = haveLength && result.body.size() < expected;
-    if (timedOut || shortBody || in->GetLastError() == wxSTREAM_READ_ERROR) {
+    // With a length, the body is complete when all of it arrived; without one, when the
+    // server closed the connection (a time-out is no end of the body).
+    bool complete;
+    if (haveLength)
+        complete = result.body.size() == expected;
+    else
+        complete = closed;
+    if (!complete) {
         result.status = HttpGetStatus::ReadFailed;
         result.body.clear();
         return result;
     }
-    if (haveLength && result.body.size() > expected)
-        result.body.resize(expected);
     result.status = HttpGetStatus::Ok;
     return result;
 }

@@ -33,7 +33,20 @@ void DetachReleaseTarget(wxEvtHandler* handler)
     Targets().erase(handler);
 }
 
-bool PostToReleaseTarget(const ReleaseTarget& target, const wxEvent& event)
+wxEvent* MakeReleaseEvent(wxEventType type, int id)
+{
+    static const wxClassInfo* const commandEventClass = wxClassInfo::FindClass("wxCommandEvent");
+    if (commandEventClass) {
+        if (wxEvent* event = wxDynamicCast(commandEventClass->CreateObject(), wxEvent)) {
+            event->SetEventType(type);
+            event->SetId(id);
+            return event;
+        }
+    }
+    return new wxThreadEvent(type, id);
+}
+
+bool PostToReleaseTarget(const ReleaseTarget& target, wxEventType type, int id)
 {
     if (!target.handler)
         return false;
@@ -43,6 +56,6 @@ bool PostToReleaseTarget(const ReleaseTarget& target, const wxEvent& event)
     auto found = Targets().find(target.handler);
     if (found == Targets().end() || found->second != target.serial)
         return false;
-    target.handler->AddPendingEvent(event);
+    target.handler->QueueEvent(MakeReleaseEvent(type, id));
     return true;
 }

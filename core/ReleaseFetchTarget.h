@@ -10,8 +10,9 @@
 
 #include <cstdint>
 
+#include <wx/event.h>
+
 class wxEvent;
-class wxEvtHandler;
 
 // One attachment of a window, as a thread holds it.
 struct ReleaseTarget {
@@ -23,6 +24,12 @@ struct ReleaseTarget {
 ReleaseTarget AttachReleaseTarget(wxEvtHandler* handler);
 // Ends the attachment of `handler`. Blocks while a thread is posting to it.
 void DetachReleaseTarget(wxEvtHandler* handler);
-// Queues a copy of `event` on the target's handler when that attachment still stands.
-// Returns whether it was queued. Any thread.
-bool PostToReleaseTarget(const ReleaseTarget& target, const wxEvent& event);
+// Queues an event of `type` with `id`, carrying nothing else, on the target's handler when
+// that attachment still stands. Returns whether it was queued. Any thread.
+//
+// The event is a wxCommandEvent whenever the program links the toolkit's GUI library (the
+// core itself links only the base library, so it makes the object through the toolkit's
+// class registry); a program without it, such as a core test, gets a wxThreadEvent.
+bool PostToReleaseTarget(const ReleaseTarget& target, wxEventType type, int id);
+// The event PostToReleaseTarget queues (owned by the caller).
+wxEvent* MakeReleaseEvent(wxEventType type, int id);

@@ -98,10 +98,10 @@ wxThread::ExitCode GetFirmwareInfoThread::Entry()
         // The text arrived: success, whether or not it parses (the loaded flag tells).
         wxMemoryInputStream body(result.body.data(), result.body.size());
         CFirmwareReleaseList::GetInstance()->Load(body);
-        PostToReleaseTarget(m_target, wxCommandEvent(wxEVT_TIMER, m_successId));
+        PostToReleaseTarget(m_target, wxEVT_TIMER, m_successId);
         return reinterpret_cast<ExitCode>(0);
     }
-    PostToReleaseTarget(m_target, wxCommandEvent(wxEVT_TIMER, m_failureId));
+    PostToReleaseTarget(m_target, wxEVT_TIMER, m_failureId);
     return reinterpret_cast<ExitCode>(1);
 }
 
@@ -133,7 +133,7 @@ CheckTavoriUpdateThread::~CheckTavoriUpdateThread() = default;
 
 void CheckTavoriUpdateThread::PostResult(int id)
 {
-    PostToReleaseTarget(m_target, wxCommandEvent(EVT_UPDATE_CHECK_DONE, id));
+    PostToReleaseTarget(m_target, EVT_UPDATE_CHECK_DONE, id);
 }
 
 wxThread::ExitCode CheckTavoriUpdateThread::Entry()

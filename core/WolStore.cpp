@@ -339,3 +339,21 @@ void CopyWolDevices(CWOLDeviceInfoArray& destination, const CWOLDeviceInfoArray&
                                 e->macs, e->online, false);
     }
 }
+
+int CompareWolRows(const CWOLDeviceInfo* first, const CWOLDeviceInfo* second, long sortData) {
+    const bool ascending = (sortData / 65536) != 0;
+    const long column = sortData % 65536;
+    int result = 0;
+    if (!first) {
+        result = 1;
+    } else if (!second) {
+        result = -1;
+    } else if (column == 0) {
+        result = first->name.CmpNoCase(second->name);
+    } else if (column == 1) {
+        result = first->serverType.CmpNoCase(second->serverType);
+    } else if (column == 2) {
+        result = first->macs.Item(0).CmpNoCase(second->macs.Item(0));
+    }
+    return ascending ? result : -result;
+}

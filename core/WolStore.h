@@ -97,6 +97,12 @@ private:
 // online flag and without saving (the Wake-on-LAN command copies the main dialog's store).
 void CopyWolDevices(CWOLDeviceInfoArray& destination, const CWOLDeviceInfoArray& source);
 
+// Order of two rows of the Wake-on-LAN dialog's list. sortData is (ascending ? 1 : 0) * 65536
+// + column; column 0 compares names, 1 server types, 2 first MACs, case ignored, any other
+// column gives 0. A missing first entry gives 1, a missing second -1; all negated when
+// descending.
+int CompareWolRows(const CWOLDeviceInfo* first, const CWOLDeviceInfo* second, long sortData);
+
 // Full path of "WOL.ini" in the data directory (next to the executable).
 wxString WolIniPath();
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/msgdlg.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
@@ -48,6 +51,36 @@ ModalScript::Step ModalScript::RunForReal(std::function<void(wxDialog*)> whileRu
 
 ModalScript::Step ModalScript::Answer(int code) {
     return [code](wxDialog*) { return code; };
+}
+
+ModalScript::Step ModalScript::ExpectMessage(const wxString& text, const wxString& caption,
+                                             int code) {
+    return [text, caption, code](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!box) {
+            ADD_FAILURE() << "expected a message box, got \"" << dialog->GetTitle().utf8_str().data() << "\"";
+        } else {
+            EXPECT_EQ(box->GetMessage(), text);
+            EXPECT_EQ(box->GetTitle(), caption);
+        }
+        return code;
+    };
+}
+
+wxImage CaptureScreen(const wxRect& rect) {
+    wxScreenDC screen;
+    wxBitmap shot(rect.width, rect.height, 24);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    return shot.ConvertToImage();
+}
+
+wxImage CaptureWindow(wxWindow* window) {
+    window->Update();
+    Pump(300);
+    return CaptureScreen(window->GetScreenRect());
 }
 
 int FailingLog::ErrorCount() { return g_errors.load(); }

@@ -3,6 +3,7 @@
 // fails the test on toolkit errors, and event pumping with a bounded wait.
 #include <functional>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/string.h>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     static Step RunForReal(std::function<void(wxDialog*)> whileRunning);
     // Answers with `code` after checking nothing; the dialog is not shown.
     static Step Answer(int code);
+    // Expects a message box with this text and caption (a test failure otherwise) and
+    // answers it with `code`.
+    static Step ExpectMessage(const wxString& text, const wxString& caption, int code = wxID_OK);
 
 private:
     std::vector<Step> steps_;
@@ -49,6 +53,11 @@ public:
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
 };
+
+// The pixels of a rectangle of the screen (screen coordinates), e.g. a window's GetScreenRect().
+wxImage CaptureScreen(const wxRect& rect);
+// The pixels of a window as it stands on the screen, after its pending repaints are done.
+wxImage CaptureWindow(wxWindow* window);
 
 // Processes pending events and idle handlers until `done` returns true or `timeoutMs` passes.
 // Works with or without a running event loop (a temporary one is made active when needed).

@@ -125,6 +125,7 @@ class Receiver:
                     rec["error"] = "peer closed early"
                     return
                 got += len(chunk)
+                rec["received"] = got
                 h.update(chunk)
                 if save:
                     save.write(chunk)

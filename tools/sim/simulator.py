@@ -81,6 +81,17 @@ def run_ip(args):
     return r.returncode, r.stderr.strip()
 
 
+def local_addresses():
+    r = subprocess.run(["ip", "-4", "-o", "addr", "show"], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True, timeout=30)
+    out = []
+    for line in r.stdout.splitlines():
+        parts = line.split()
+        if "inet" in parts:
+            out.append(parts[parts.index("inet") + 1].split("/")[0])
+    return out
+
+
 def default_iface():
     r = subprocess.run(["ip", "-o", "-4", "route", "show", "default"], stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, text=True, timeout=30)
@@ -190,7 +201,8 @@ class Simulator:
             self.log.write("error", what="wol bind", error=str(e))
             w.close()
             self.wol = None
-        self.own_ips = {self.primary_ip} | {d.primary_ip for d in self.devices}
+        self.own_ips = ({self.primary_ip} | {d.primary_ip for d in self.devices}
+                        | set(local_addresses()) | {ip for ip, _ in self.added_addresses})
         if self.control_path:
             try:
                 os.unlink(self.control_path)
@@ -278,6 +290,8 @@ class Simulator:
     def handle_datagram(self, data, addr):
         sender = "%s:%d" % addr
         hdr = wire.parse_header(data)
+        if addr[0] in self.own_ips:
+            return  # our own broadcast looped back (an answer may carry "Cl" on purpose)
         if hdr is None or not hdr["client"]:
             if self.log_foreign and addr[0] not in self.own_ips:
                 rec = wire.decode(data)
@@ -522,6 +536,7 @@ class Simulator:
                        error=err)
         if rc == 0:
             d.temp_addresses.append((text, plen))
+            self.own_ips.add(text)
         return rc == 0
 
     def _power_off(self, d):

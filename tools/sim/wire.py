@@ -117,6 +117,9 @@ def walk(data):
             yield off, None, None, "entry header past end"
             return
         tag, length = data[off], data[off + 1]
+        if off + 2 + length > n:
+            yield off, None, None, "value past end"
+            return
         if tag == EXT_TAG:
             if length < 5 or off + 7 > n:
                 yield off, None, None, "extended header past end"

@@ -186,21 +186,10 @@ def parse_config(text):
         if "=" not in line:
             raise NetError(f"line {n}: expected key=value: {raw!r}")
         key, value = (s.strip() for s in line.split("=", 1))
-        if key == "devices":
-            cfg["devices"] = int(value)
-        elif key == "host_ifaces":
-            cfg["host_ifaces"] = int(value)
-        elif key == "no_default_route":
-            cfg["no_default_route"] = value not in ("0", "", "false", "no")
-        elif key == "prefixlen":
-            cfg["prefixlen"] = int(value)
-        elif key == "hosts":
-            if "@" not in value:
-                raise NetError(f"line {n}: hosts=NAME@devK|host|ADDRESS")
-            name, where = value.split("@", 1)
-            cfg["hosts"].append((name.strip(), where.strip()))
-        else:
-            raise NetError(f"line {n}: unknown key {key!r}")
+        try:
+            _set_key(cfg, key, value, n)
+        except ValueError:
+            raise NetError(f"line {n}: {key} needs a number: {raw!r}") from None
     if not 0 <= cfg["devices"] <= MAX_DEVICES:
         raise NetError(f"devices must be 0 to {MAX_DEVICES}")
     if cfg["host_ifaces"] not in (1, 2):
@@ -208,6 +197,24 @@ def parse_config(text):
     if cfg["prefixlen"] not in (16, 24):
         raise NetError("prefixlen must be 16 or 24")
     return cfg
+
+
+def _set_key(cfg, key, value, n):
+    if key == "devices":
+        cfg["devices"] = int(value)
+    elif key == "host_ifaces":
+        cfg["host_ifaces"] = int(value)
+    elif key == "no_default_route":
+        cfg["no_default_route"] = value not in ("0", "", "false", "no")
+    elif key == "prefixlen":
+        cfg["prefixlen"] = int(value)
+    elif key == "hosts":
+        if "@" not in value:
+            raise NetError(f"line {n}: hosts=NAME@devK|host|ADDRESS")
+        name, where = value.split("@", 1)
+        cfg["hosts"].append((name.strip(), where.strip()))
+    else:
+        raise NetError(f"line {n}: unknown key {key!r}")
 
 
 class TestNetwork:

@@ -1,0 +1,187 @@
+// Main dialog: construction, destruction, event table and the banner layout.
+#include "GeneralTavoriDlg.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "BundleVersion.h"
+#include "GeneralTavoriApp.h"
+#include "GuiBridge.h"
+#include "HelpersFolders.h"
+#include "Ravlo_NAS_Dll.h"
+#include "ReleaseFetchTarget.h"
+#include "ReleaseFetchThreads.h"
+#include "SystemUrlOpener.h"
+#include "TavoriMainFrame.h"
+#include "WaitProgressDlg.h"
+#include "XrcMissing.h"
+#include "ZBitmapButtonXmlHandler.h"
+#if __has_include("WolEvents.h")
+#include "WolEvents.h"
+#define TAVORI_HAVE_WOL_EVENTS 1
+#endif
+
+wxIMPLEMENT_DYNAMIC_CLASS(CGeneralTavoriDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(CGeneralTavoriDlg, wxDialog)
+    EVT_INIT_DIALOG(CGeneralTavoriDlg::OnInitDialog)
+    EVT_LIST_ITEM_SELECTED(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
+    EVT_LIST_ITEM_DESELECTED(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
+    EVT_LIST_ITEM_RIGHT_CLICK(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
+    EVT_LIST_COL_CLICK(ID_LIST_SERVER, CGeneralTavoriDlg::OnListColClick)
+    EVT_BUTTON(XRCID("IDC_BTN_CONNECT"), CGeneralTavoriDlg::OnBtnConnect)
+    EVT_BUTTON(XRCID("IDC_BTN_SHAREFOLDER"), CGeneralTavoriDlg::OnBtnShareFolder)
+    EVT_BUTTON(XRCID("IDC_BTN_CONFIG"), CGeneralTavoriDlg::OnBtnConfig)
+    EVT_BUTTON(XRCID("IDC_BTN_DETAIL"), CGeneralTavoriDlg::OnBtnDetail)
+    EVT_BUTTON(XRCID("IDC_BTN_REFRESH"), CGeneralTavoriDlg::OnBtnRefresh)
+    EVT_BUTTON(XRCID("IDM_REFRESH"), CGeneralTavoriDlg::OnBtnRefresh)
+    EVT_BUTTON(wxID_CANCEL, CGeneralTavoriDlg::OnCancel)
+    EVT_CLOSE(CGeneralTavoriDlg::OnCloseWindow)
+    EVT_KEY_DOWN(CGeneralTavoriDlg::OnKeyDown)
+    EVT_COMMAND(wxID_ANY, EVT_UPDATE_CHECK_DONE, CGeneralTavoriDlg::OnCheckUpdateDone)
+wxEND_EVENT_TABLE()
+
+CGeneralTavoriDlg::CGeneralTavoriDlg() : CGeneralTavoriDlg(nullptr, nullptr) {}
+
+CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWindowID,
+                                     const wxString&, const wxPoint&, const wxSize&, long) {
+    // The Wake-on-LAN store was loaded as a member; the button class must be known before
+    // the resource is read.
+    ZBitmapButtonXmlHandler::Install();
+    LoadXrcDialog(this, parent, wxS("IDD_GENERALTAVORI_DIALOG"));
+    CreateDiscoveryCore();
+    m_pMenuBar = menuBar;
+
+    // Timer-id commands come from the progress dialog and the firmware-list thread as
+    // command events of the timer type; a real timer event is told apart in the handler.
+    Bind(wxEVT_TIMER, &CGeneralTavoriDlg::OnTimerEvent, this);
+#ifdef TAVORI_HAVE_WOL_EVENTS
+    Bind(EVT_WOL_REMOVE_DEVICE, &CGeneralTavoriDlg::OnWOLRemoveDevice, this);
+    Bind(EVT_WOL_REMOVE_OFFLINE, &CGeneralTavoriDlg::OnWOLRemoveOffline, this);
+#endif
+
+    m_pPlaceholder = FindWindow(XRCID("IDC_LIST_SERVER"));
+    wxWindow* listParent = this;
+    wxPoint listPos(0, 0);
+    if (m_pPlaceholder) {
+        m_pPlaceholder->Hide();
+        listParent = m_pPlaceholder->GetParent();
+        listPos = m_pPlaceholder->GetPosition();
+    }
+    m_pList = new wxListCtrl(listParent, ID_LIST_SERVER, listPos, wxSize(1023, 453),
+                             wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, wxS("listCtrl"));
+    SetupStatusImages();
+
+    static const char* const labels[] = {"IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT",
+                                         "IDC_BTN_CONFIG_TEXT", "IDC_BTN_DETAIL_TEXT",
+                                         "IDC_BTN_REFRESH_TEXT"};
+    for (const char* name : labels)
+        if (wxWindow* label = FindWindow(XRCID(name))) label->SetForegroundColour(*wxWHITE);
+}
+
+CGeneralTavoriDlg::~CGeneralTavoriDlg() {
+    m_bDestroying = true;
+    // No release-list thread posts to this window from now on.
+    DetachReleaseTarget(this);
+    if (auto* frame = dynamic_cast<TavoriMainFrame*>(GetParent())) frame->MainDialogGone(this);
+    StopSearch();
+    DeleteUpdateThread();
+    // Free the rows' records without rebuilding the list.
+    if (m_pList) {
+        for (long i = 0; i < m_pList->GetItemCount(); ++i) {
+            delete GetRowRecord(i);
+            m_pList->SetItemPtrData(i, 0);
+        }
+        m_nRowCount = 0;
+    }
+    if (m_pCore) {
+        m_pCore->SetCallback(nullptr, 0, nullptr);
+        delete m_pCore;
+        m_pCore = nullptr;
+    }
+    if (m_pSearchProgress) {
+        m_pSearchProgress->Destroy();
+        m_pSearchProgress = nullptr;
+    }
+    if (auto* bridge = dynamic_cast<GuiBridge*>(m_uiBridge.get())) bridge->SetMainDialog(nullptr);
+    delete m_pStatusImages;
+    m_pStatusImages = nullptr;
+    // The main dialog of the application ends the program; a dialog of a test does not.
+    if (dynamic_cast<CGeneralTavoriApp*>(wxTheApp)) wxTheApp->ExitMainLoop();
+    // The Wake-on-LAN store, a member, writes "WOL.ini" as it goes.
+}
+
+void CGeneralTavoriDlg::CreateDiscoveryCore() {
+    if (m_pCore) return;
+    auto bridge = std::make_unique<GuiBridge>();
+    bridge->SetMainDialog(this);
+    m_uiBridge = std::move(bridge);
+    m_pCore = new Ravlo_NAS_Dll();
+    m_pCore->SetUiBridge(m_uiBridge.get());
+    m_pCore->SetUrlOpener(&GetSystemUrlOpener());
+}
+
+void CGeneralTavoriDlg::SetupStatusImages() {
+    // Status images 0..3: not supported, up to date, failed to check, update available.
+    static const char* const files[] = {"FwNotSupported.png", "FwUpToDate.png", "FwFailed.png",
+                                        "FwUpdateAvailable.png"};
+    m_pStatusImages = new wxImageList(16, 16, true, 4);
+    for (const char* file : files) {
+        wxImage image;
+        const wxString path = GetAppDir() + "res/" + file;
+        if (!wxFileExists(path) || !image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk())
+            image = wxImage(16, 16, true);  // blank keeps the indexes in place
+        if (image.GetWidth() != 16 || image.GetHeight() != 16) image.Rescale(16, 16);
+        m_pStatusImages->Add(wxBitmap(image));
+    }
+    m_pList->SetImageList(m_pStatusImages, wxIMAGE_LIST_SMALL);
+}
+
+void CGeneralTavoriDlg::OpenUrl(const wxString& url) { GetSystemUrlOpener().OpenUrl(url); }
+
+void CGeneralTavoriDlg::LayoutBanner(wxWindow* banner) {
+    wxString file;
+    const int noBrand = m_pCore ? m_pCore->m_noBrand : 0;
+    if (noBrand == 2)
+        file = "res/ostrena.bmp";
+    else if (noBrand != 0)
+        file = "res/nobrand.bmp";
+    else
+        file = "res/CD_Banner.png";
+    const wxString path = GetAppDir() + file;
+    if (!wxFileExists(path) || !banner) return;
+    wxImage image;
+    {
+        wxLogNull quiet;
+        if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk()) return;
+    }
+    const wxSize bannerSize = banner->GetSize();
+    const int W = bannerSize.GetWidth();
+    const int H = bannerSize.GetHeight();
+
+    SetTitle(wxS("Device Tavori ") + wxString::FromUTF8(GetBundleShortVersion()));
+    SetMaxSize(wxSize(W, 650));
+    SetMinSize(wxSize(2 * W / 3, 433));
+    SetSize(wxSize(W, 650));
+    if (m_pList) {
+        m_pList->SetPosition(wxPoint(0, H));
+        m_pList->SetSize(wxSize(W, 617 - H));
+    }
+    auto moveY = [this](const char* name, int y) {
+        if (wxWindow* w = FindWindow(XRCID(name))) w->Move(w->GetPosition().x, y);
+    };
+    for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
+                             "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"})
+        moveY(name, H / 2);
+    for (const char* name : {"IDC_IMG_VLINE2", "IDC_IMG_VLINE1"}) moveY(name, H / 2 + 8);
+    for (const char* name : {"IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT",
+                             "IDC_BTN_CONFIG_TEXT", "IDC_BTN_DETAIL_TEXT", "IDC_BTN_REFRESH_TEXT"})
+        moveY(name, H / 2 + 45);
+}

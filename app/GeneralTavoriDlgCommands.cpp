@@ -1,0 +1,400 @@
+// Main dialog: command enabling from the action mask, the button, menu and key commands on
+// the selected device, the Wake-on-LAN removal events and the software-update check.
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "AskInitSetupDlg.h"
+#include "CommandFlags.h"
+#include "CoreOptional.h"
+#include "GeneralTavoriDlg.h"
+#include "HelpersIpAddress.h"
+#include "Ravlo_NAS_Dll.h"
+#include "ReleaseFetchThreads.h"
+#include "SoftwareReleaseList.h"
+#include "UpdateTavoriDlg.h"
+#include "WaitProgressDlg.h"
+#include "WelcomeInitDlg.h"
+
+namespace {
+
+// Serialises the start of an update check.
+wxMutex& UpdateCheckMutex() {
+    static wxMutex mutex;
+    return mutex;
+}
+
+struct MaskTarget {
+    uint32_t bit;
+    const char* button;           // null: no button
+    const char* menus[2][2];      // {menu title, item}
+};
+
+// Which buttons and menu items each bit of the action mask enables.
+const MaskTarget kMaskTargets[] = {
+    {COMMAND_CONFIGURE, "IDC_BTN_CONFIG", {{"Settings", "IDM_CONFIGURE_SETTINGS"}, {nullptr, nullptr}}},
+    {COMMAND_DETAILS, "IDC_BTN_DETAIL", {{"Servers", "IDM_DEVICE_DETAILS"}, {nullptr, nullptr}}},
+    {COMMAND_QUICK_SETUP, nullptr, {{"Settings", "IDM_RUN_ORVANTA"}, {nullptr, nullptr}}},
+    {COMMAND_WEB_PAGE, "IDC_BTN_CONNECT", {{"Settings", "IDM_OPEN_ADMIN_WEB"}, {"Connect", "IDM_OPEN_VIA_BROWSER"}}},
+    {COMMAND_RESTART, nullptr, {{"Tools", "IDM_RESTART_DEVICE"}, {nullptr, nullptr}}},
+    {COMMAND_SHUTDOWN, nullptr, {{"Tools", "IDM_SHUTDOWN_DEVICE"}, {nullptr, nullptr}}},
+    {COMMAND_SHARES, "IDC_BTN_SHAREFOLDER", {{"Tools", "IDM_MAP_NETWORK_DRIVE"}, {"Connect", "IDM_OPEN_VIA_FTP"}}},
+    {COMMAND_FIRMWARE, nullptr, {{"Tools", "IDM_UPDATE_FIRMWARE"}, {nullptr, nullptr}}},
+    {COMMAND_FILE_MANAGER, nullptr, {{"Connect", "IDM_OPEN_VIA_EXPLORER"}, {nullptr, nullptr}}},
+};
+
+constexpr uint32_t kAlwaysMask = COMMAND_DETAILS | COMMAND_UNUSED | COMMAND_WEB_PAGE;  // 0x16
+
+}  // namespace
+
+// ---- enabling ----
+
+long CGeneralTavoriDlg::GetSelectedRow() const {
+    if (!m_pList) return -1;
+    return m_pList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+void CGeneralTavoriDlg::EnableWindowById(const wxString& xrcName, bool on) {
+    if (wxWindow* w = FindWindow(XRCID(xrcName))) w->Enable(on);
+}
+
+void CGeneralTavoriDlg::EnableMenuItem(const wxString& menuTitle, int id, bool on) {
+    if (!m_pMenuBar) return;
+    const int index = m_pMenuBar->FindMenu(wxGetTranslation(menuTitle));
+    if (index == wxNOT_FOUND) return;
+    wxMenu* menu = m_pMenuBar->GetMenu(index);
+    if (menu && menu->FindItem(id)) menu->Enable(id, on);
+}
+
+void CGeneralTavoriDlg::EnableMenuItem(const wxString& menuTitle, const wxString& xrcName, bool on) {
+    EnableMenuItem(menuTitle, XRCID(xrcName), on);
+}
+
+void CGeneralTavoriDlg::OnListSelChanged(wxListEvent& event) {
+    if (m_pSearchProgress && m_pSearchProgress->GetReturnCode() == 0) {
+        // No device command during a search.
+        if (m_pList && event.GetIndex() >= 0)
+            m_pList->SetItemState(event.GetIndex(), 0, wxLIST_STATE_SELECTED);
+        return;
+    }
+    wxWindow* cancel = FindWindow(wxID_CANCEL);
+    if (cancel && !cancel->IsEnabled()) return;
+    UpdateCommands(GetSelectedRow());
+}
+
+void CGeneralTavoriDlg::UpdateCommands(long row) {
+    const long current = GetSelectedRow();
+    uint32_t mask = 0;
+    if (row >= 0) {
+        mask = kAlwaysMask;
+        uint32_t flags = 0;
+        if (m_pCore && m_pCore->GetCommandFlags(RowText(row, COL_MAC), &flags) == 1) mask = flags;
+        if (row != current && m_pList && row < m_pList->GetItemCount())
+            m_pList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    for (const MaskTarget& target : kMaskTargets) {
+        const bool on = (mask & target.bit) != 0;
+        if (target.button) EnableWindowById(target.button, on);
+        for (const auto& item : target.menus)
+            if (item[0]) EnableMenuItem(item[0], item[1], on);
+    }
+}
+
+void CGeneralTavoriDlg::EnableControls(bool on) {
+    if (m_bDestroying) return;
+    for (const char* name : {"IDC_BTN_REFRESH", "IDC_BTN_DETAIL", "IDC_BTN_SHAREFOLDER",
+                             "IDC_BTN_CONFIG", "IDC_BTN_CONNECT"})
+        EnableWindowById(name, on);
+    if (wxWindow* cancel = FindWindow(wxID_CANCEL)) cancel->Enable(on);
+    if (m_pMenuBar) {
+        if (!on) {
+            EnableMenuItem("Servers", "IDM_DEVICE_DETAILS", false);
+            for (const char* item : {"IDM_OPEN_VIA_BROWSER", "IDM_OPEN_VIA_EXPLORER", "IDM_OPEN_VIA_FTP"})
+                EnableMenuItem("Connect", item, false);
+            for (const char* item : {"IDM_CONFIGURE_SETTINGS", "IDM_RUN_ORVANTA", "IDM_OPEN_ADMIN_WEB"})
+                EnableMenuItem("Settings", item, false);
+            for (const char* item : {"IDM_MAP_NETWORK_DRIVE", "IDM_RESTART_DEVICE",
+                                     "IDM_SHUTDOWN_DEVICE", "IDM_UPDATE_FIRMWARE"})
+                EnableMenuItem("Tools", item, false);
+        }
+        EnableMenuItem("Servers", "IDM_REFRESH", on);
+        EnableMenuItem("Servers", wxID_EXIT, on);
+        EnableMenuItem("Help", "IDM_OPEN_SUPPORT_WEB_SITE", on);
+        EnableMenuItem("Help", wxID_ABOUT, on);
+    }
+    if (!on) return;
+    if (m_pList && m_pList->GetItemCount() > 0) {
+        const long selected = GetSelectedRow();
+        UpdateCommands(selected >= 0 ? selected : 0);
+    } else {
+        for (const char* name : {"IDC_BTN_DETAIL", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
+                                 "IDC_BTN_CONNECT"})
+            EnableWindowById(name, false);
+    }
+}
+
+// ---- commands ----
+
+bool CGeneralTavoriDlg::SelectedDevice(long* row, wxString* name, wxString* ip, wxString* mac) const {
+    const long selected = GetSelectedRow();
+    if (selected < 0) return false;
+    if (row) *row = selected;
+    if (name) *name = RowText(selected, COL_NAME);
+    if (ip) *ip = RowText(selected, COL_IP);
+    if (mac) *mac = RowText(selected, COL_MAC);
+    return true;
+}
+
+bool CGeneralTavoriDlg::ReportResult(int result, const wxString& caption) {
+    wxString text;
+    switch (result) {
+        case DEVICE_NO_ANSWER: text = _("Failed to get response from the server."); break;
+        case DEVICE_NOT_SUPPORTED: text = _("The operation is not supported."); break;
+        case DEVICE_NO_ENDPOINT:
+            text = _("Failed to open network communication port, please close all applications "
+                     "that use the same network port. If the Orvanta or Palvent Player software "
+                     "is running, please close it and try again.");
+            break;
+        case DEVICE_FAILURE: text = _("The device reported that the operation failed."); break;
+        default: return false;
+    }
+    wxMessageBox(text, caption, wxOK);
+    return true;
+}
+
+void CGeneralTavoriDlg::OpenViaBrowser(int mode) {
+    long row = -1;
+    wxString name, ip, mac;
+    if (!m_pCore || !SelectedDevice(&row, &name, &ip, &mac)) return;
+    uint8_t initialized = 1;
+    if (m_pCore->GetInitializedFlag(mac, &initialized) == 1 && initialized == 0 && !m_bDontAskAgain) {
+        CAskInitSetupDlg ask(nullptr, 168, wxS("Orvanta"));
+        ask.SetDeviceName(name);
+        ask.SetDeviceIp(ip);
+        const int answer = ask.ShowModal();
+        m_bDontAskAgain = ask.GetDontAskAgain();
+        if (answer == wxID_OK) {
+            CWelcomeInitDlg welcome;
+            if (welcome.ShowModal() == wxID_OK) {
+                UpdateCommands(row);
+                int result = 0;
+                core_optional::RunQuickSetup(m_pCore, mac, &result);
+            }
+        }
+        return;
+    }
+    if (m_pCore->OpenAdminPage(mac, mode) == 1) return;
+    if (m_pCore->OpenWebPage(mac) == 1) return;
+    // The IP column comes from the answer's sender address; anything else is not a host.
+    if (IsValidIPAddress(ip)) OpenUrl(wxS("http://") + ip);
+}
+
+void CGeneralTavoriDlg::OnBtnConnect(wxCommandEvent&) { OpenViaBrowser(0); }
+void CGeneralTavoriDlg::OnOpenViaBrowser(wxCommandEvent&) { OpenViaBrowser(0); }
+void CGeneralTavoriDlg::OnOpenAdminWeb(wxCommandEvent&) { OpenViaBrowser(1); }
+
+void CGeneralTavoriDlg::OnListDoubleClick(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_pList) return;
+    int flags = 0;
+    const long item = m_pList->HitTest(event.GetPosition(), flags);
+    if (item >= 0 && (flags & wxLIST_HITTEST_ONITEM)) OpenViaBrowser(0);
+}
+
+void CGeneralTavoriDlg::OnBtnShareFolder(wxCommandEvent&) {
+    long row = -1;
+    wxString ip;
+    if (!SelectedDevice(&row, nullptr, &ip, nullptr)) return;
+    UpdateCommands(row);
+    if (IsValidIPAddress(ip)) OpenUrl(wxS("smb://") + ip);
+}
+
+void CGeneralTavoriDlg::OnOpenViaFtp(wxCommandEvent&) {
+    long row = -1;
+    wxString mac;
+    if (!m_pCore || !SelectedDevice(&row, nullptr, nullptr, &mac)) return;
+    UpdateCommands(row);
+    m_pCore->OpenFtp(mac);
+}
+
+void CGeneralTavoriDlg::OnBtnConfig(wxCommandEvent&) {
+    long row = -1;
+    wxString name, mac;
+    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
+    UpdateCommands(row);
+    int result = 0;
+    if (core_optional::ConfigureServer(m_pCore, mac, &result)) ReportResult(result, name);
+}
+
+void CGeneralTavoriDlg::OnBtnDetail(wxCommandEvent&) {
+    long row = -1;
+    wxString name, mac;
+    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
+    UpdateCommands(row);
+    int result = 0;
+    if (core_optional::ShowServerDetail(m_pCore, mac, &result)) ReportResult(result, name);
+}
+
+void CGeneralTavoriDlg::OnRestartDevice(wxCommandEvent&) {
+    long row = -1;
+    wxString name, mac;
+    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
+    UpdateCommands(row);
+    const int result = m_pCore->RestartServer(mac);
+    if (result == DEVICE_SUCCESS)
+        wxMessageBox(_("The system is rebooting, please wait for a while."), name, wxOK);
+    else
+        ReportResult(result, name);
+}
+
+void CGeneralTavoriDlg::OnShutdownDevice(wxCommandEvent&) {
+    long row = -1;
+    wxString name, mac;
+    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
+    UpdateCommands(row);
+    const int result = m_pCore->ShutdownServer(mac);
+    if (result == DEVICE_SUCCESS)
+        wxMessageBox(_("The system is shutting down, please wait for a while."), name, wxOK);
+    else
+        ReportResult(result, name);
+}
+
+void CGeneralTavoriDlg::OnUpdateFirmware(wxCommandEvent&) {
+    long row = -1;
+    wxString name, mac;
+    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
+    UpdateCommands(row);
+    int result = 0;
+    if (core_optional::UpdateFirmware(m_pCore, mac, &result) && result != DEVICE_SUCCESS)
+        ReportResult(result, name);
+}
+
+void CGeneralTavoriDlg::OnRunOrvanta(wxCommandEvent&) {
+    wxString mac;
+    if (!SelectedDevice(nullptr, nullptr, nullptr, &mac)) return;
+    RunQuickSetup(mac);
+}
+
+bool CGeneralTavoriDlg::RunQuickSetup(const wxString& macText) {
+    if (!m_pList || !m_pCore) return false;
+    long row = -1;
+    for (long i = 0; i < m_pList->GetItemCount() && row < 0; ++i)
+        if (RowText(i, COL_MAC) == macText) row = i;
+    if (row < 0) return false;
+    const wxString name = RowText(row, COL_NAME);
+    // Without the core's first-time setup there is nothing to offer yet.
+    if (!core_optional::HasRunQuickSetup<Ravlo_NAS_Dll>::value) return false;
+    uint8_t initialized = 0;
+    if (m_pCore->GetInitializedFlag(macText, &initialized) == 1) {
+        if (initialized) {
+            if (wxMessageBox(_("The server has been configured already. Do you want to set it up again?"),
+                             name, wxYES_NO) != wxYES)
+                return false;
+        } else {
+            CWelcomeInitDlg welcome;
+            if (welcome.ShowModal() != wxID_OK) return false;
+        }
+    }
+    int result = 0;
+    core_optional::RunQuickSetup(m_pCore, macText, &result);
+    ReportResult(result, name);
+    return result == DEVICE_SUCCESS;
+}
+
+void CGeneralTavoriDlg::OnBtnRefresh(wxCommandEvent&) {
+    if (m_pSearchThread || m_pSearchProgress) return;  // one search at a time
+    StartFirmwareInfoCheck();
+    ClearServerList();
+    OpenCommunicationPort();
+    m_wolStore.ResetOnline();
+    StartSearch();
+}
+
+void CGeneralTavoriDlg::OnCancel(wxCommandEvent&) {
+    if (m_bDestroying) return;
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+        parent->GetEventHandler()->AddPendingEvent(exit);
+    }
+    Destroy();
+}
+
+void CGeneralTavoriDlg::OnCloseWindow(wxCloseEvent& event) {
+    // The close box is the Cancel command.
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    OnCancel(cancel);
+    (void)event;
+}
+
+void CGeneralTavoriDlg::OnKeyDown(wxKeyEvent& event) {
+    // Ctrl on this platform (the platform's command modifier).
+    if (!event.CmdDown() || event.GetKeyCode() > 254 || event.GetKeyCode() <= 0) {
+        event.Skip();
+        return;
+    }
+    const int key = event.GetKeyCode();
+    const int ids[] = {XRCID("IDC_BTN_CONNECT"), XRCID("IDC_BTN_CONFIG"), XRCID("IDC_BTN_DETAIL"),
+                       XRCID("IDC_BTN_REFRESH"), wxID_CANCEL};
+    for (int id : ids) {
+        wxWindow* w = FindWindow(id);
+        if (!w || !w->IsEnabled()) continue;
+        if (static_cast<int>(ButtonMnemonic(w->GetLabel())) == key) {
+            wxCommandEvent click(wxEVT_BUTTON, id);
+            click.SetEventObject(w);
+            GetEventHandler()->AddPendingEvent(click);
+        }
+    }
+}
+
+void CGeneralTavoriDlg::OnWOLRemoveDevice(wxCommandEvent& event) {
+    if (auto* macs = static_cast<tavori::StringArray*>(event.GetClientData()))
+        m_wolStore.Remove(*macs, true);
+}
+
+void CGeneralTavoriDlg::OnWOLRemoveOffline(wxCommandEvent&) { m_wolStore.RemoveOffline(true); }
+
+// ---- software-update check ----
+
+void CGeneralTavoriDlg::CheckSoftwareUpdate() {
+    // One check at a time: a second request while one runs is refused.
+    if (m_pUpdateThread) return;
+    CSoftwareReleaseList::GetInstance()->Clear();
+    wxMutexLocker lock(UpdateCheckMutex());
+    auto* thread = new CheckTavoriUpdateThread(this);
+    thread->SetPriority(50);
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        return;
+    }
+    m_pUpdateThread = thread;
+}
+
+void CGeneralTavoriDlg::OnCheckUpdateDone(wxCommandEvent& event) {
+    if (!m_pUpdateThread) return;
+    // The thread has posted its last word: collect it before any dialog runs.
+    DeleteUpdateThread();
+    CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
+    if (event.GetId() != ID_UPDATE_CHECK_OK || !list->IsLoaded()) {
+        // A failed check must not read as "no update".
+        wxMessageBox(_("Failed to get response from the server."), wxS("Message"), wxOK);
+        return;
+    }
+    const SoftwareReleaseEntry* entry = list->GetAt(0);
+    if (entry && list->IsNewerVersion()) {
+        CUpdateTavoriDlg dialog(this, true, wxS("Orvanta"), wxDEFAULT_DIALOG_STYLE);
+        dialog.SetReleaseInfo(entry);
+        dialog.ShowModal();
+    } else {
+        CUpdateTavoriDlg dialog(this, false, wxS("Orvanta"), wxDEFAULT_DIALOG_STYLE);
+        dialog.ShowModal();
+    }
+}
+
+void CGeneralTavoriDlg::DeleteUpdateThread() {
+    if (!m_pUpdateThread) return;
+    m_pUpdateThread->Wait();
+    delete m_pUpdateThread;
+    m_pUpdateThread = nullptr;
+}

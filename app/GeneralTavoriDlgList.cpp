@@ -1,0 +1,226 @@
+// Main dialog: the device list — columns, rows and their records, intake from the core,
+// sorting, row colours and the firmware status of each row.
+#include <wx/listctrl.h>
+#include <wx/thread.h>
+
+#include <cstring>
+
+#include "FirmwareReleaseList.h"
+#include "GeneralTavoriDlg.h"
+#include "Ravlo_NAS_Dll.h"
+#include "StringArray.h"
+
+namespace {
+
+// Serialises the status computations (the firmware list may load meanwhile).
+wxMutex& StatusMutex() {
+    static wxMutex mutex;
+    return mutex;
+}
+
+const wxColour kEvenRowColour(248, 248, 248);
+const wxColour kOddRowColour(255, 255, 255);
+
+int wxCALLBACK CompareServerItems(wxIntPtr a, wxIntPtr b, wxIntPtr sortData) {
+    return CompareServerRows(reinterpret_cast<const SERVER_ROW*>(a),
+                             reinterpret_cast<const SERVER_ROW*>(b), static_cast<long>(sortData));
+}
+
+wxString FromDeviceText(const char* text) {
+    if (!text) return wxString();
+    wxString s = wxString::FromUTF8(text);
+    if (s.empty() && *text) s = wxString(text, wxConvISO8859_1);  // not UTF-8: keep the bytes
+    return s;
+}
+
+}  // namespace
+
+float CGeneralTavoriDlg::ColumnFactor() const {
+    return ColumnFactorForWidth(m_pList ? m_pList->GetClientSize().GetWidth() : 0);
+}
+
+void CGeneralTavoriDlg::InsertListColumns(float factor) {
+    if (!m_pList) return;
+    auto width = [factor](int column) { return static_cast<int>(kColumnBaseWidths[column] * factor); };
+    m_pList->InsertColumn(0, wxS("  "), wxLIST_FORMAT_LEFT, width(COL_ICON));
+    m_pList->InsertColumn(1, _("Name"), wxLIST_FORMAT_LEFT, width(COL_NAME));
+    m_pList->InsertColumn(2, _("IP Address"), wxLIST_FORMAT_LEFT, width(COL_IP));
+    // "Version" first at 3, then "Server Type" before it: the order of the table.
+    m_pList->InsertColumn(3, _("Version"), wxLIST_FORMAT_LEFT, width(COL_VERSION));
+    m_pList->InsertColumn(3, _("Server Type"), wxLIST_FORMAT_LEFT, width(COL_SERVER_TYPE));
+    m_pList->InsertColumn(5, _("MAC Address"), wxLIST_FORMAT_LEFT, width(COL_MAC));
+}
+
+void CGeneralTavoriDlg::ConnectListHandlers() {
+    // Once per list: connecting again at every refresh would run each handler once more.
+    if (!m_pList || m_bListHandlersConnected) return;
+    m_pList->Bind(wxEVT_LEFT_DCLICK, &CGeneralTavoriDlg::OnListDoubleClick, this);
+    m_pList->Bind(wxEVT_KEY_DOWN, &CGeneralTavoriDlg::OnKeyDown, this);
+    m_bListHandlersConnected = true;
+}
+
+SERVER_ROW* CGeneralTavoriDlg::GetRowRecord(long row) const {
+    if (!m_pList || row < 0 || row >= m_pList->GetItemCount()) return nullptr;
+    return reinterpret_cast<SERVER_ROW*>(m_pList->GetItemData(row));
+}
+
+wxString CGeneralTavoriDlg::RowText(long row, int column) const {
+    if (!m_pList || row < 0 || row >= m_pList->GetItemCount()) return wxString();
+    return m_pList->GetItemText(row, column);
+}
+
+void CGeneralTavoriDlg::ClearServerList() {
+    if (!m_pList) return;
+    for (long i = 0; i < m_nRowCount && i < m_pList->GetItemCount(); ++i) {
+        delete GetRowRecord(i);
+        m_pList->SetItemPtrData(i, 0);
+    }
+    m_pList->DeleteAllItems();
+    m_nRowCount = 0;
+    m_rowByKey.clear();
+    m_pList->DeleteAllColumns();
+    InsertListColumns(ColumnFactor());
+    ConnectListHandlers();
+}
+
+long CGeneralTavoriDlg::FindRowByKey(const wxString& key) const {
+    const auto it = m_rowByKey.find(std::string(key.utf8_str()));
+    return it == m_rowByKey.end() ? -1 : it->second;
+}
+
+void CGeneralTavoriDlg::RebuildRowIndex() {
+    m_rowByKey.clear();
+    if (!m_pList) return;
+    for (long i = 0; i < m_pList->GetItemCount(); ++i)
+        if (const SERVER_ROW* record = GetRowRecord(i)) m_rowByKey.emplace(record->key, i);
+}
+
+int CGeneralTavoriDlg::OnServerFound(SERVER_NODE* node, const char* ipText, const char* versionText,
+                                     const char* modelText, const char* macText,
+                                     const char* cloudHostName, void* userData, const char*) {
+    auto* dialog = static_cast<CGeneralTavoriDlg*>(userData);
+    if (!dialog || dialog->m_bDestroying) return 0;
+    dialog->AddServer(node ? FromDeviceText(node->name) : wxString(), FromDeviceText(ipText),
+                      FromDeviceText(versionText), FromDeviceText(modelText),
+                      FromDeviceText(macText), FromDeviceText(cloudHostName));
+    return 1;
+}
+
+void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, const wxString& version,
+                                  const wxString& model, const wxString& mac,
+                                  const wxString& cloudHost) {
+    if (!m_pList) return;
+    const wxString serverType = ServerTypeForModel(model);
+
+    wxString key = mac;
+    wxString modelName;
+    if (m_pCore) {
+        char buffer[256];
+        auto property = [&](const char* property) -> bool {
+            buffer[0] = '\0';
+            if (m_pCore->GetServerProperty(mac, property, buffer, sizeof(buffer)) != 1) return false;
+            buffer[sizeof(buffer) - 1] = '\0';
+            return true;
+        };
+        tavori::StringArray macs;
+        if (property("MacAddress1")) {
+            key = FromDeviceText(buffer);
+            macs.Add(key.Upper());
+        }
+        for (const char* slot : {"MacAddress2", "MacAddress3", "MacAddress4"})
+            if (property(slot)) macs.Add(FromDeviceText(buffer).Upper());
+        if (property("InternalModel"))
+            m_wolStore.AddOrUpdate(name, ip, version, FromDeviceText(buffer), serverType, macs,
+                                   true, false);
+        if (property("ModelName")) modelName = FirmwareModelName(FromDeviceText(buffer));
+    }
+
+    long row = FindRowByKey(key);
+    const bool isNew = row < 0;
+    if (isNew) {
+        row = m_pList->InsertItem(m_pList->GetItemCount(), name);
+        if (row < 0) return;
+    }
+    if (row % 2 == 0) m_pList->SetItemBackgroundColour(row, kEvenRowColour);
+
+    m_pList->SetItem(row, COL_ICON, wxEmptyString);
+    m_pList->SetItem(row, COL_NAME, name);
+    m_pList->SetItem(row, COL_IP, ip);
+    m_pList->SetItem(row, COL_VERSION, version);
+    m_pList->SetItem(row, COL_SERVER_TYPE, serverType);
+    m_pList->SetItem(row, COL_MAC, mac);
+    const wxString status = GetFirmwareStatusText(row, modelName, version);
+
+    SERVER_ROW* record = isNew ? new SERVER_ROW() : GetRowRecord(row);
+    if (!record) record = new SERVER_ROW();
+    std::memset(record, 0, sizeof(*record));
+    SetRowField(record->name, name);
+    SetRowField(record->ip, ip);
+    SetRowField(record->cloudName, GetCloudShortName(cloudHost));
+    SetRowField(record->version, version);
+    SetRowField(record->serverType, serverType);
+    SetRowField(record->macText, mac);
+    SetRowField(record->modelName, modelName);
+    SetRowField(record->key, key);
+    SetRowField(record->status, status);
+    m_pList->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(record));
+    if (isNew) m_rowByKey.emplace(record->key, row);
+    m_nRowCount = m_pList->GetItemCount();
+    m_pList->RefreshItem(row);
+}
+
+wxString CGeneralTavoriDlg::GetCloudShortName(const wxString& cloudHost) const {
+    return CloudShortName(cloudHost, wxGetTranslation(wxString::FromAscii(kCloudHostSuffix)),
+                          _("--"));
+}
+
+wxString CGeneralTavoriDlg::GetFirmwareStatusText(long row, const wxString& modelName,
+                                                  const wxString& version) {
+    wxMutexLocker lock(StatusMutex());
+    CFirmwareReleaseList* list = CFirmwareReleaseList::GetInstance();
+    const FirmwareReleaseEntry* entry =
+        (m_bFirmwareListUsable && list->IsLoaded()) ? list->FindByModel(modelName) : nullptr;
+    wxString latest;
+    if (entry) latest = wxString::Format("%s (%s)", entry->version, entry->buildNumber);
+    const FirmwareStatus status = ComputeFirmwareStatus(m_bFirmwareListUsable, entry != nullptr,
+                                                        latest, version);
+    if (m_pList && row >= 0 && row < m_pList->GetItemCount())
+        m_pList->SetItemColumnImage(row, COL_VERSION, static_cast<int>(status));
+    return wxGetTranslation(wxString::FromAscii(FirmwareStatusKey(status)));
+}
+
+void CGeneralTavoriDlg::RecomputeFirmwareStatus() {
+    if (!m_pList) return;
+    for (long row = 0; row < m_pList->GetItemCount(); ++row) {
+        SERVER_ROW* record = GetRowRecord(row);
+        if (!record) continue;
+        const wxString status =
+            GetFirmwareStatusText(row, GetRowField(record->modelName), GetRowField(record->version));
+        SetRowField(record->status, status);
+    }
+}
+
+void CGeneralTavoriDlg::OnListColClick(wxListEvent& event) {
+    const int column = event.GetColumn();
+    if (column < 0) return;
+    if (column == m_nSortColumn) {
+        m_bSortAscending = !m_bSortAscending;
+    } else {
+        m_nSortColumn = static_cast<short>(column);
+        m_bSortAscending = true;
+    }
+    SortList(column, m_bSortAscending);
+}
+
+void CGeneralTavoriDlg::SortList(int column, bool ascending) {
+    if (!m_pList) return;
+    m_pList->SortItems(CompareServerItems, MakeSortData(column, ascending));
+    RebuildRowIndex();
+    PaintRows();
+}
+
+void CGeneralTavoriDlg::PaintRows() {
+    if (!m_pList) return;
+    for (long row = 0; row < m_pList->GetItemCount(); ++row)
+        m_pList->SetItemBackgroundColour(row, row % 2 ? kOddRowColour : kEvenRowColour);
+}

@@ -1,0 +1,193 @@
+#include "MenuStrip.h"
+
+#include <dlfcn.h>
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
+
+namespace {
+
+// The few toolkit-native calls the keyboard path needs, looked up in the running process
+// (the native toolkit is loaded with the GUI library; its headers are not needed).
+struct NativeMenuCalls {
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using TypeNameFn = const char* (*)(void*);
+    using ChildrenFn = List* (*)(void*);
+    using FreeFn = void (*)(List*);
+    using MnemonicFn = int (*)(void*, int);
+
+    TypeNameFn typeName = nullptr;
+    ChildrenFn children = nullptr;
+    FreeFn freeList = nullptr;
+    MnemonicFn mnemonicActivate = nullptr;
+
+    static const NativeMenuCalls& Get() {
+        static const NativeMenuCalls calls = [] {
+            NativeMenuCalls c;
+            c.typeName = reinterpret_cast<TypeNameFn>(dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+            c.children = reinterpret_cast<ChildrenFn>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
+            c.freeList = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "g_list_free"));
+            c.mnemonicActivate =
+                reinterpret_cast<MnemonicFn>(dlsym(RTLD_DEFAULT, "gtk_widget_mnemonic_activate"));
+            return c;
+        }();
+        return calls;
+    }
+    bool Usable() const { return typeName && children && freeList && mnemonicActivate; }
+};
+
+// The native menu bar widget inside the toolkit's menu bar window (searched one level down
+// when the handle is a container around it).
+void* FindNativeMenuBar(void* widget, const NativeMenuCalls& n) {
+    if (!widget) return nullptr;
+    const char* type = n.typeName(widget);
+    if (type && wxString(type) == "GtkMenuBar") return widget;
+    NativeMenuCalls::List* list = n.children(widget);
+    void* found = nullptr;
+    for (NativeMenuCalls::List* l = list; l && !found; l = l->next) {
+        const char* t = n.typeName(l->data);
+        if (t && wxString(t) == "GtkMenuBar") found = l->data;
+    }
+    n.freeList(list);
+    return found;
+}
+
+}  // namespace
+
+CMenuStrip::CMenuStrip(wxFrame* frame, wxMenuBar* menuBar) : m_frame(frame), m_menuBar(menuBar) {}
+
+CMenuStrip::~CMenuStrip() { Detach(); }
+
+void CMenuStrip::Attach(wxTopLevelWindow* dialog) {
+    Detach();
+    if (!m_frame || !dialog) return;
+    m_dialog = dialog;
+    m_dialog->Bind(wxEVT_MOVE, &CMenuStrip::OnDialogMove, this);
+    m_dialog->Bind(wxEVT_SIZE, &CMenuStrip::OnDialogSize, this);
+    m_dialog->Bind(wxEVT_SHOW, &CMenuStrip::OnDialogShow, this);
+    m_dialog->Bind(wxEVT_ICONIZE, &CMenuStrip::OnDialogIconize, this);
+    m_dialog->Bind(wxEVT_CHAR_HOOK, &CMenuStrip::OnDialogCharHook, this);
+    m_dialog->Bind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
+    if (m_menuBar && m_dialog->IsShown()) {
+        Reposition();
+        m_frame->Show();
+    }
+}
+
+void CMenuStrip::Detach() {
+    if (!m_dialog) return;
+    m_dialog->Unbind(wxEVT_MOVE, &CMenuStrip::OnDialogMove, this);
+    m_dialog->Unbind(wxEVT_SIZE, &CMenuStrip::OnDialogSize, this);
+    m_dialog->Unbind(wxEVT_SHOW, &CMenuStrip::OnDialogShow, this);
+    m_dialog->Unbind(wxEVT_ICONIZE, &CMenuStrip::OnDialogIconize, this);
+    m_dialog->Unbind(wxEVT_CHAR_HOOK, &CMenuStrip::OnDialogCharHook, this);
+    m_dialog->Unbind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
+    m_dialog = nullptr;
+    if (m_frame && m_frame->IsShown()) m_frame->Hide();
+}
+
+int CMenuStrip::GetStripHeight() const {
+    return m_frame ? m_frame->GetSize().GetHeight() : 0;
+}
+
+void CMenuStrip::Reposition() {
+    if (!m_frame || !m_dialog || m_repositioning) return;
+    m_repositioning = true;
+    const wxRect dialog = m_dialog->GetRect();
+    // Menu bar only: no client area below it.
+    m_frame->SetClientSize(dialog.GetWidth(), 0);
+    int stripHeight = m_frame->GetSize().GetHeight();
+    if (stripHeight <= 0) stripHeight = m_menuBar ? m_menuBar->GetSize().GetHeight() : 0;
+    int top = dialog.GetTop() - stripHeight;
+    const int display = wxDisplay::GetFromWindow(m_dialog);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    if (top < area.GetTop()) {
+        // No room above: the dialog moves down under the strip.
+        top = area.GetTop();
+        m_dialog->Move(dialog.GetLeft(), top + stripHeight);
+    }
+    m_frame->SetSize(dialog.GetLeft(), top, dialog.GetWidth(), stripHeight);
+    m_repositioning = false;
+}
+
+bool CMenuStrip::OpenMenu(int index) {
+    if (!m_frame || !m_menuBar || index < 0 || index >= static_cast<int>(m_menuBar->GetMenuCount()))
+        return false;
+    if (!m_frame->IsShown()) return false;
+    const NativeMenuCalls& n = NativeMenuCalls::Get();
+    if (!n.Usable()) return false;
+    void* bar = FindNativeMenuBar(m_menuBar->GetHandle(), n);
+    if (!bar) return false;
+    NativeMenuCalls::List* items = n.children(bar);
+    void* item = nullptr;
+    int i = 0;
+    for (NativeMenuCalls::List* l = items; l; l = l->next, ++i)
+        if (i == index) item = l->data;
+    n.freeList(items);
+    if (!item) return false;
+    m_frame->Raise();
+    // The native mnemonic path: activates the bar, pops the menu up, selects its first item.
+    n.mnemonicActivate(item, 0);
+    return true;
+}
+
+int CMenuStrip::MenuForMnemonic(int key) const {
+    if (!m_menuBar || key <= 0 || key > 0xFFFF) return -1;
+    const wxUniChar wanted = wxToupper(static_cast<wxChar>(key));
+    for (size_t i = 0; i < m_menuBar->GetMenuCount(); ++i) {
+        const wxString label = m_menuBar->GetMenuLabel(i);
+        const int amp = label.Find('&');
+        if (amp == wxNOT_FOUND || static_cast<size_t>(amp + 1) >= label.length()) continue;
+        if (wxToupper(label[amp + 1]) == wanted) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CMenuStrip::OnDialogMove(wxMoveEvent& event) {
+    Reposition();
+    event.Skip();
+}
+
+void CMenuStrip::OnDialogSize(wxSizeEvent& event) {
+    Reposition();
+    event.Skip();
+}
+
+void CMenuStrip::OnDialogShow(wxShowEvent& event) {
+    if (m_frame && m_menuBar) {
+        if (event.IsShown()) {
+            Reposition();
+            m_frame->Show();
+        } else {
+            m_frame->Hide();
+        }
+    }
+    event.Skip();
+}
+
+void CMenuStrip::OnDialogIconize(wxIconizeEvent& event) {
+    if (m_frame && m_menuBar) m_frame->Show(!event.IsIconized());
+    event.Skip();
+}
+
+void CMenuStrip::OnDialogCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (key == WXK_F10 && event.GetModifiers() == wxMOD_NONE) {
+        if (OpenMenu(0)) return;
+    } else if (event.GetModifiers() == wxMOD_ALT) {
+        const int menu = MenuForMnemonic(key);
+        if (menu >= 0 && OpenMenu(menu)) return;
+    }
+    event.Skip();
+}
+
+void CMenuStrip::OnDialogDestroy(wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == m_dialog) Detach();
+    event.Skip();
+}

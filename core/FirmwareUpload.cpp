@@ -1,0 +1,187 @@
+// Firmware upload: opening the device's receiver (command 27), finding an address at which
+// the device accepts the TCP connection, and streaming the image (UploadStream.cpp).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "HelpersPing.h"
+#include "Ravlo_NAS_Dll.h"
+#include "UploadStream.h"
+
+namespace {
+
+// The one model whose image goes to a RAM disk while it is not set up (exact name).
+constexpr const char* kRamDiskUpdateModel = "HR-110";
+constexpr uint32_t kRamDiskMaxLevel = 0x03010192;
+constexpr uint32_t kOldDeviceMaxLevel = 0x02FFFFFF;
+
+uint32_t AddressFromBytes(const uint8_t* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+bool Cancelled(const PROGRESS_INFO* progress) {
+    return progress && progress->cancel && progress->cancel->load();
+}
+
+// A 4-byte address tag of the details answer; false when absent or short.
+bool ReadAddressTag(const std::vector<uint8_t>& answer, uint32_t tag, uint32_t& address) {
+    uint8_t bytes[4];
+    if (FindTag(answer.data(), int(answer.size()), tag, bytes, 4) != 4) return false;
+    address = AddressFromBytes(bytes);
+    return true;
+}
+
+}  // namespace
+
+int Ravlo_NAS_Dll::SetUpdateReceiver(const wxString& macText, int port, PROGRESS_INFO* progress) {
+    SERVER_NODE node;
+    if (GetServerByMac(macText, &node) < 0) return DEVICE_UNUSABLE;
+    if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
+    if (port != 0 && node.initialized == 0 && std::strcmp(node.model, kRamDiskUpdateModel) == 0 &&
+        node.protocolLevel <= kRamDiskMaxLevel) {
+        // Results not looked at: the receiver request below tells whether the device is ready.
+        ExecCommand(macText,
+                    "/bin/mkdir -p /mnt/HDA_ROOT/update; /sbin/mke2fs /dev/ram2; "
+                    "/bin/mount /dev/ram2 /mnt/HDA_ROOT/update",
+                    progress);
+        ExecCommand(macText, "/bin/ln -sf /mnt/HDA_ROOT/update /mnt/update", progress);
+    }
+    // The record may have changed during the shell commands: look it up again.
+    const int index = GetServerByMac(macText, &node);
+    if (index < 0) return DEVICE_UNUSABLE;
+    auto tags = std::make_unique<PACKET_TAG_LIST>();
+    AddAccountTags(*tags, node);
+    char portText[16];
+    std::snprintf(portText, sizeof portText, "%d", port);
+    AddTagString(*tags, TAG_PORT, portText);
+    if (!TagListComplete(*tags)) return DEVICE_UNUSABLE;
+    DEVICE_ANSWER answer;
+    const int r = SendAndWait(node.headerMac, index, CMD_FIRMWARE_RECEIVER, tags.get(), progress,
+                              PacketFirstTimeoutMs(CMD_FIRMWARE_RECEIVER), PACKET_TRIES,
+                              PACKET_TIMEOUT_STEP_MS, &answer);
+    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+}
+
+int Ravlo_NAS_Dll::UploadFirmware(const wxString& macText, const wxString& filePath,
+                                  const uint8_t* presetAddress, int port, uint8_t* reply,
+                                  PROGRESS_INFO* progress) {
+    return UploadToDevice(macText, filePath, presetAddress, port, reply, progress, true);
+}
+
+int Ravlo_NAS_Dll::UploadFile(const wxString& macText, const wxString& filePath,
+                              const uint8_t* presetAddress, int port, uint8_t* reply,
+                              PROGRESS_INFO* progress) {
+    return UploadToDevice(macText, filePath, presetAddress, port, reply, progress, false);
+}
+
+int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& filePath,
+                                  const uint8_t* presetAddress, int port, uint8_t* reply,
+                                  PROGRESS_INFO* progress, bool mapRange) {
+    SERVER_NODE node;
+    if (GetServerByMac(macText, &node) < 0) return DEVICE_UNUSABLE;
+    if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
+    // The file is checked before any device is asked to change its address: a missing file,
+    // a non-regular file or one of 4 GiB or more (the length field has 32 bits) ends here.
+    UploadSourceFile file;
+    if (!file.Open(filePath)) return DEVICE_UNUSABLE;
+
+    std::vector<uint8_t> details(LAST_ANSWER_SIZE);
+    int detailsLength = 0;
+    const int d = GetServerDetail(macText, details.data(), int(details.size()), &detailsLength,
+                                  progress);
+    if (d != DEVICE_SUCCESS) return d;
+    details.resize(size_t(std::max(0, std::min(detailsLength, LAST_ANSWER_SIZE))));
+
+    const UploadTiming timing = GetUploadTiming();
+    UploadSocket socket;
+    // Each address is contacted at most once, and never one that reaches this computer.
+    std::set<uint32_t> tried;
+    auto claim = [&](uint32_t address) {
+        return IsUsableUploadAddress(address) && tried.insert(address).second;
+    };
+    auto pingAndConnect = [&](uint32_t address) {
+        if (!claim(address)) return false;
+        PING_RESULT ping{};
+        if (!PingHost(UploadAddressText(address), &ping)) return false;
+        return socket.Connect(address, port, timing.connectTimeoutMs);
+    };
+
+    // 1. The addresses the device reports for its interfaces.
+    int32_t recordsForm = 0;
+    if (FindTagInt(details.data(), int(details.size()), TAG_INTERFACE_RECORDS, recordsForm) > 0 &&
+        recordsForm == 1) {
+        int32_t count = 0;
+        if (FindTagInt(details.data(), int(details.size()), TAG_INTERFACE_COUNT, count) <= 0 ||
+            count == 0)
+            count = 1;
+        for (int32_t i = 0; i < count && !socket.IsConnected(); ++i) {
+            uint8_t raw[NETWORK_INTERFACE_SIZE];
+            NETWORK_INTERFACE record;
+            const int n = FindTag(details.data(), int(details.size()),
+                                  TAG_INTERFACE_RECORD_BASE + uint32_t(i), raw, sizeof raw);
+            if (!DecodeNetworkInterface(raw, n, record)) return DEVICE_UNUSABLE;
+            pingAndConnect(AddressFromBytes(record.ip));
+        }
+    } else {
+        int32_t ports = 0, portMode = -1;
+        int32_t count = 1;
+        if (FindTagInt(details.data(), int(details.size()), TAG_LAN_PORT_COUNT, ports) > 0 &&
+            FindTagInt(details.data(), int(details.size()), TAG_PORT_MODE, portMode) > 0 &&
+            portMode == 0)
+            count = ports;
+        for (int32_t i = 0; i < count && !socket.IsConnected(); ++i) {
+            uint32_t address = 0;
+            if (!ReadAddressTag(details, i == 0 ? TAG_IP_ADDRESS : TAG_LAN2_IP_ADDRESS, address))
+                return DEVICE_UNUSABLE;
+            pingAndConnect(address);
+        }
+    }
+    if (Cancelled(progress)) return DEVICE_CANCELLED;
+
+    // 2. The address the caller chose for the device.
+    if (!socket.IsConnected() && presetAddress && presetAddress[0] != 0) {
+        const uint32_t preset = AddressFromBytes(presetAddress);
+        if (IsUsableUploadAddress(preset) &&
+            SetTemporaryAddress(macText, UploadAddressText(preset).utf8_str(), progress) ==
+                DEVICE_SUCCESS)
+            pingAndConnect(preset);
+    }
+    if (Cancelled(progress)) return DEVICE_CANCELLED;
+
+    // 3. A free address in one of this computer's subnets, from .254 down.
+    if (!socket.IsConnected()) {
+        uint8_t deviceAddress[4] = {};
+        GetDeviceAddress(macText, deviceAddress, progress);  // asked, not used
+        uint32_t local[MAX_ENDPOINTS] = {};
+        int localCount = 0;
+        if (!GetLocalIPv4Numbers(local, MAX_ENDPOINTS, &localCount)) localCount = 0;
+        for (int h = 254; h >= 1 && !socket.IsConnected() && !Cancelled(progress); --h) {
+            for (int k = 0; k < localCount && !socket.IsConnected(); ++k) {
+                if (int(local[k] & 0xFF) == h) continue;
+                const uint32_t candidate = (local[k] & 0xFFFFFF00u) | uint32_t(h);
+                if (!claim(candidate)) continue;
+                PING_RESULT ping{};
+                if (PingHost(UploadAddressText(candidate), &ping)) continue;  // taken
+                if (SetTemporaryAddress(macText, UploadAddressText(candidate).utf8_str(),
+                                        progress) == DEVICE_SUCCESS)
+                    socket.Connect(candidate, port, timing.connectTimeoutMs);
+                if (Cancelled(progress)) break;
+            }
+        }
+    }
+    if (Cancelled(progress)) return DEVICE_CANCELLED;
+    if (!socket.IsConnected()) return DEVICE_UNUSABLE;
+
+    UploadProgress stream;
+    if (progress) {
+        stream.percent = progress->percent;
+        stream.cancel = progress->cancel;
+        stream.rangeStart = progress->rangeStart;
+        stream.rangeEnd = progress->rangeEnd;
+    }
+    stream.mapRange = mapRange;
+    return StreamUploadFile(socket, file, node.protocolLevel <= kOldDeviceMaxLevel, stream, reply);
+}

@@ -1,0 +1,342 @@
+// The owner-drawn bitmap button and its resource handler: the parameters of a resource node
+// read back, the state pictures as they appear on the screen (normal, hover, disabled), the
+// white label, the best size, and the button event of a real click.
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stdpaths.h>
+#include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
+
+#include <fstream>
+
+#include "GuiTestSupport.h"
+#include "GuiXrcInventory.h"
+#include "ZBitmapButton.h"
+#include "ZBitmapButtonXmlHandler.h"
+
+using tavori_test::CaptureWindow;
+using tavori_test::Pump;
+using tavori_test::PumpUntil;
+
+namespace {
+
+const wxColour kRed(220, 30, 30), kGreen(30, 200, 60), kBlue(30, 60, 220);
+const wxColour kYellow(230, 230, 20), kCyan(20, 220, 220), kWideGrey(120, 120, 120);
+const wxColour kBackground(40, 40, 40);
+
+const char* kResource = R"(<?xml version="1.0" encoding="UTF-8"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="wxPanel" name="TEST_ZBUTTONS">
+    <object class="ZBitmapButton" name="IDC_FULL">
+      <pos>10,10</pos>
+      <bitmap>red.png</bitmap>
+      <hover>green.png</hover>
+      <disabled>blue.png</disabled>
+      <selected>yellow.png</selected>
+      <focus>cyan.png</focus>
+      <margin>6,5</margin>
+      <label>Connect</label>
+      <style>wxBU_AUTODRAW</style>
+      <default>1</default>
+    </object>
+    <object class="ZBitmapButton" name="IDC_PLAIN">
+      <pos>150,10</pos>
+      <bitmap>red.png</bitmap>
+      <label>Go</label>
+      <style>wxBU_EXACTFIT</style>
+    </object>
+    <object class="ZBitmapButton" name="IDC_NONE">
+      <pos>250,10</pos>
+      <label>Nothing</label>
+    </object>
+    <object class="ZBitmapButton" name="IDC_TINY">
+      <pos>10,150</pos>
+      <size>5,5</size>
+      <bitmap>red.png</bitmap>
+      <label>Small</label>
+    </object>
+  </object>
+</resource>
+)";
+
+void SavePicture(const wxString& path, const wxColour& colour, int w, int h) {
+    wxImage image(w, h);
+    image.SetRGB(wxRect(0, 0, w, h), colour.Red(), colour.Green(), colour.Blue());
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+bool Near(const wxColour& a, const wxColour& b, int tolerance = 12) {
+    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+           std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
+wxColour PixelAt(const wxImage& image, const wxPoint& p) {
+    return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+}
+
+::testing::AssertionResult ColourIs(const wxColour& seen, const wxColour& expected) {
+    if (Near(seen, expected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << seen.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data()
+                                         << ", expected " << expected.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data();
+}
+
+// Temporary pictures and a resource file using them, loaded for the whole suite.
+class ZBitmapButtonTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ZBitmapButtonXmlHandler::Install();
+        dir_ = wxFileName::CreateTempFileName("zbtn");
+        wxRemoveFile(dir_);
+        wxMkdir(dir_);
+        SavePicture(dir_ + "/red.png", kRed, 40, 30);
+        SavePicture(dir_ + "/green.png", kGreen, 40, 30);
+        SavePicture(dir_ + "/blue.png", kBlue, 40, 30);
+        SavePicture(dir_ + "/yellow.png", kYellow, 40, 30);
+        SavePicture(dir_ + "/cyan.png", kCyan, 40, 30);
+        SavePicture(dir_ + "/wide.png", kWideGrey, 64, 20);
+        std::ofstream(std::string((dir_ + "/test.xrc").utf8_str())) << kResource;
+        ASSERT_TRUE(wxXmlResource::Get()->Load(dir_ + "/test.xrc"));
+    }
+    static void TearDownTestSuite() {
+        wxXmlResource::Get()->Unload(dir_ + "/test.xrc");
+        wxFileName::Rmdir(dir_, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    void SetUp() override {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(0, 0), wxSize(420, 260));
+        panel_ = wxXmlResource::Get()->LoadPanel(frame_, "TEST_ZBUTTONS");
+        ASSERT_NE(panel_, nullptr);
+        panel_->SetBackgroundColour(kBackground);
+        frame_->Show();
+        PumpUntil([this] { return frame_->IsShownOnScreen(); }, 2000);
+        Pump(200);
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        Pump(50);
+    }
+
+    ZBitmapButton* Button(const char* name) {
+        return wxDynamicCast(panel_->FindWindow(XRCID(name)), ZBitmapButton);
+    }
+    // Where the picture's centre lies in a capture of the button.
+    static wxPoint PictureCentre(ZBitmapButton* b, int bmpW = 40, int bmpH = 30) {
+        const wxSize size = b->GetClientSize();
+        return wxPoint((size.x - bmpW) / 2 + bmpW / 2, b->GetMarginY() + bmpH / 2);
+    }
+    // True when some pixel of the bottom label band is white.
+    static bool LabelIsWhite(ZBitmapButton* b) {
+        const wxImage shot = CaptureWindow(b);
+        int tw = 0, th = 0;
+        b->GetTextExtent(b->GetLabel(), &tw, &th, nullptr, nullptr, &b->GetLabelFont());
+        const int top = std::max(0, shot.GetHeight() - th - b->GetMarginY());
+        for (int y = top; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                if (Near(PixelAt(shot, wxPoint(x, y)), *wxWHITE, 20)) return true;
+        return false;
+    }
+    void MovePointer(const wxPoint& screen) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        Pump(150);
+    }
+    void PointerOver(wxWindow* w) { MovePointer(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
+    void PointerAway() { MovePointer(frame_->GetScreenRect().GetBottomRight() - wxPoint(5, 5)); }
+
+    static wxString dir_;
+    wxFrame* frame_ = nullptr;
+    wxPanel* panel_ = nullptr;
+};
+wxString ZBitmapButtonTest::dir_;
+
+TEST_F(ZBitmapButtonTest, ResourceParametersAreReadBack) {
+    ZBitmapButton* full = Button("IDC_FULL");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->GetClassInfo()->GetClassName(), wxString("ZBitmapButton"));
+    EXPECT_EQ(full->GetLabel(), "Connect");
+    EXPECT_EQ(full->GetMarginX(), 6);
+    EXPECT_EQ(full->GetMarginY(), 5);
+    EXPECT_TRUE(full->GetOwnNormalBitmap().IsOk());
+    EXPECT_EQ(full->GetCurrentBitmap(), &full->GetOwnNormalBitmap());
+    struct {
+        const wxBitmap& bmp;
+        wxColour colour;
+    } states[] = {{full->GetBitmapHover(), kGreen},       {full->GetBitmapDisabled(), kBlue},
+                  {full->GetBitmapSelected(), kYellow},   {full->GetBitmapFocus(), kCyan},
+                  {full->GetOwnNormalBitmap(), kRed},     {full->GetBitmapLabel(), kRed}};
+    for (const auto& s : states) {
+        ASSERT_TRUE(s.bmp.IsOk());
+        EXPECT_EQ(s.bmp.GetSize(), wxSize(40, 30));
+        EXPECT_TRUE(ColourIs(PixelAt(s.bmp.ConvertToImage(), wxPoint(5, 5)), s.colour));
+    }
+    EXPECT_EQ(frame_->GetDefaultItem(), full);
+    EXPECT_EQ(full->GetLabelFont().GetPointSize(), 12);
+    EXPECT_EQ(full->GetLabelFont().GetWeight(), wxFONTWEIGHT_LIGHT);
+
+    // Without wxBU_AUTODRAW and without "margin": no margins.
+    ZBitmapButton* plain = Button("IDC_PLAIN");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetMarginX(), 0);
+    EXPECT_EQ(plain->GetMarginY(), 0);
+    EXPECT_FALSE(plain->GetBitmapHover().IsOk());
+    // The default style is wxBU_AUTODRAW: margins 4.
+    ZBitmapButton* none = Button("IDC_NONE");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetMarginX(), 4);
+    EXPECT_EQ(none->GetMarginY(), 4);
+}
+
+TEST_F(ZBitmapButtonTest, StatesFallBackToTheNormalPicture) {
+    ZBitmapButton* full = Button("IDC_FULL");
+    ZBitmapButton* plain = Button("IDC_PLAIN");
+    ZBitmapButton* none = Button("IDC_NONE");
+    EXPECT_TRUE(full->SetState(ZBitmapButton::STATE_SELECTED));
+    EXPECT_EQ(full->GetCurrentBitmap(), &full->GetBitmapSelected());
+    EXPECT_TRUE(full->SetState(ZBitmapButton::STATE_FOCUS));
+    EXPECT_EQ(full->GetCurrentBitmap(), &full->GetBitmapFocus());
+    EXPECT_TRUE(full->SetState(7));  // any other value: normal
+    EXPECT_EQ(full->GetCurrentBitmap(), &full->GetOwnNormalBitmap());
+    // No hover picture: the normal one stays.
+    EXPECT_TRUE(plain->SetState(ZBitmapButton::STATE_HOVER));
+    EXPECT_EQ(plain->GetCurrentBitmap(), &plain->GetOwnNormalBitmap());
+    // No picture at all: nothing to change.
+    EXPECT_FALSE(none->SetState(ZBitmapButton::STATE_HOVER));
+    EXPECT_FALSE(none->SetState(ZBitmapButton::STATE_NORMAL));
+    EXPECT_EQ(none->GetCurrentBitmap(), &none->GetOwnNormalBitmap());
+}
+
+TEST_F(ZBitmapButtonTest, HoverAndDisabledPicturesOnTheScreen) {
+    ZBitmapButton* full = Button("IDC_FULL");
+    PointerAway();
+    if (getenv("ZDEBUG")) { CaptureWindow(frame_).SaveFile("/tmp/zframe.png", wxBITMAP_TYPE_PNG); }
+    EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(full), PictureCentre(full)), kRed));
+    EXPECT_TRUE(LabelIsWhite(full));
+
+    PointerOver(full);
+    ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
+    EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(full), PictureCentre(full)), kGreen));
+
+    PointerAway();
+    ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetOwnNormalBitmap(); }, 2000));
+    EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(full), PictureCentre(full)), kRed));
+
+    full->Enable(false);
+    EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(full), PictureCentre(full)), kBlue));
+    EXPECT_TRUE(LabelIsWhite(full));  // white also when disabled
+    full->Enable(true);
+    EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(full), PictureCentre(full)), kRed));
+}
+
+TEST_F(ZBitmapButtonTest, DisabledWithoutItsPictureShowsOnlyTheLabel) {
+    ZBitmapButton* plain = Button("IDC_PLAIN");
+    PointerAway();
+    EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(plain), PictureCentre(plain)), kRed));
+    plain->Enable(false);
+    const wxImage shot = CaptureWindow(plain);
+    EXPECT_FALSE(Near(PixelAt(shot, PictureCentre(plain)), kRed));
+    EXPECT_TRUE(ColourIs(PixelAt(shot, PictureCentre(plain)), kBackground));
+    EXPECT_TRUE(LabelIsWhite(plain));
+}
+
+// No margins: the picture touches the top edge.
+TEST_F(ZBitmapButtonTest, WithoutMarginsThePictureStartsAtTheTop) {
+    ZBitmapButton* plain = Button("IDC_PLAIN");
+    PointerAway();
+    const wxImage shot = CaptureWindow(plain);
+    EXPECT_TRUE(ColourIs(PixelAt(shot, wxPoint(shot.GetWidth() / 2, 0)), kRed));
+}
+
+TEST_F(ZBitmapButtonTest, BestSizeFollowsPictureAndLabel) {
+    auto defaultExtent = [](wxWindow* w, const wxString& s) {
+        int x = 0, y = 0;
+        w->GetTextExtent(s, &x, &y, nullptr, nullptr, wxNORMAL_FONT);
+        return wxSize(x, y);
+    };
+    // A label narrower than the picture: the picture's width alone, without the margins.
+    ZBitmapButton* full = Button("IDC_FULL");
+    const wxSize best = full->GetBestButtonSize();
+    const wxSize text = defaultExtent(full, "Connect");
+    int labelW = 0;
+    full->GetTextExtent("Connect", &labelW, nullptr, nullptr, nullptr, &full->GetLabelFont());
+    ASSERT_LT(labelW, 40);
+    EXPECT_EQ(best.x, 40);
+    EXPECT_EQ(best.y, 3 * 5 + text.y + 30);
+    // The control is at least that large on the screen.
+    EXPECT_GE(full->GetSize().x, best.x);
+    EXPECT_GE(full->GetSize().y, best.y);
+
+    // No picture: the label decides.
+    ZBitmapButton* none = Button("IDC_NONE");
+    int noneLabelW = 0;
+    none->GetTextExtent("Nothing", &noneLabelW, nullptr, nullptr, nullptr, &none->GetLabelFont());
+    EXPECT_EQ(none->GetBestButtonSize().x, std::max(noneLabelW, defaultExtent(none, "Nothing").x));
+
+    // A resource size smaller than the best size grows to it.
+    ZBitmapButton* tiny = Button("IDC_TINY");
+    EXPECT_GE(tiny->GetSize().x, tiny->GetBestButtonSize().x);
+    EXPECT_GE(tiny->GetSize().y, tiny->GetBestButtonSize().y);
+}
+
+// Picture 64 wide with margins 4 and a label a little narrower than 72 in the default font:
+// the picture's width would be taken, but the label in its own 12-point font is wider still,
+// and the button is never narrower than that.
+TEST_F(ZBitmapButtonTest, BestWidthNeverNarrowerThanTheLabelInItsFont) {
+    wxBitmap wide(dir_ + "/wide.png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(wide.IsOk());
+    auto* b = new ZBitmapButton(panel_, wxID_ANY, wide, wxPoint(200, 150));
+    b->SetOwnNormalBitmap(wide);
+    wxString label;
+    int defaultW = 0;
+    while (defaultW <= 64 - 8 + 1 && label.length() < 40) {
+        label += "m";
+        b->GetTextExtent(label, &defaultW, nullptr, nullptr, nullptr, wxNORMAL_FONT);
+    }
+    ASSERT_LT(defaultW, 64 + 8) << "no label between the two widths in this font";
+    b->SetLabel(label);
+    int labelW = 0;
+    b->GetTextExtent(label, &labelW, nullptr, nullptr, nullptr, &b->GetLabelFont());
+    const wxSize best = b->GetBestButtonSize();
+    EXPECT_GE(best.x, labelW);
+    EXPECT_GE(best.x, 64);
+    EXPECT_EQ(best.x, std::max(64, labelW));
+}
+
+TEST_F(ZBitmapButtonTest, RealClickAndSpaceSendTheButtonEvent) {
+    ZBitmapButton* full = Button("IDC_FULL");
+    std::vector<int> clicks;
+    frame_->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
+    PointerOver(full);
+    wxUIActionSimulator sim;
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return !clicks.empty(); }, 2000));
+    EXPECT_EQ(clicks[0], XRCID("IDC_FULL"));
+
+    full->SetFocus();
+    Pump(100);
+    sim.Char(' ');
+    EXPECT_TRUE(PumpUntil([&] { return clicks.size() == 2; }, 2000));
+
+    // A disabled button sends nothing.
+    full->Enable(false);
+    PointerOver(full);
+    sim.MouseClick();
+    Pump(300);
+    EXPECT_EQ(clicks.size(), 2u);
+}
+
+// A button with neither a hover nor a normal picture ignores the mouse.
+TEST_F(ZBitmapButtonTest, ButtonWithoutPicturesIgnoresTheMouse) {
+    ZBitmapButton* none = Button("IDC_NONE");
+    const wxBitmap* before = none->GetCurrentBitmap();
+    PointerOver(none);
+    PointerAway();
+    EXPECT_EQ(none->GetCurrentBitmap(), before);
+    EXPECT_FALSE(none->GetBitmapLabel().IsOk());
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// A small TCP receiver of the firmware upload stream for tests and benches: it accepts
+// connections on a given address, reads the 4-byte big-endian length and exactly that many
+// bytes, then answers as told. Header-only, plain POSIX, no wx. Every wait is bounded.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavori::test {
+
+struct UploadSinkBehaviour {
+    enum Reply { kByte, kCloseNoByte, kSilent, kCloseMidStream };
+    Reply reply = kByte;
+    uint8_t byte = '1';
+    uint8_t secondByte = 0;        // sent `secondDelayMs` after the first when not 0
+    int secondDelayMs = 0;
+    uint64_t closeAfter = 0;       // kCloseMidStream: bytes of data read before closing
+    int silentMs = 0;              // kSilent: how long to hold the connection open
+    bool keepData = true;          // keep the received bytes (small files only)
+    int maxConnections = 1;        // then the listener stops
+    int acceptTimeoutMs = 60000;
+};
+
+struct UploadSinkResult {
+    bool connected = false;
+    uint32_t announced = 0;
+    uint64_t received = 0;
+    uint64_t checksum = 0;         // FNV-1a of the data
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> prefix;
+    uint32_t peer = 0;
+};
+
+inline uint64_t Fnv1a(uint64_t h, const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+constexpr uint64_t kFnvStart = 14695981039346656037ull;
+
+class UploadSink {
+public:
+    // Listens on address:port (address first octet most significant; port 0 = any free one).
+    UploadSink(uint32_t address, int port, UploadSinkBehaviour behaviour)
+        : behaviour_(behaviour) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(address);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~UploadSink() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Ok() const { return fd_ >= 0; }
+    int Port() const { return port_; }
+    int Connections() const { return connections_.load(); }
+
+    // Waits (bounded) until `n` connections have ended; returns their results.
+    std::vector<UploadSinkResult> WaitResults(size_t n, int timeoutMs) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return results_.size() >= n; });
+        return results_;
+    }
+
+private:
+    // Reads n bytes; `got` counts what arrived even when the peer stopped early.
+    static bool ReadFull(int fd, uint8_t* p, size_t n, const std::atomic<bool>& stop,
+                         size_t* got = nullptr) {
+        if (got) *got = 0;
+        while (n > 0) {
+            pollfd pf{fd, POLLIN, 0};
+            const int r = ::poll(&pf, 1, 200);
+            if (stop) return false;
+            if (r <= 0) {
+                if (r < 0 && errno != EINTR) return false;
+                if (++idle_ > 300) return false;  // 60 s without data
+                continue;
+            }
+            idle_ = 0;
+            const ssize_t r2 = ::recv(fd, p, n, 0);
+            if (r2 <= 0) return false;
+            p += r2;
+            n -= size_t(r2);
+            if (got) *got += size_t(r2);
+        }
+        return true;
+    }
+
+    void Serve(int c, uint32_t peer) {
+        UploadSinkResult r;
+        r.connected = true;
+        r.peer = peer;
+        uint8_t prefix[4];
+        if (ReadFull(c, prefix, 4, stop_)) {
+            r.prefix.assign(prefix, prefix + 4);
+            r.announced = uint32_t(prefix[0]) << 24 | uint32_t(prefix[1]) << 16 |
+                          uint32_t(prefix[2]) << 8 | prefix[3];
+            uint64_t want = r.announced;
+            if (behaviour_.reply == UploadSinkBehaviour::kCloseMidStream)
+                want = std::min<uint64_t>(want, behaviour_.closeAfter);
+            r.checksum = kFnvStart;
+            std::vector<uint8_t> buf(1 << 16);
+            bool ok = true;
+            while (r.received < want) {
+                const size_t n = size_t(std::min<uint64_t>(buf.size(), want - r.received));
+                size_t got = 0;
+                ok = ReadFull(c, buf.data(), n, stop_, &got);
+                r.checksum = Fnv1a(r.checksum, buf.data(), got);
+                if (behaviour_.keepData) r.data.insert(r.data.end(), buf.data(), buf.data() + got);
+                r.received += got;
+                if (!ok) break;
+            }
+            if (ok) Answer(c);
+        }
+        ::close(c);
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_.push_back(std::move(r));
+        cv_.notify_all();
+    }
+
+    void Answer(int c) {
+        switch (behaviour_.reply) {
+        case UploadSinkBehaviour::kByte:
+            ::send(c, &behaviour_.byte, 1, MSG_NOSIGNAL);
+            if (behaviour_.secondByte) {
+                SleepBounded(behaviour_.secondDelayMs);
+                ::send(c, &behaviour_.secondByte, 1, MSG_NOSIGNAL);
+            }
+            // Let the client read before the close.
+            SleepBounded(200);
+            break;
+        case UploadSinkBehaviour::kSilent:
+            SleepBounded(behaviour_.silentMs);
+            break;
+        case UploadSinkBehaviour::kCloseNoByte:
+        case UploadSinkBehaviour::kCloseMidStream:
+            break;
+        }
+    }
+
+    void SleepBounded(int ms) {
+        for (int waited = 0; waited < ms && !stop_; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    void Run() {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(behaviour_.acceptTimeoutMs);
+        std::vector<std::thread> workers;
+        while (!stop_ && connections_ < behaviour_.maxConnections &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd pf{fd_, POLLIN, 0};
+            if (::poll(&pf, 1, 100) <= 0) continue;
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            const int c = ::accept4(fd_, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC);
+            if (c < 0) continue;
+            ++connections_;
+            const uint32_t peer = ntohl(from.sin_addr.s_addr);
+            workers.emplace_back([this, c, peer] { Serve(c, peer); });
+        }
+        for (std::thread& t : workers) t.join();
+    }
+
+    static thread_local int idle_;
+    UploadSinkBehaviour behaviour_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<UploadSinkResult> results_;
+};
+
+inline thread_local int UploadSink::idle_ = 0;
+
+}  // namespace tavori::test
