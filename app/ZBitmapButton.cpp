@@ -158,7 +158,6 @@ void ZBitmapButton::Render(wxDC& dc, const wxSize& size) const {
 
 void ZBitmapButton::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (getenv("ZDEBUG")) fprintf(stderr, "paint %s enabled=%d cur=%p hover=%p\n", (const char*)m_label.utf8_str(), IsEnabled(), (void*)m_pCurrent, (void*)&m_bmpHover);
     Render(dc, GetClientSize());
 }
 

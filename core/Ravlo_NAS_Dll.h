@@ -349,6 +349,11 @@ private:
     bool IsListedMacLocked(const uint8_t* mac6) const;
     LastAnswer& ThreadLastAnswer();
     int WaitPolling(int timeoutMs, WaitRegistration& reg, PROGRESS_INFO* progress);
+    // A wait is registered before its request leaves, so that an answer arriving at once is
+    // not lost; WaitRegistered runs the wait and unregisters it.
+    void RegisterWait(WaitRegistration& reg, uint16_t command, const uint8_t* mac6);
+    int WaitRegistered(WaitRegistration& reg, int timeoutMs, PROGRESS_INFO* progress,
+                       DEVICE_ANSWER* answer);
     int TakeBusyFlag(std::atomic_flag& flag, PROGRESS_INFO* progress);
     void ReceiverLoop(std::vector<CBroadcastSocket*> sockets, int wakeFd);
 

@@ -116,16 +116,16 @@ int Ravlo_NAS_Dll::WaitPolling(int timeoutMs, WaitRegistration& reg, PROGRESS_IN
     }
 }
 
-int Ravlo_NAS_Dll::WaitForAnswer(int timeoutMs, uint16_t command, const uint8_t* mac6,
-                                 PROGRESS_INFO* progress, DEVICE_ANSWER* answer) {
-    WaitRegistration reg;
+void Ravlo_NAS_Dll::RegisterWait(WaitRegistration& reg, uint16_t command, const uint8_t* mac6) {
     reg.command = command;
     if (mac6) std::memcpy(reg.mac, mac6, 6);
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        ThreadLastAnswer().length = 0;
-        m_waits.push_back(&reg);
-    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    ThreadLastAnswer().length = 0;
+    m_waits.push_back(&reg);
+}
+
+int Ravlo_NAS_Dll::WaitRegistered(WaitRegistration& reg, int timeoutMs, PROGRESS_INFO* progress,
+                                  DEVICE_ANSWER* answer) {
     bool cancelled = false;
     if (!progress && m_ui) {
         const int code = m_ui->ShowWaitDialog(GetParentWindow(),
@@ -154,6 +154,13 @@ int Ravlo_NAS_Dll::WaitForAnswer(int timeoutMs, uint16_t command, const uint8_t*
     return cancelled ? DEVICE_CANCELLED : DEVICE_NO_ANSWER;
 }
 
+int Ravlo_NAS_Dll::WaitForAnswer(int timeoutMs, uint16_t command, const uint8_t* mac6,
+                                 PROGRESS_INFO* progress, DEVICE_ANSWER* answer) {
+    WaitRegistration reg;
+    RegisterWait(reg, command, mac6);
+    return WaitRegistered(reg, timeoutMs, progress, answer);
+}
+
 int Ravlo_NAS_Dll::SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t command,
                                const PACKET_TAG_LIST* tags, PROGRESS_INFO* progress,
                                int firstTimeoutMs, int tries, int stepMs, DEVICE_ANSWER* answer) {
@@ -163,8 +170,10 @@ int Ravlo_NAS_Dll::SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t co
     for (int pass = 0; pass < passes; ++pass) {
         int timeout = firstTimeoutMs;
         for (int attempt = 0; attempt < tries; ++attempt) {
+            WaitRegistration reg;
+            RegisterWait(reg, command, mac6);
             SendRequestTo(deviceIndex, mac6, command, tags, pass > 0);
-            const int result = WaitForAnswer(timeout, command, mac6, progress, answer);
+            const int result = WaitRegistered(reg, timeout, progress, answer);
             timeout += stepMs;
             if (result != DEVICE_NO_ANSWER) return result;
         }

@@ -22,13 +22,13 @@ Modes:
     oversize           200 with Content-Length --size and that many bytes
     oversize-nolength  --size bytes without Content-Length, then close
 
-Each request is logged as one JSON line: {"request_line": ..., "headers": [[name, value]...]}.
+Each request is logged as it arrived: the request line, one "Name: value" line per header,
+then an empty line.
 The ready file is written once the port listens. The server ends by itself after
 --max-seconds, and on SIGTERM.
 """
 
 import argparse
-import json
 import os
 import signal
 import socket
@@ -71,7 +71,8 @@ def log_request(path, req):
         return
     with log_lock:
         with open(path, "a") as f:
-            f.write(json.dumps(req) + "\n")
+            lines = [req["request_line"]] + [f"{k}: {v}" for k, v in req["headers"]]
+            f.write("\n".join(lines) + "\n\n")
             f.flush()
 
 

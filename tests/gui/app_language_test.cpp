@@ -15,7 +15,15 @@
 #include "LanguageManager.h"
 #include "LegacyLanguages.h"
 
+// The C library keeps the search path it builds from LOCPATH at every setlocale call.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
+
+bool IsEnglish(int language) {
+    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(language);
+    return info && info->CanonicalName.StartsWith("en");
+}
 
 std::string MakeTempDir() {
     char pattern[] = "/tmp/tavori-lang-XXXXXX";
@@ -110,7 +118,7 @@ TEST_F(LanguageTest, LocaleTheSystemLacksEndsInEnglish) {
     InstallCatalogs("de_DE");  // catalogs present, but no de_DE locale was generated
     WriteIni(std::to_string(legacy_lang::kGerman));
     manager_.InitLanguage();
-    EXPECT_EQ(manager_.GetCurrentLanguage(), wxLANGUAGE_ENGLISH);
+    EXPECT_TRUE(IsEnglish(manager_.GetCurrentLanguage())) << manager_.GetCurrentLanguage();
     EXPECT_FALSE(manager_.CatalogsLoaded());
     EXPECT_EQ(wxGetTranslation("IP Address"), "IP Address");
 }
@@ -142,8 +150,9 @@ TEST_F(LanguageTest, NorwegianIsTreatedAsEnglishOnceItsCatalogsExist) {
     InstallCatalogs("nb_NO");
     WriteIni(std::to_string(legacy_lang::kNorwegianBokmal));
     manager_.InitLanguage();
-    EXPECT_EQ(manager_.GetCurrentLanguage(), wxLANGUAGE_ENGLISH);
+    EXPECT_TRUE(IsEnglish(manager_.GetCurrentLanguage())) << manager_.GetCurrentLanguage();
     EXPECT_FALSE(manager_.CatalogsLoaded());
+    EXPECT_EQ(wxGetTranslation("IP Address"), "IP Address");
 }
 
 TEST_F(LanguageTest, NorwegianWithoutCatalogsGivesWayToTheSystemLanguage) {

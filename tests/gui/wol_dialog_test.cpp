@@ -341,28 +341,35 @@ TEST_F(WolDialogTest, HeldPortShowsTheFailure) {
     EXPECT_NE(message.Find(wxS("40000")), wxNOT_FOUND) << message;
 }
 
-TEST_F(WolDialogTest, RefusedAddressIsReported) {
-    WriteFile("[WOLInfo]\nCount=0\nLastMac=00-11-22-33-44-55, 66-77-88-99-AA-BB\n");
+TEST_F(WolDialogTest, RefusedAddressIsReportedAndNotSent) {
     auto dlg = OpenDialog();
-    std::vector<wxString> sent;
-    dlg->SetWakeSender([&sent](const std::vector<wxString>& a) {
-        sent = a;
-        return SendMagicPacket({}, wol::WakeTarget());  // nothing goes out
+    Udp receiver(INADDR_LOOPBACK, 0);
+    ASSERT_TRUE(receiver.bound);
+    const uint16_t port = receiver.localPort;
+    dlg->SetWakeSender([port](const std::vector<wxString>& a) {
+        wol::WakeTarget target;
+        target.destination = INADDR_LOOPBACK;
+        target.destinationPort = port;
+        return SendMagicPacket(a, target);
     });
-    Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->ChangeValue(wxS("00-11-22-33-44-5"));
+    Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->ChangeValue(wxS("00-11-22-33-44-5, 00-11-22-33-44-55"));
     wxString message, caption;
-    dlg->SetWakeSender([](const std::vector<wxString>& a) {
-        std::vector<wol::WakeResult> r(a.size());
-        for (size_t i = 0; i < a.size(); ++i) {
-            r[i].address = a[i];
-            std::array<uint8_t, 6> mac{};
-            r[i].status = wol::ParseMacAddress(a[i], mac) ? wol::WakeStatus::Sent : wol::WakeStatus::NotAnAddress;
-        }
-        return r;
-    });
+    {
+        ModalScript script({Answer(&message, &caption)});
+        Click(*dlg, "IDC_WAKEUP");
+    }
+    EXPECT_NE(message.Find(wxS("\"00-11-22-33-44-5\" is not a MAC address")), wxNOT_FOUND) << message;
+    EXPECT_NE(message.Find(wxS("1 of 2")), wxNOT_FOUND) << message;
+    const std::vector<uint8_t> p = receiver.Receive(nullptr);
+    ASSERT_EQ(p.size(), 108u);  // only the good address went out
+    EXPECT_EQ(p[11], 0x55);
+    EXPECT_TRUE(receiver.Receive(nullptr).empty());
+
+    // An empty box sends nothing and says so instead of reporting success.
+    Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->ChangeValue(wxString());
     ModalScript script({Answer(&message, &caption)});
     Click(*dlg, "IDC_WAKEUP");
-    EXPECT_NE(message.Find(wxS("\"00-11-22-33-44-5\" is not a MAC address")), wxNOT_FOUND) << message;
+    EXPECT_EQ(message.Find(wxS("successfully")), wxNOT_FOUND) << message;
 }
 
 TEST_F(WolDialogTest, RemoveSelectedChangesTheFileAtOnce) {

@@ -260,9 +260,7 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
     };
     std::map<int, size_t> seen;
     for (const WireCase& c : cases) {
-        const int64_t start = ProtocolNowMs();
         EXPECT_EQ(c.call(*core_, CoreMac(1)), c.result) << c.what;
-        printf("%-50s %lld ms\n", c.what, (long long)(ProtocolNowMs() - start));
         const SimRecord rec = LastRequest(c.command, ++seen[c.command]);
         CheckTags(c, rec);
         EXPECT_EQ(rec.mac, std::string(CoreMac(1).utf8_str())) << c.what;

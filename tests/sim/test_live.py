@@ -333,6 +333,10 @@ else:
             burst = self.sim.wait_events("tx_burst", 1)
             self.assertEqual(burst[0]["count"], 1000)
 
+        def test_flood_of_announcements(self):
+            self.assertEqual(self.sim.control(op="flood", rounds=3, interval_ms=20)["rounds"], 3)
+            self.assertEqual(len(self.client.answers(5.0, count=3000)), 3000)
+
     class Unicast(LiveBase):
         config = {"reply": "unicast", "devices": [{"mac": MAC}]}
 

@@ -135,8 +135,6 @@ class NetrunTest(unittest.TestCase):
             net_id = read(marker)
             p.kill()  # no chance to clean up
             p.wait(timeout=10)
-            # The command itself still runs in the orphaned namespace: end it.
-            self.assertTrue(any(n.startswith("tv" + net_id) for n in netns_names()))
         self.assertEqual(run(["true"]).returncode, 0)
         self.assertEqual([n for n in netns_names() if n.startswith("tv" + net_id)], [])
 

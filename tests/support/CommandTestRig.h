@@ -52,6 +52,10 @@ protected:
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(core_->GetServerCount(), int(devices.size()));
+        // A late discovery answer replaces the record and with it a pending request's state:
+        // let all three answers of the search arrive before the first command.
+        sim_->WaitForRequests(CMD_DISCOVERY, 3, 5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         for (size_t i = 0; i < devices.size(); ++i)
             core_->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
@@ -79,8 +80,17 @@ wxImage CaptureScreen(const wxRect& rect) {
 
 wxImage CaptureWindow(wxWindow* window) {
     window->Update();
-    Pump(300);
-    return CaptureScreen(window->GetScreenRect());
+    Pump(150);
+    // Read through the window's own context: the screen context of GTK 3 can return an
+    // older picture of the screen than the one shown.
+    wxClientDC source(window);
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    return shot.ConvertToImage();
 }
 
 int FailingLog::ErrorCount() { return g_errors.load(); }

@@ -56,7 +56,8 @@ protected:
 
 // The pixels of a rectangle of the screen (screen coordinates), e.g. a window's GetScreenRect().
 wxImage CaptureScreen(const wxRect& rect);
-// The pixels of a window as it stands on the screen, after its pending repaints are done.
+// The pixels of a window's client area as it stands on the screen, after its pending
+// repaints are done.
 wxImage CaptureWindow(wxWindow* window);
 
 // Processes pending events and idle handlers until `done` returns true or `timeoutMs` passes.

@@ -113,7 +113,13 @@ SimRecord SimRecordFromJson(const json& j) {
             if (a.is_string()) r.actions.push_back(a.get<std::string>());
     if (j.contains("tags") && j["tags"].is_array()) {
         for (const auto& t : j["tags"]) {
-            if (!t.is_object()) continue;  // tx records list tag numbers only
+            if (t.is_number_unsigned()) {  // tx records list tag numbers only
+                SimTag s;
+                s.tag = t.get<uint32_t>();
+                r.tags.push_back(std::move(s));
+                continue;
+            }
+            if (!t.is_object()) continue;
             SimTag s;
             s.tag = t.value("tag", 0u);
             s.ext = t.value("ext", false);
@@ -294,6 +300,11 @@ bool SimulatedDevices::Restart(const std::string& mac, double quietSeconds) {
     json req{{"op", "restart"}, {"mac", MacArg(mac)}};
     if (quietSeconds >= 0) req["quiet_s"] = quietSeconds;
     return Control(req).value("ok", false);
+}
+bool SimulatedDevices::Flood(const std::string& mac, int rounds, int intervalMs) {
+    return Control({{"op", "flood"}, {"mac", MacArg(mac)}, {"rounds", rounds},
+                    {"interval_ms", intervalMs}})
+        .value("ok", false);
 }
 bool SimulatedDevices::ResetCounts(const std::string& mac) {
     return Control({{"op", "reset_counts"}, {"mac", MacArg(mac)}}).value("ok", false);

@@ -45,7 +45,7 @@ struct SimRecord {
     int seq = -1, cmd = -1, status = -1, trailer = -1;
     int length = 0;
     std::string error;        // the decoder's note on a malformed rest
-    std::vector<SimTag> tags;
+    std::vector<SimTag> tags;           // tx records: tag numbers only
     std::vector<std::string> devices;  // rx: the devices the request was for
     std::vector<std::string> actions;  // rx: what each did (answer, silent, drop_first, ...)
     nlohmann::json raw;
@@ -100,6 +100,8 @@ public:
     bool Wake(const std::string& mac);
     bool Announce(const std::string& mac);
     bool Restart(const std::string& mac, double quietSeconds = -1);  // -1: the device's own
+    // Unsolicited announcements from the devices, rounds times, intervalMs apart.
+    bool Flood(const std::string& mac, int rounds, int intervalMs);
     bool ResetCounts(const std::string& mac);
     bool Mark(const std::string& text);  // writes a "mark" record into the log
     nlohmann::json State(const std::string& mac);  // {"profile":..,"counts":..,...}

@@ -26,7 +26,7 @@ import struct
 import threading
 import time
 
-READ_BLOCK = 65536
+READ_BLOCK = 1 << 20
 IDLE_TIMEOUT_S = 60.0
 
 
@@ -102,6 +102,8 @@ class Receiver:
             stall_after = k.get("stall_after")
             close_after = k.get("close_after")
             got = 0
+            buf = bytearray(READ_BLOCK)
+            view = memoryview(buf)
             t0 = time.monotonic()
             while got < size:
                 if self.stopping.is_set():
@@ -120,15 +122,15 @@ class Receiver:
                         want = min(want, int(limit) - got)
                 if throttle > 0:
                     want = min(want, max(1, int(throttle / 20)))
-                chunk = c.recv(want)
-                if not chunk:
+                n = c.recv_into(view[:want])
+                if not n:
                     rec["error"] = "peer closed early"
                     return
-                got += len(chunk)
+                got += n
                 rec["received"] = got
-                h.update(chunk)
+                h.update(view[:n])
                 if save:
-                    save.write(chunk)
+                    save.write(view[:n])
                 if throttle > 0:
                     ahead = got / throttle - (time.monotonic() - t0)
                     if ahead > 0 and not self._wait(ahead):
@@ -149,6 +151,8 @@ class Receiver:
                 if self._wait(float(k.get("second_reply_delay_s", 0))):
                     c.sendall(str(k["second_reply"]).encode("latin-1")[:1])
                     rec["second_reply"] = k["second_reply"]
+            self._finish(rec, h, save)
+            rec = None
             # Let the client read the byte before the connection goes away.
             c.shutdown(socket.SHUT_WR)
             c.settimeout(5)
@@ -158,20 +162,27 @@ class Receiver:
             except OSError:
                 pass
         except socket.timeout:
-            rec["error"] = "timeout"
+            if rec is not None:
+                rec["error"] = "timeout"
         except OSError as e:
-            rec["error"] = str(e)
+            if rec is not None:
+                rec["error"] = str(e)
         finally:
-            rec["sha256"] = h.hexdigest()
-            if save:
-                save.close()
+            if rec is not None:
+                self._finish(rec, h, save)
             try:
                 c.close()
             except OSError:
                 pass
-            self.log.write("upload", **rec)
-            with self.lock:
-                self.on_done(self.device, rec["complete"])
+
+    def _finish(self, rec, h, save):
+        """The connection's one log record, written as soon as its outcome is known."""
+        rec["sha256"] = h.hexdigest()
+        if save:
+            save.close()
+        self.log.write("upload", **rec)
+        with self.lock:
+            self.on_done(self.device, rec["complete"])
 
     def _read_exact(self, c, n):
         buf = b""

@@ -332,9 +332,11 @@ class Simulator:
                 immediate.append((d, datagrams, dest))
         if burst:
             sent = 0
+            t0 = time.monotonic()
             for d, g, dest in immediate:
                 sent += self._send_all(d, g, dest, log=False)
-            self.log.write("tx_burst", cmd=cmd, count=sent, devices=len(immediate))
+            self.log.write("tx_burst", cmd=cmd, count=sent, devices=len(immediate),
+                           seconds=round(time.monotonic() - t0, 6))
         else:
             for d, g, dest in immediate:
                 self._send_all(d, g, dest)
@@ -357,8 +359,18 @@ class Simulator:
             return done("drop_first")
         if cmd not in devmod.KNOWN_COMMANDS and not k.get("answer_unknown"):
             return done("unknown_command")
-        tags, status, result, after = self._handle(d, cmd, data, k)
-        datagrams = self._assemble(d, cmd, hdr, tags, status, result, k)
+        if cmd == 1:
+            # Discovery answers repeat until something changes: keep the last one built.
+            key = ("discovery", hdr["seq"])
+            datagrams = d._cache.get(key)
+            if datagrams is None:
+                datagrams = self._assemble(d, 1, hdr, d.discovery_tags(), 0, 0, k)
+                d._cache[key] = datagrams
+            after = None
+        else:
+            d._cache.clear()  # a command may change what the next discovery answer says
+            tags, status, result, after = self._handle(d, cmd, data, k)
+            datagrams = self._assemble(d, cmd, hdr, tags, status, result, k)
         if after:
             after()
         dest = self._dest(d, addr, k)
@@ -639,12 +651,12 @@ class Simulator:
                                tags=[t for _, t, _, _ in wire.walk(g) if t is not None])
         return sent
 
-    def announce(self, d):
+    def announce(self, d, log=True):
         """Unsolicited discovery datagram (command 1) to the broadcast address."""
         k = d.knobs(1)
         hdr = {"seq": int(k.get("announce_seq", -1))}
         data = self._assemble(d, 1, hdr, d.discovery_tags(), 0, 0, k)
-        self._send_all(d, data, (BROADCAST, PORT))
+        return self._send_all(d, data, (BROADCAST, PORT), log=log)
 
     # Firmware receiver -------------------------------------------------------
     def _recv_address(self, d):
@@ -793,6 +805,18 @@ class Simulator:
             for d in targets:
                 self.announce(d)
             return {"ok": True}
+        if op == "flood":
+            # Unsolicited announcements from every target, rounds times, interval apart.
+            rounds = max(0, min(int(req.get("rounds", 1)), 100000))
+            gap = max(0.0, float(req.get("interval_ms", 10)) / 1000.0)
+            for r in range(rounds):
+                def one_round(ts=targets):
+                    quiet = len(ts) > self.burst_threshold
+                    sent = sum(self.announce(d, log=not quiet) for d in ts if not d["asleep"])
+                    if quiet:
+                        self.log.write("tx_burst", cmd=1, count=sent, devices=len(ts))
+                self.at(r * gap, one_round)
+            return {"ok": True, "rounds": rounds}
         if op == "restart":
             for d in targets:
                 self.restart(d, req.get("quiet_s"))

@@ -1,0 +1,273 @@
+// HTTP servers for the release-list tests, run in the device namespaces of the private test
+// network (tools/netrun): the scripted server tools/httpserver.py and nginx. Each object
+// starts its server and stops it when it goes.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace release_test {
+
+using Clock = std::chrono::steady_clock;
+
+inline const std::string kSourceDir = TAVORI_SOURCE_DIR;
+inline const std::string kDataDir = kSourceDir + "/tests/data/release/";
+
+// True only inside a network namespace other than the machine's own.
+inline bool InPrivateNetwork()
+{
+    struct stat self {}, init {};
+    if (stat("/proc/self/ns/net", &self) != 0 || stat("/proc/1/ns/net", &init) != 0)
+        return false;
+    return self.st_ino != init.st_ino && std::getenv("TAVORI_NET_HOST_NS") != nullptr;
+}
+
+inline std::vector<std::string> Words(const char* text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text ? text : "");
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// Namespace and address of device k (from 1) of the test network.
+inline std::string DeviceNamespace(int k) { return Words(std::getenv("TAVORI_NET_DEVICE_NS")).at(k - 1); }
+inline std::string DeviceAddress(int k) { return Words(std::getenv("TAVORI_NET_DEVICE_IPS")).at(k - 1); }
+
+inline std::string MakeTempDir()
+{
+    char name[] = "/tmp/tavori-release-XXXXXX";
+    const char* dir = mkdtemp(name);
+    return dir ? dir : "";
+}
+
+inline void RemoveTree(const std::string& dir)
+{
+    if (dir.rfind("/tmp/tavori-release-", 0) == 0)
+        std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Whether something accepts TCP connections on address:port (from this namespace).
+inline bool Accepts(const std::string& address, int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    close(fd);
+    return ok;
+}
+
+// A child process run in a network namespace; SIGTERM, then SIGKILL, when it goes.
+class NamespaceProcess {
+public:
+    NamespaceProcess() = default;
+    NamespaceProcess(const NamespaceProcess&) = delete;
+    NamespaceProcess& operator=(const NamespaceProcess&) = delete;
+    ~NamespaceProcess() { Stop(); }
+
+    bool Start(const std::string& ns, const std::vector<std::string>& argv, const std::string& outFile)
+    {
+        std::vector<std::string> all = {"ip", "netns", "exec", ns};
+        all.insert(all.end(), argv.begin(), argv.end());
+        pid_ = fork();
+        if (pid_ < 0)
+            return false;
+        if (pid_ == 0) {
+            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            std::vector<char*> args;
+            for (auto& a : all)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return true;
+    }
+
+    void Stop()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(3);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > limit) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// One request as the server logged it.
+struct LoggedRequest {
+    std::string requestLine;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// tools/httpserver.py on port 80 of device k, answering every request in `mode`.
+class ScriptedServer {
+public:
+    ScriptedServer(int device, const std::string& mode, const std::string& bodyFile = "",
+                   std::vector<std::string> extra = {})
+        : dir_(MakeTempDir())
+    {
+        std::vector<std::string> argv = {"python3", kSourceDir + "/tools/httpserver.py",
+                                         "--mode", mode, "--port", "80",
+                                         "--log", dir_ + "/requests.log",
+                                         "--ready", dir_ + "/ready", "--max-seconds", "120"};
+        if (!bodyFile.empty()) {
+            argv.push_back("--body");
+            argv.push_back(kDataDir + bodyFile);
+        }
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        started_ = !dir_.empty() && process_.Start(DeviceNamespace(device), argv, dir_ + "/server.out");
+    }
+    ~ScriptedServer()
+    {
+        process_.Stop();
+        RemoveTree(dir_);
+    }
+
+    // Waits (at most 10 s) until the server listens.
+    bool WaitReady() const
+    {
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
+        while (started_ && Clock::now() < limit) {
+            if (access((dir_ + "/ready").c_str(), F_OK) == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::vector<LoggedRequest> Requests() const
+    {
+        std::vector<LoggedRequest> out;
+        std::ifstream in(dir_ + "/requests.log");
+        LoggedRequest current;
+        bool inRequest = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) {
+                if (inRequest)
+                    out.push_back(current);
+                current = LoggedRequest();
+                inRequest = false;
+            } else if (!inRequest) {
+                current.requestLine = line;
+                inRequest = true;
+            } else {
+                const size_t colon = line.find(": ");
+                if (colon != std::string::npos)
+                    current.headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+            }
+        }
+        return out;
+    }
+
+private:
+    std::string dir_;
+    NamespaceProcess process_;
+    bool started_ = false;
+};
+
+// nginx from the system on port 80 of device k, serving `bodyFile` at `urlPath`, with its
+// usual keep-alive behaviour.
+class NginxServer {
+public:
+    NginxServer(int device, const std::string& urlPath, const std::string& bodyFile)
+        : dir_(MakeTempDir()), address_(DeviceAddress(device))
+    {
+        if (dir_.empty())
+            return;
+        const std::string www = dir_ + "/www";
+        const std::string target = www + urlPath;
+        std::system(("mkdir -p '" + target.substr(0, target.rfind('/')) + "' '" + dir_ + "/tmp'").c_str());
+        std::system(("cp '" + kDataDir + bodyFile + "' '" + target + "'").c_str());
+        std::ofstream conf(dir_ + "/nginx.conf");
+        conf << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
+             << "pid " << dir_ << "/nginx.pid;\nerror_log " << dir_ << "/error.log;\n"
+             << "events { worker_connections 64; }\nhttp {\n"
+             << "  access_log " << dir_ << "/access.log;\n"
+             << "  client_body_temp_path " << dir_ << "/tmp/body;\n"
+             << "  proxy_temp_path " << dir_ << "/tmp/proxy;\n"
+             << "  fastcgi_temp_path " << dir_ << "/tmp/fastcgi;\n"
+             << "  uwsgi_temp_path " << dir_ << "/tmp/uwsgi;\n"
+             << "  scgi_temp_path " << dir_ << "/tmp/scgi;\n"
+             << "  keepalive_timeout 65;\n  types { text/xml xml; }\n"
+             << "  server { listen 80; root " << www << "; }\n}\n";
+        conf.close();
+        started_ = process_.Start(DeviceNamespace(device),
+                                  {"nginx", "-e", dir_ + "/error.log", "-c", dir_ + "/nginx.conf",
+                                   "-p", dir_},
+                                  dir_ + "/nginx.out");
+    }
+    ~NginxServer()
+    {
+        process_.Stop();
+        RemoveTree(dir_);
+    }
+
+    bool WaitReady() const
+    {
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
+        while (started_ && Clock::now() < limit) {
+            if (Accepts(address_, 80))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    std::string AccessLog() const
+    {
+        std::ifstream in(dir_ + "/access.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string dir_;
+    std::string address_;
+    NamespaceProcess process_;
+    bool started_ = false;
+};
+
+}  // namespace release_test

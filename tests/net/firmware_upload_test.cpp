@@ -1,0 +1,319 @@
+// Firmware upload against a simulated device in the test network: the receiver command, the
+// candidate search (interface records, legacy tags, preset address, free address), the stream
+// and the reply rules, cancel and the file checks.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommandTestRig.h"
+#include "HelpersPing.h"
+#include "UploadSink.h"
+#include "UploadStream.h"
+
+namespace tavori::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FirmwareUpload : public CommandRig {
+protected:
+    void SetUp() override {
+        saved_ = GetUploadTiming();
+        SetPingWaitSeconds(1);
+        char tmpl[] = "/tmp/tavori-fwup-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        CommandRig::TearDown();
+        SetUploadTiming(saved_);
+        SetPingWaitSeconds(2);
+        for (const std::string& f : files_) ::unlink(f.c_str());
+        ::rmdir(dir_.c_str());
+    }
+    // Short time-outs for the tests that do not measure them.
+    static void FastTiming() {
+        UploadTiming t;
+        t.connectTimeoutMs = 3000;
+        t.ioTimeoutMs = 3000;
+        t.oldDeviceWaitSteps = 3;
+        t.oldDeviceStepMs = 100;
+        SetUploadTiming(t);
+    }
+    std::string Image(size_t size) {
+        const std::string path = dir_ + "/fw" + std::to_string(files_.size()) + ".img";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        for (size_t i = 0; i < size; ++i) std::fputc(int((i * 131 + 7) & 0xFF), f);
+        std::fclose(f);
+        files_.push_back(path);
+        return path;
+    }
+    static std::string Sha256(const std::string& path) {
+        const CommandResult r = RunCommand({"sha256sum", path}, 10000);
+        return r.output.substr(0, 64);
+    }
+    int Upload(const std::string& path, const uint8_t* preset = nullptr, uint8_t* reply = nullptr,
+               int32_t rangeStart = 10, int32_t rangeEnd = 20) {
+        percent_ = 0;
+        PROGRESS_INFO p;
+        p.percent = &percent_;
+        p.cancel = &cancel_;
+        p.rangeStart = rangeStart;
+        p.rangeEnd = rangeEnd;
+        return core_->UploadFirmware(CoreMac(1), wxString(path), preset, UPLOAD_PORT, reply, &p);
+    }
+    int OpenReceiver(int port = UPLOAD_PORT) {
+        PROGRESS_INFO p;
+        p.cancel = &cancel_;
+        return core_->SetUpdateReceiver(CoreMac(1), port, &p);
+    }
+    std::vector<SimRecord> Uploads(size_t n) { return sim_->WaitForEvents("upload", n, 15000); }
+    // The texts of tag 5 in the command-33 requests so far.
+    std::vector<std::string> TemporaryAddresses() {
+        std::vector<std::string> out;
+        for (const SimRecord& r : sim_->Requests(CMD_SET_TEMP_ADDRESS))
+            if (const SimTag* t = r.Find(TAG_TEMP_ADDRESS)) out.push_back(t->text.value_or("?"));
+        return out;
+    }
+    // A device whose own address tags name an address nobody has: the search must go on.
+    static nlohmann::json Unreachable() {
+        return {{"ports", {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}}}}};
+    }
+
+    UploadTiming saved_;
+    std::string dir_;
+    std::vector<std::string> files_;
+    std::atomic<uint32_t> percent_{0};
+    std::atomic<bool> cancel_{false};
+};
+
+TEST_F(FirmwareUpload, TenThousandBytesArriveByteExact) {
+    FastTiming();
+    StartDevices({nlohmann::json::object()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    const SimRecord open = LastRequest(CMD_FIRMWARE_RECEIVER);
+    ASSERT_EQ(open.tags.size(), 3u);
+    EXPECT_EQ(open.tags[0].tag, 11u);
+    EXPECT_EQ(open.tags[1].tag, 10u);
+    EXPECT_EQ(open.tags[2].tag, 53u);
+    EXPECT_EQ(open.tags[2].text.value_or(""), "8099");
+
+    const std::string path = Image(10000);
+    uint8_t reply = 0;
+    ASSERT_EQ(Upload(path, nullptr, &reply), DEVICE_SUCCESS);
+    EXPECT_EQ(reply, '1');
+    EXPECT_EQ(percent_.load(), 20u);
+    const std::vector<SimRecord> up = Uploads(1);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].raw["announced"], 10000);  // length bytes 00 00 27 10
+    EXPECT_EQ(up[0].raw["received"], 10000);
+    EXPECT_EQ(up[0].raw["complete"], true);
+    EXPECT_EQ(up[0].raw["sha256"], Sha256(path));
+    EXPECT_EQ(up[0].raw["from"].get<std::string>().rfind("10.99.0.1:", 0), 0u);
+
+    ASSERT_EQ(OpenReceiver(0), DEVICE_SUCCESS);
+    EXPECT_EQ(LastRequest(CMD_FIRMWARE_RECEIVER, 2).tags[2].text.value_or(""), "0");
+}
+
+TEST_F(FirmwareUpload, ReplyTable) {
+    FastTiming();
+    StartDevices({nlohmann::json::object()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    struct Case {
+        const char* what;
+        nlohmann::json firmware;
+        int expected;
+        uint8_t reply;
+    } cases[] = {
+        {"1", {{"reply", "1"}}, 1, '1'},
+        {"2 at a new level", {{"reply", "2"}, {"second_reply", "0"}, {"second_reply_delay_s", 0}}, 1, '2'},
+        {"0", {{"reply", "0"}}, -1, '0'},
+        {"close without a byte", {{"close_without_reply", true}}, -1, 0},
+        {"closed mid-stream", {{"close_after", 3000}}, -1, 0xEE},
+    };
+    const std::string path = Image(4 << 20);  // more than the socket buffers hold
+    size_t n = 0;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"firmware", c.firmware}})) << c.what;
+        uint8_t reply = 0xEE;
+        EXPECT_EQ(Upload(path, nullptr, &reply), c.expected) << c.what;
+        EXPECT_EQ(reply, c.reply) << c.what;
+        EXPECT_EQ(Uploads(++n).size(), n) << c.what;
+    }
+}
+
+TEST_F(FirmwareUpload, NoReplyWithinThirtySeconds) {
+    // The real read time-out.
+    StartDevices({nlohmann::json::object()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"firmware", {{"reply", nullptr}, {"hold_s", 45}}}}));
+    const auto start = Clock::now();
+    uint8_t reply = 0xEE;
+    EXPECT_EQ(Upload(Image(10000), nullptr, &reply), DEVICE_UNUSABLE);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(29));
+    EXPECT_LT(took, std::chrono::seconds(40));
+    EXPECT_EQ(reply, 0);
+}
+
+TEST_F(FirmwareUpload, OldDeviceWaitsAfterTwoAndCancelEndsTheWait) {
+    // The real 200-second wait; cancel ends it within a second.
+    StartDevices({{{"protocol_level", 0x2000000}, {"firmware", {{"reply", "2"}}}}});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    std::thread canceller([this] {
+        // Once the data is in, the upload sits in the wait.
+        sim_->WaitForEvents("upload", 1, 20000);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        cancel_ = true;
+    });
+    const auto start = Clock::now();
+    uint8_t reply = 0xEE;
+    EXPECT_EQ(Upload(Image(10000), nullptr, &reply), DEVICE_CANCELLED);
+    canceller.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(reply, 0xEE);
+}
+
+TEST_F(FirmwareUpload, OldDeviceSecondByteDecides) {
+    FastTiming();
+    StartDevices({{{"protocol_level", 0x2000000},
+                   {"firmware", {{"reply", "2"}, {"second_reply", "0"}, {"second_reply_delay_s", 0.05}}}}});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    uint8_t reply = 0;
+    EXPECT_EQ(Upload(Image(5000), nullptr, &reply), DEVICE_UNUSABLE);
+    EXPECT_EQ(reply, '0');
+}
+
+TEST_F(FirmwareUpload, RecordsFormSkipsTheAnyAddress) {
+    FastTiming();
+    // Connecting to 0.0.0.0 would reach this listener in Tavori's own namespace.
+    UploadSinkBehaviour trap;
+    trap.acceptTimeoutMs = 60000;
+    UploadSink local(0, UPLOAD_PORT, trap);
+    ASSERT_TRUE(local.Ok());
+    StartDevices({{{"interfaces",
+                    {{{"name", "eth0"}, {"address", "0.0.0.0"}, {"members", {0}}},
+                     {{"name", "eth1"}, {"address", "10.99.0.11"}, {"mask", "255.255.255.0"},
+                      {"members", {1}}}}}}});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
+    EXPECT_EQ(local.Connections(), 0);
+    ASSERT_EQ(Uploads(1).size(), 1u);
+    EXPECT_TRUE(TemporaryAddresses().empty());
+}
+
+TEST_F(FirmwareUpload, LegacyFormTriesPortOneThenPortTwo) {
+    FastTiming();
+    StartDevices({{{"lan_ports", 2},
+                   {"port_mode", 0},
+                   {"ports",
+                    {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}},
+                     {{"address", "10.99.0.11"}, {"mask", "255.255.255.0"}}}}}});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
+    EXPECT_EQ(Uploads(1).size(), 1u);
+    EXPECT_TRUE(TemporaryAddresses().empty());
+}
+
+TEST_F(FirmwareUpload, PresetAddressIsGivenToTheDevice) {
+    FastTiming();
+    StartDevices({Unreachable()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    const uint8_t preset[4] = {10, 99, 0, 150};
+    EXPECT_EQ(Upload(Image(10000), preset), DEVICE_SUCCESS);
+    EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.150"});
+    ASSERT_EQ(Uploads(1).size(), 1u);
+}
+
+TEST_F(FirmwareUpload, FreeAddressSearchTakes254) {
+    FastTiming();
+    StartDevices({Unreachable()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
+    EXPECT_EQ(sim_->Requests(CMD_QUERY_ADDRESS).size(), 1u);
+    EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.254"});
+}
+
+TEST_F(FirmwareUpload, FreeAddressSearchSkipsAnAddressThatAnswersPing) {
+    FastTiming();
+    ExtraNamespace other(ExtraNamespace::Link::Bridge, "10.99.0.254/24");
+    ASSERT_TRUE(other.ok()) << other.error();
+    StartDevices({Unreachable()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
+    EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.253"});
+}
+
+TEST_F(FirmwareUpload, CancelDuringTheFreeAddressSearch) {
+    FastTiming();
+    StartDevices({Unreachable()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), CMD_SET_TEMP_ADDRESS, {{"refuse", true}}));
+    std::thread canceller([this] {
+        sim_->WaitForRequests(CMD_SET_TEMP_ADDRESS, 2, 30000);
+        cancel_ = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(Upload(Image(10000)), DEVICE_CANCELLED);
+    canceller.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    const size_t sent = TemporaryAddresses().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(TemporaryAddresses().size(), sent);  // nothing after the cancel
+    EXPECT_LE(sent, 3u);
+    EXPECT_TRUE(sim_->Events("upload").empty());
+}
+
+TEST_F(FirmwareUpload, MissingFileChangesNothingOnTheDevice) {
+    FastTiming();
+    StartDevices({Unreachable()});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    const size_t details = sim_->Requests(CMD_DETAILS).size();
+    EXPECT_EQ(Upload(dir_ + "/missing.img"), DEVICE_UNUSABLE);
+    EXPECT_EQ(Upload(dir_), DEVICE_UNUSABLE);  // a folder
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(sim_->Requests(CMD_DETAILS).size(), details);
+    EXPECT_TRUE(TemporaryAddresses().empty());
+}
+
+TEST_F(FirmwareUpload, UnlistedDeviceAndFileForm) {
+    FastTiming();
+    StartDevices({nlohmann::json::object()});
+    PROGRESS_INFO p;
+    EXPECT_EQ(core_->UploadFirmware(wxString("00-00-00-00-00-99"), wxString(Image(10)), nullptr,
+                                    UPLOAD_PORT, nullptr, &p),
+              DEVICE_UNUSABLE);
+    EXPECT_EQ(core_->SetUpdateReceiver(wxString("00-00-00-00-00-99"), UPLOAD_PORT, &p), DEVICE_UNUSABLE);
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    std::atomic<uint32_t> percent{0};
+    p.percent = &percent;
+    p.rangeStart = 40;  // not read by the file form
+    p.rangeEnd = 50;
+    EXPECT_EQ(core_->UploadFile(CoreMac(1), wxString(Image(10000)), nullptr, UPLOAD_PORT, nullptr, &p),
+              DEVICE_SUCCESS);
+    EXPECT_EQ(percent.load(), 100u);
+}
+
+TEST_F(FirmwareUpload, RamDiskPreparationOnlyWhenOpening) {
+    FastTiming();
+    StartDevices({{{"model", "HR-110"}, {"initialized", 0}, {"protocol_level", 0x03010000}}});
+    ASSERT_EQ(OpenReceiver(0), DEVICE_SUCCESS);
+    EXPECT_TRUE(sim_->Requests(CMD_SHELL_COMMAND).empty());
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    const std::vector<SimRecord> shell = sim_->WaitForRequests(CMD_SHELL_COMMAND, 2, 5000);
+    ASSERT_EQ(shell.size(), 2u);
+    EXPECT_EQ(shell[0].Find(TAG_COMMAND_LINE)->text.value_or(""),
+              "/bin/mkdir -p /mnt/HDA_ROOT/update; /sbin/mke2fs /dev/ram2; /bin/mount /dev/ram2 "
+              "/mnt/HDA_ROOT/update");
+    EXPECT_EQ(shell[1].Find(TAG_COMMAND_LINE)->text.value_or(""), "/bin/ln -sf /mnt/HDA_ROOT/update /mnt/update");
+}
+
+}  // namespace
+}  // namespace tavori::test
