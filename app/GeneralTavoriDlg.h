@@ -136,6 +136,10 @@ public:
     void DeleteUpdateThread();
     bool IsUpdateCheckRunning() const { return m_pUpdateThread != nullptr; }
 
+    // Length of the search's progress dialog (8000 ms; tests shorten it).
+    static void SetSearchDurationMs(int ms) { s_searchDurationMs = ms; }
+    static int GetSearchDurationMs() { return s_searchDurationMs; }
+
     bool GetDontAskAgain() const { return m_bDontAskAgain; }
     void SetDontAskAgain(bool value) { m_bDontAskAgain = value; }
 
@@ -176,6 +180,7 @@ private:
     // Row of each key: intake finds a device's row without walking the list.
     std::unordered_map<std::string, long> m_rowByKey;
     bool m_bDestroying = false;
+    static int s_searchDurationMs;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CGeneralTavoriDlg);
     wxDECLARE_EVENT_TABLE();

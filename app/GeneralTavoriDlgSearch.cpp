@@ -14,6 +14,8 @@
 #include "WaitProgressDlg.h"
 #include "WarnNoServerDlg.h"
 
+int CGeneralTavoriDlg::s_searchDurationMs = SEARCH_PROGRESS_MS;
+
 wxFunThread::wxFunThread(CGeneralTavoriDlg* dialog)
     : wxThread(wxTHREAD_JOINABLE), m_pDialog(dialog) {
     Create();
@@ -36,7 +38,11 @@ void CGeneralTavoriDlg::OnInitDialog(wxInitDialogEvent& event) {
 }
 
 void CGeneralTavoriDlg::StartFirmwareInfoCheck() {
-    if (CFirmwareReleaseList::GetInstance()->IsLoaded()) return;
+    if (CFirmwareReleaseList::GetInstance()->IsLoaded()) {
+        // A list loaded earlier is as usable as a fresh one; it is not fetched again.
+        m_bFirmwareListUsable = true;
+        return;
+    }
     if (m_pCore) StartFirmwareInfoThread(this, ID_FIRMWARE_LIST_LOADED, ID_FIRMWARE_LIST_FAILED);
     m_bFirmwareListUsable = true;
 }
@@ -53,7 +59,7 @@ void CGeneralTavoriDlg::OpenCommunicationPort() {
 }
 
 void CGeneralTavoriDlg::StartSearch() {
-    ShowSearchProgress(SEARCH_PROGRESS_MS);
+    ShowSearchProgress(s_searchDurationMs);
     if (m_pSearchThread) return;
     EnableControls(false);
     m_bStopSearch = false;

@@ -8,7 +8,7 @@
 #include "ModelGroups.h"
 
 const char* const kCloudHostSuffix = ".ravlocloud.example";
-const char* const kTestCloudHostSuffix = ".test.ravlocloud.example";
+const char* const kTestCloudHostSuffix = ".ravlotest.example";
 
 void SetRowField(char (&field)[SERVER_ROW_TEXT], const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -74,6 +76,7 @@ void CMenuStrip::Attach(wxTopLevelWindow* dialog) {
     m_dialog->Bind(wxEVT_ICONIZE, &CMenuStrip::OnDialogIconize, this);
     m_dialog->Bind(wxEVT_CHAR_HOOK, &CMenuStrip::OnDialogCharHook, this);
     m_dialog->Bind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
+    m_frame->Bind(wxEVT_SIZE, &CMenuStrip::OnStripSize, this);
     if (m_menuBar && m_dialog->IsShown()) {
         Reposition();
         m_frame->Show();
@@ -88,6 +91,7 @@ void CMenuStrip::Detach() {
     m_dialog->Unbind(wxEVT_ICONIZE, &CMenuStrip::OnDialogIconize, this);
     m_dialog->Unbind(wxEVT_CHAR_HOOK, &CMenuStrip::OnDialogCharHook, this);
     m_dialog->Unbind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
+    if (m_frame) m_frame->Unbind(wxEVT_SIZE, &CMenuStrip::OnStripSize, this);
     m_dialog = nullptr;
     if (m_frame && m_frame->IsShown()) m_frame->Hide();
 }
@@ -102,8 +106,12 @@ void CMenuStrip::Reposition() {
     const wxRect dialog = m_dialog->GetRect();
     // Menu bar only: no client area below it.
     m_frame->SetClientSize(dialog.GetWidth(), 0);
+    // The native menu bar may be taller than the toolkit first thinks: take the largest.
     int stripHeight = m_frame->GetSize().GetHeight();
-    if (stripHeight <= 0) stripHeight = m_menuBar ? m_menuBar->GetSize().GetHeight() : 0;
+    if (m_menuBar) {
+        stripHeight = std::max(stripHeight, m_menuBar->GetSize().GetHeight());
+        stripHeight = std::max(stripHeight, m_menuBar->GetBestSize().GetHeight());
+    }
     int top = dialog.GetTop() - stripHeight;
     const int display = wxDisplay::GetFromWindow(m_dialog);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
@@ -156,6 +164,14 @@ void CMenuStrip::OnDialogMove(wxMoveEvent& event) {
 
 void CMenuStrip::OnDialogSize(wxSizeEvent& event) {
     Reposition();
+    event.Skip();
+}
+
+void CMenuStrip::OnStripSize(wxSizeEvent& event) {
+    // The strip's real height is known once the native bar is laid out.
+    if (m_dialog && m_frame->GetSize().GetHeight() !=
+                        m_dialog->GetScreenRect().GetTop() - m_frame->GetScreenRect().GetTop())
+        Reposition();
     event.Skip();
 }
 

@@ -36,6 +36,7 @@ private:
     void OnDialogMove(wxMoveEvent& event);
     void OnDialogSize(wxSizeEvent& event);
     void OnDialogShow(wxShowEvent& event);
+    void OnStripSize(wxSizeEvent& event);
     void OnDialogIconize(wxIconizeEvent& event);
     void OnDialogCharHook(wxKeyEvent& event);
     void OnDialogDestroy(wxWindowDestroyEvent& event);

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/filefn.h>
+#include <wx/gdicmn.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
@@ -11,6 +12,21 @@
 
 namespace {
 const wxSize kDialogSize(500, 350);
+
+// The layout's pixel positions were made for point sizes on a 72-dpi screen, where a point is
+// a pixel. On a denser screen the same point size is larger and the texts no longer fit
+// their places, so the sizes are scaled to keep their pixel height.
+double LayoutPoints(double points) {
+    const int ppi = wxGetDisplayPPI().y;
+    return ppi > 72 ? points * 72.0 / ppi : points;
+}
+
+wxFont ScaledFont(const wxFont& base, double points, wxFontWeight weight) {
+    wxFont font = base;
+    font.SetFractionalPointSize(LayoutPoints(points));
+    font.SetWeight(weight);
+    return font;
+}
 }  // namespace
 
 CWelcomeInitDlg::CWelcomeInitDlg() { Build(GetAppDir()); }
@@ -31,10 +47,13 @@ void CWelcomeInitDlg::Build(const wxString& appDir) {
     m_pHeading = new wxStaticText(m_pPanel, wxID_ANY, _("Thank you for choosing product!"),
                                   wxPoint(50, 150), wxDefaultSize, 0, wxS("staticText"));
     m_pHeading->SetForegroundColour(wxColour(177, 217, 91));
-    wxFont headingFont = m_pHeading->GetFont();
-    headingFont.SetPointSize(17);
-    headingFont.SetWeight(wxFONTWEIGHT_BOLD);
+    const wxFont headingFont = ScaledFont(m_pHeading->GetFont(), 17, wxFONTWEIGHT_BOLD);
     m_pHeading->SetFont(headingFont);
+    // The toolkit keeps the size measured in the old font, and the heading would wrap.
+    int headingW = 0, headingH = 0;
+    m_pHeading->GetTextExtent(m_pHeading->GetLabel(), &headingW, &headingH, nullptr, nullptr,
+                              &headingFont);
+    m_pHeading->SetSize(wxSize(headingW + 2, headingH));
 
     m_pBody = new wxStaticText(
         m_pPanel, wxID_ANY,
@@ -42,9 +61,7 @@ void CWelcomeInitDlg::Build(const wxString& appDir) {
           "configuration of the server. You will be able to use the server after the quick "
           "configuration. Click \"OK\" to proceed."),
         wxPoint(50, 170), wxSize(400, 80), wxST_NO_AUTORESIZE, wxS("staticText"));
-    wxFont bodyFont = m_pBody->GetFont();
-    bodyFont.SetPointSize(13);
-    bodyFont.SetWeight(wxFONTWEIGHT_LIGHT);
+    const wxFont bodyFont = ScaledFont(m_pBody->GetFont(), 13, wxFONTWEIGHT_LIGHT);
     m_pBody->SetFont(bodyFont);
     m_pBody->Wrap(400);
     m_pBody->SetForegroundColour(wxColour(255, 255, 255));

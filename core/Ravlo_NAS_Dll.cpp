@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BroadcastSocket.h"
+#include "HelpersModel.h"
 #include "Ravlo_NAS_Dll_Internal.h"
 
 void CopyField(char* field, size_t size, const char* text) {
@@ -120,4 +121,8 @@ int Ravlo_NAS_Dll::GetOpenWaitCount() const {
 
 bool Ravlo_NAS_Dll::IsListedMacLocked(const uint8_t* mac6) const {
     return m_servers.Find(FormatMacText(mac6).c_str()) >= 0;
+}
+
+wxString& Ravlo_NAS_Dll::ReplaceModelByClass(wxString& model) const {
+    return ClassifyModelInPlace(model);
 }

@@ -146,6 +146,8 @@ public:
     int AppendServer(const SERVER_NODE& node);
     bool SetServerAt(int index, const SERVER_NODE& node);
     int ReturnZero() const { return 0; }
+    // Held without callers: the model text replaced by its class when it has one.
+    wxString& ReplaceModelByClass(wxString& model) const;
 
     // ---- requests and answers ----
     // Sends `command` to the device at `deviceIndex` through its endpoint (the next one when

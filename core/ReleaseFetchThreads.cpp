@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -23,7 +24,42 @@ const char* const SOFTWARE_LIST_PATH = "/SoftwareRelease.xml";
 
 namespace {
 
-std::mutex g_startMutex;  // serialises StartFirmwareInfoThread
+// Serialises StartFirmwareInfoThread and guards the firmware-list threads it keeps.
+std::mutex g_startMutex;
+// Raw pointers on purpose: threads still kept when the process ends are not deleted by
+// static destruction, after the toolkit's thread support is gone.
+std::vector<GetFirmwareInfoThread*>& FirmwareThreads()
+{
+    static std::vector<GetFirmwareInfoThread*> threads;
+    return threads;
+}
+
+// Takes the kept firmware-list threads that have ended out of the list. Caller holds
+// g_startMutex.
+std::vector<GetFirmwareInfoThread*> TakeEndedFirmwareThreads()
+{
+    std::vector<GetFirmwareInfoThread*> ended;
+    auto& threads = FirmwareThreads();
+    for (auto it = threads.begin(); it != threads.end();) {
+        if ((*it)->IsDone()) {
+            ended.push_back(*it);
+            it = threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return ended;
+}
+
+// Joins and deletes ended threads. Called without g_startMutex: the toolkit's join takes
+// locks of its own.
+void DeleteEndedThreads(const std::vector<GetFirmwareInfoThread*>& ended)
+{
+    for (GetFirmwareInfoThread* thread : ended) {
+        thread->Wait();
+        delete thread;
+    }
+}
 
 // Fetch threads at work, for StopReleaseFetches.
 std::mutex g_runningMutex;
@@ -44,17 +80,27 @@ void FetchEnds()
     g_runningChanged.notify_all();
 }
 
-// Counts one fetch for the lifetime of the object.
+// Counts one fetch while its body runs.
 struct RunningFetch {
     RunningFetch() { FetchBegins(); }
     ~RunningFetch() { FetchEnds(); }
 };
 
-// wxHTTP on a worker thread needs the socket layer set up by the main thread first.
-void EnsureSocketsInitialized()
+// Main-thread set-up before a fetch thread starts: wxHTTP on a worker needs the socket
+// layer initialised by the main thread, and the toolkit's per-thread data (used by every
+// log call on a worker) is set up here once, so that its lazily made lock is not first
+// made by one worker while another uses it.
+void PrepareForFetchThreads()
 {
-    if (wxIsMainThread() && !wxSocketBase::IsInitialized())
+    if (!wxIsMainThread())
+        return;
+    if (!wxSocketBase::IsInitialized())
         wxSocketBase::Initialize();
+    static const bool threadDataReady = [] {
+        wxLog::SetThreadActiveTarget(wxLog::SetThreadActiveTarget(nullptr));
+        return true;
+    }();
+    (void)threadDataReady;
 }
 
 HttpGetRequest MakeRequest(const wxString& host, const char* path, wxThread* thread)
@@ -74,17 +120,25 @@ HttpGetRequest MakeRequest(const wxString& host, const char* path, wxThread* thr
 // ---- firmware release list ----
 
 GetFirmwareInfoThread::GetFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
-    : wxThread(wxTHREAD_DETACHED), m_window(window), m_successId(successId),
+    : wxThread(wxTHREAD_JOINABLE), m_window(window), m_successId(successId),
       m_failureId(failureId), m_target(AttachReleaseTarget(window))
 {
-    // Counted from here to the destructor: a detached thread's destructor runs inside the
-    // toolkit's own deletion bookkeeping, which its shutdown waits for.
-    FetchBegins();
 }
 
-GetFirmwareInfoThread::~GetFirmwareInfoThread() { FetchEnds(); }
+GetFirmwareInfoThread::~GetFirmwareInfoThread() = default;
 
 wxThread::ExitCode GetFirmwareInfoThread::Entry()
+{
+    ExitCode code;
+    {
+        RunningFetch counted;
+        code = Fetch();
+    }
+    m_done.store(true, std::memory_order_release);
+    return code;
+}
+
+wxThread::ExitCode GetFirmwareInfoThread::Fetch()
 {
     HttpGetRequest request = MakeRequest(GetDownloadServerName(), FIRMWARE_LIST_PATH, this);
     request.headers.emplace_back("Connection", "Keep-Alive");
@@ -107,8 +161,15 @@ wxThread::ExitCode GetFirmwareInfoThread::Entry()
 
 int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
 {
+    std::vector<GetFirmwareInfoThread*> ended;
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        ended = TakeEndedFirmwareThreads();
+    }
+    DeleteEndedThreads(ended);
+
     std::lock_guard<std::mutex> lock(g_startMutex);
-    EnsureSocketsInitialized();
+    PrepareForFetchThreads();
     GetDownloadServerName();  // read the settings here rather than on the worker
     auto* thread = new GetFirmwareInfoThread(window, successId, failureId);
     if (thread->Create() != wxTHREAD_NO_ERROR || thread->Run() != wxTHREAD_NO_ERROR) {
@@ -116,6 +177,7 @@ int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
         delete thread;
         return -1;
     }
+    FirmwareThreads().push_back(thread);
     return 1;
 }
 
@@ -124,7 +186,7 @@ int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
 CheckTavoriUpdateThread::CheckTavoriUpdateThread(wxEvtHandler* window)
     : wxThread(wxTHREAD_JOINABLE), m_window(window), m_target(AttachReleaseTarget(window))
 {
-    EnsureSocketsInitialized();
+    PrepareForFetchThreads();
     GetUpdateServerName();
     Create();
 }
@@ -158,9 +220,21 @@ wxThread::ExitCode CheckTavoriUpdateThread::Entry()
 bool StopReleaseFetches(long timeoutMs)
 {
     g_stopping.store(true);
-    std::unique_lock<std::mutex> lock(g_runningMutex);
-    return g_runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                     [] { return g_running == 0; });
+    bool none;
+    {
+        std::unique_lock<std::mutex> lock(g_runningMutex);
+        none = g_runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                         [] { return g_running == 0; });
+    }
+    std::vector<GetFirmwareInfoThread*> ended;
+    bool allEnded;
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        ended = TakeEndedFirmwareThreads();
+        allEnded = FirmwareThreads().empty();
+    }
+    DeleteEndedThreads(ended);
+    return none && allEnded;
 }
 
 int RunningReleaseFetches()

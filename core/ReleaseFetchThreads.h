@@ -1,6 +1,7 @@
 // The two threads that fetch the release lists and tell a window the outcome.
 //
-//   firmware list:  GetFirmwareInfoThread (detached), started by StartFirmwareInfoThread;
+//   firmware list:  GetFirmwareInfoThread, started by StartFirmwareInfoThread, which also
+//                   owns it (the caller never deletes or waits for it);
 //                   posts a wxCommandEvent of type wxEVT_TIMER with the success id (the list's
 //                   text arrived: see CFirmwareReleaseList::IsLoaded for whether it parsed)
 //                   or the failure id.
@@ -22,6 +23,8 @@
 // so that no fetch thread outlives the toolkit's thread and socket support.
 #pragma once
 
+#include <atomic>
+
 #include <wx/event.h>
 #include <wx/thread.h>
 
@@ -42,19 +45,26 @@ extern const char* const SOFTWARE_LIST_PATH;  // "/SoftwareRelease.xml"
 
 class GetFirmwareInfoThread : public wxThread {
 public:
-    // Detached: deletes itself when Entry returns.
+    // Joinable, so that its end can be waited for at exit; StartFirmwareInfoThread keeps it
+    // and deletes it once it has ended (at the next start, or in StopReleaseFetches).
     GetFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId);
     ~GetFirmwareInfoThread() override;
+
+    // Whether Entry has returned.
+    bool IsDone() const { return m_done.load(std::memory_order_acquire); }
 
 protected:
     // 0 after posting the success id, 1 after the failure id (or when stopped).
     ExitCode Entry() override;
 
 private:
+    ExitCode Fetch();
+
     wxEvtHandler* m_window;  // not owned; reached only through m_target
     int m_successId;
     int m_failureId;
     ReleaseTarget m_target;
+    std::atomic<bool> m_done{false};
 };
 
 // Creates and runs a GetFirmwareInfoThread for `window`. 1 when it runs; -1 when it could
@@ -81,8 +91,9 @@ private:
 };
 
 // Exit: asks every running fetch to stop and waits for them to end, at most
-// `timeoutMs` (a fetch blocked in a socket wait ends within its time-out). Returns whether
-// none is left. Fetches started afterwards end at once without posting. GUI thread.
+// `timeoutMs` (a fetch blocked in a socket wait ends within its time-out), then joins and
+// deletes the firmware-list threads that have ended. Returns whether none is left. Fetches
+// started afterwards end at once without posting. GUI thread.
 bool StopReleaseFetches(long timeoutMs = 15000);
 // Number of fetch threads between the start of their work and their end.
 int RunningReleaseFetches();

@@ -86,10 +86,11 @@ void UploadSocket::Close() {
     m_fd = -1;
 }
 
-long UploadSocket::WriteSome(const void* bytes, size_t count, int timeoutMs) {
+long UploadSocket::WriteSome(const void* bytes, size_t count, int timeoutMs, bool more) {
     if (m_fd < 0) return -ENOTCONN;
+    const int flags = MSG_NOSIGNAL | (more ? MSG_MORE : 0);
     for (;;) {
-        const ssize_t n = ::send(m_fd, bytes, count, MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_fd, bytes, count, flags);
         if (n >= 0) return n > 0 ? long(n) : -EIO;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return -errno;
@@ -119,11 +120,11 @@ int UploadSocket::ReadByte(uint8_t& byte, int timeoutMs) {
     }
 }
 
-int WriteAll(UploadSocket& socket, const void* bytes, size_t count) {
+int WriteAll(UploadSocket& socket, const void* bytes, size_t count, bool more) {
     const int timeoutMs = GetUploadTiming().ioTimeoutMs;
     const auto* p = static_cast<const uint8_t*>(bytes);
     while (count > 0) {
-        const long n = socket.WriteSome(p, count, timeoutMs);
+        const long n = socket.WriteSome(p, count, timeoutMs, more);
         if (n < 0) return int(-n);
         p += n;
         count -= size_t(n);
@@ -197,6 +198,7 @@ uint32_t UploadProgress::End() const {
 
 // ---- the stream ------------------------------------------------------------------------
 
+
 int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevice,
                      const UploadProgress& progress, uint8_t* reply) {
     struct CloseOnExit {
@@ -213,7 +215,9 @@ int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevic
 
     const uint8_t prefix[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
                                uint8_t(length)};
-    if (WriteAll(socket, prefix, sizeof prefix) != 0) return -1;
+    // MSG_MORE while data follows: the 4-byte length and the 4096-byte blocks then travel in
+    // full-size segments instead of one small packet per write.
+    if (WriteAll(socket, prefix, sizeof prefix, length > 0) != 0) return -1;
     progress.Store(5);
     if (progress.Cancelled()) return -2;
 
@@ -225,8 +229,9 @@ int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevic
         // The device expects exactly the announced length: a file that shrank or cannot be
         // read ends the upload as a failure, never as a shorter stream.
         if (got <= 0) return -1;
-        if (WriteAll(socket, buffer, size_t(got)) != 0) return -1;
         sent += uint64_t(got);
+        // MSG_MORE while data follows: blocks travel in full-size segments.
+        if (WriteAll(socket, buffer, size_t(got), sent < length) != 0) return -1;
         progress.Raise(progress.Mapped(sent, length));
         if (progress.Cancelled()) break;
     }

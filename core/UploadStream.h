@@ -50,8 +50,9 @@ public:
     bool IsConnected() const { return m_fd >= 0; }
     void Close();
     // One send() of at most `count` bytes, waiting up to the write time-out for room.
+    // `more`: further bytes follow at once, so the kernel may fill whole segments.
     // Returns the bytes taken (> 0), or -errno.
-    long WriteSome(const void* bytes, size_t count, int timeoutMs);
+    long WriteSome(const void* bytes, size_t count, int timeoutMs, bool more = false);
     // One byte within the time-out: 1 read, 0 the peer closed or nothing came, -errno on error.
     int ReadByte(uint8_t& byte, int timeoutMs);
     int Descriptor() const { return m_fd; }
@@ -62,7 +63,7 @@ private:
 
 // Writes all bytes, each time the rest after what the last write took. 0 on success, else
 // the error code of the first failing write (ETIMEDOUT when no room came in time).
-int WriteAll(UploadSocket& socket, const void* bytes, size_t count);
+int WriteAll(UploadSocket& socket, const void* bytes, size_t count, bool more = false);
 
 // The file to send: a regular file below 4 GiB, opened for reading, closed by the destructor.
 class UploadSourceFile {
@@ -76,6 +77,7 @@ public:
     uint64_t Size() const { return m_size; }
     // Up to `count` bytes; 0 at the end, -errno on error.
     long Read(void* buffer, size_t count);
+    int Descriptor() const { return m_fd; }
     void Close();
 
 private:

@@ -32,13 +32,16 @@ using Clock = std::chrono::steady_clock;
 inline const std::string kSourceDir = TAVORI_SOURCE_DIR;
 inline const std::string kDataDir = kSourceDir + "/tests/data/release/";
 
-// True only inside a network namespace other than the machine's own.
+// True only inside the test network's own namespace for Tavori (the one tools/netrun named).
 inline bool InPrivateNetwork()
 {
-    struct stat self {}, init {};
-    if (stat("/proc/self/ns/net", &self) != 0 || stat("/proc/1/ns/net", &init) != 0)
+    const char* name = std::getenv("TAVORI_NET_HOST_NS");
+    if (!name || !*name || std::string(name).find('/') != std::string::npos)
         return false;
-    return self.st_ino != init.st_ino && std::getenv("TAVORI_NET_HOST_NS") != nullptr;
+    struct stat self {}, named {};
+    if (stat("/proc/self/ns/net", &self) != 0 || stat(("/run/netns/" + std::string(name)).c_str(), &named) != 0)
+        return false;
+    return self.st_ino == named.st_ino && self.st_dev == named.st_dev;
 }
 
 inline std::vector<std::string> Words(const char* text)

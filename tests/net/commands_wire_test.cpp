@@ -117,7 +117,7 @@ class CommandWire : public CommandRig {};
 
 TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
 {
-    StartDevices({nlohmann::json::object()});
+    START_DEVICES({nlohmann::json::object()});
     const std::string ip = TestNet::Info().deviceIps.at(0);
     const std::vector<uint8_t> dev = Address(ip), mask = Address("255.255.255.0"),
                                gw = Address("10.99.0.1"), dns1 = Address("10.99.0.2"),
@@ -262,6 +262,7 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
     for (const WireCase& c : cases) {
         EXPECT_EQ(c.call(*core_, CoreMac(1)), c.result) << c.what;
         const SimRecord rec = LastRequest(c.command, ++seen[c.command]);
+
         CheckTags(c, rec);
         EXPECT_EQ(rec.mac, std::string(CoreMac(1).utf8_str())) << c.what;
     }

@@ -38,6 +38,15 @@ protected:
         for (const std::string& f : files_) ::unlink(f.c_str());
         ::rmdir(dir_.c_str());
     }
+    // Devices listed, and the three discovery broadcasts of the search answered: a request sent
+    // while the last discovery answers still arrive can lose its answer to the record's
+    // replacement and only succeed on the 20-second retry.
+    void Start(const std::vector<nlohmann::json>& devices) {
+        StartDevices(devices);
+        if (!sim_) return;
+        sim_->WaitForRequests(CMD_DISCOVERY, 3, 3000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     // Short time-outs for the tests that do not measure them.
     static void FastTiming() {
         UploadTiming t;
@@ -96,7 +105,7 @@ protected:
 
 TEST_F(FirmwareUpload, TenThousandBytesArriveByteExact) {
     FastTiming();
-    StartDevices({nlohmann::json::object()});
+    Start({nlohmann::json::object()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     const SimRecord open = LastRequest(CMD_FIRMWARE_RECEIVER);
     ASSERT_EQ(open.tags.size(), 3u);
@@ -124,7 +133,7 @@ TEST_F(FirmwareUpload, TenThousandBytesArriveByteExact) {
 
 TEST_F(FirmwareUpload, ReplyTable) {
     FastTiming();
-    StartDevices({nlohmann::json::object()});
+    Start({nlohmann::json::object()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     struct Case {
         const char* what;
@@ -151,7 +160,7 @@ TEST_F(FirmwareUpload, ReplyTable) {
 
 TEST_F(FirmwareUpload, NoReplyWithinThirtySeconds) {
     // The real read time-out.
-    StartDevices({nlohmann::json::object()});
+    Start({nlohmann::json::object()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"firmware", {{"reply", nullptr}, {"hold_s", 45}}}}));
     const auto start = Clock::now();
@@ -165,7 +174,7 @@ TEST_F(FirmwareUpload, NoReplyWithinThirtySeconds) {
 
 TEST_F(FirmwareUpload, OldDeviceWaitsAfterTwoAndCancelEndsTheWait) {
     // The real 200-second wait; cancel ends it within a second.
-    StartDevices({{{"protocol_level", 0x2000000}, {"firmware", {{"reply", "2"}}}}});
+    Start({{{"protocol_level", 0x2000000}, {"firmware", {{"reply", "2"}}}}});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     std::thread canceller([this] {
         // Once the data is in, the upload sits in the wait.
@@ -183,7 +192,7 @@ TEST_F(FirmwareUpload, OldDeviceWaitsAfterTwoAndCancelEndsTheWait) {
 
 TEST_F(FirmwareUpload, OldDeviceSecondByteDecides) {
     FastTiming();
-    StartDevices({{{"protocol_level", 0x2000000},
+    Start({{{"protocol_level", 0x2000000},
                    {"firmware", {{"reply", "2"}, {"second_reply", "0"}, {"second_reply_delay_s", 0.05}}}}});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     uint8_t reply = 0;
@@ -198,7 +207,7 @@ TEST_F(FirmwareUpload, RecordsFormSkipsTheAnyAddress) {
     trap.acceptTimeoutMs = 60000;
     UploadSink local(0, UPLOAD_PORT, trap);
     ASSERT_TRUE(local.Ok());
-    StartDevices({{{"interfaces",
+    Start({{{"interfaces",
                     {{{"name", "eth0"}, {"address", "0.0.0.0"}, {"members", {0}}},
                      {{"name", "eth1"}, {"address", "10.99.0.11"}, {"mask", "255.255.255.0"},
                       {"members", {1}}}}}}});
@@ -211,7 +220,7 @@ TEST_F(FirmwareUpload, RecordsFormSkipsTheAnyAddress) {
 
 TEST_F(FirmwareUpload, LegacyFormTriesPortOneThenPortTwo) {
     FastTiming();
-    StartDevices({{{"lan_ports", 2},
+    Start({{{"lan_ports", 2},
                    {"port_mode", 0},
                    {"ports",
                     {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}},
@@ -224,7 +233,7 @@ TEST_F(FirmwareUpload, LegacyFormTriesPortOneThenPortTwo) {
 
 TEST_F(FirmwareUpload, PresetAddressIsGivenToTheDevice) {
     FastTiming();
-    StartDevices({Unreachable()});
+    Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     const uint8_t preset[4] = {10, 99, 0, 150};
     EXPECT_EQ(Upload(Image(10000), preset), DEVICE_SUCCESS);
@@ -234,7 +243,7 @@ TEST_F(FirmwareUpload, PresetAddressIsGivenToTheDevice) {
 
 TEST_F(FirmwareUpload, FreeAddressSearchTakes254) {
     FastTiming();
-    StartDevices({Unreachable()});
+    Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
     EXPECT_EQ(sim_->Requests(CMD_QUERY_ADDRESS).size(), 1u);
@@ -245,7 +254,7 @@ TEST_F(FirmwareUpload, FreeAddressSearchSkipsAnAddressThatAnswersPing) {
     FastTiming();
     ExtraNamespace other(ExtraNamespace::Link::Bridge, "10.99.0.254/24");
     ASSERT_TRUE(other.ok()) << other.error();
-    StartDevices({Unreachable()});
+    Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
     EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.253"});
@@ -253,7 +262,7 @@ TEST_F(FirmwareUpload, FreeAddressSearchSkipsAnAddressThatAnswersPing) {
 
 TEST_F(FirmwareUpload, CancelDuringTheFreeAddressSearch) {
     FastTiming();
-    StartDevices({Unreachable()});
+    Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), CMD_SET_TEMP_ADDRESS, {{"refuse", true}}));
     std::thread canceller([this] {
@@ -273,7 +282,7 @@ TEST_F(FirmwareUpload, CancelDuringTheFreeAddressSearch) {
 
 TEST_F(FirmwareUpload, MissingFileChangesNothingOnTheDevice) {
     FastTiming();
-    StartDevices({Unreachable()});
+    Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     const size_t details = sim_->Requests(CMD_DETAILS).size();
     EXPECT_EQ(Upload(dir_ + "/missing.img"), DEVICE_UNUSABLE);
@@ -285,7 +294,7 @@ TEST_F(FirmwareUpload, MissingFileChangesNothingOnTheDevice) {
 
 TEST_F(FirmwareUpload, UnlistedDeviceAndFileForm) {
     FastTiming();
-    StartDevices({nlohmann::json::object()});
+    Start({nlohmann::json::object()});
     PROGRESS_INFO p;
     EXPECT_EQ(core_->UploadFirmware(wxString("00-00-00-00-00-99"), wxString(Image(10)), nullptr,
                                     UPLOAD_PORT, nullptr, &p),
@@ -303,7 +312,7 @@ TEST_F(FirmwareUpload, UnlistedDeviceAndFileForm) {
 
 TEST_F(FirmwareUpload, RamDiskPreparationOnlyWhenOpening) {
     FastTiming();
-    StartDevices({{{"model", "HR-110"}, {"initialized", 0}, {"protocol_level", 0x03010000}}});
+    Start({{{"model", "HR-110"}, {"initialized", 0}, {"protocol_level", 0x03010000}}});
     ASSERT_EQ(OpenReceiver(0), DEVICE_SUCCESS);
     EXPECT_TRUE(sim_->Requests(CMD_SHELL_COMMAND).empty());
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);

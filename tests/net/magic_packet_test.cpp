@@ -15,11 +15,13 @@
 #include <thread>
 
 #include "FoundRecorder.h"
+#include "HelpersPing.h"
 #include "MagicPacket.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
 #include "SimHarness.h"
 #include "TestNet.h"
+#include "WolStore.h"
 
 using namespace tavori::test;
 
@@ -94,7 +96,9 @@ TEST_F(MagicPacketWire, CapturedPacketMatchesWakeonlan) {
     EXPECT_EQ(ours[1], "40000");
     EXPECT_EQ(ours[2], "40000");
     EXPECT_EQ(ours[3], "116");  // 8-byte UDP header + 108 bytes
-    EXPECT_EQ(ours[4], "1a:2b:3c:4d:5e:6f");
+    std::string sixteen;  // the dissector lists every copy of the MAC
+    for (int i = 0; i < 16; ++i) sixteen += (i ? "," : "") + std::string("1a:2b:3c:4d:5e:6f");
+    EXPECT_EQ(ours[4], sixteen);
     EXPECT_EQ(theirs[0], "255.255.255.255");
     EXPECT_EQ(theirs[2], "40000");
     EXPECT_EQ(theirs[4], ours[4]);
@@ -146,6 +150,22 @@ TEST_F(MagicPacketWire, SleepingDeviceWakesAndIsListedByTheNextSearch) {
     EXPECT_EQ(found.Calls()[0].mac, "02-54-56-00-00-21");
     core.SetCallback(nullptr, 0, nullptr);
     ui.Drain();
+}
+
+// The store's reachability check: a device's address answers, an address nobody holds does not.
+TEST_F(MagicPacketWire, CheckOnlineFollowsThePing) {
+    SetPingWaitSeconds(1);
+    CWOLDeviceInfo entry;
+    entry.ipAddress = wxString::FromUTF8(TestNet::Info().deviceIps.at(0));
+    EXPECT_TRUE(entry.CheckOnline());
+    EXPECT_TRUE(entry.online);
+    const std::string host = TestNet::Info().hostIp;
+    entry.ipAddress = wxString::FromUTF8(host.substr(0, host.rfind('.')) + ".250");
+    EXPECT_FALSE(entry.CheckOnline());
+    EXPECT_FALSE(entry.online);
+    entry.ipAddress = wxS("-h");  // never taken as an option
+    EXPECT_FALSE(entry.CheckOnline());
+    SetPingWaitSeconds(2);
 }
 
 }  // namespace

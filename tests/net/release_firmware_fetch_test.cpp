@@ -93,6 +93,7 @@ struct BehaviourCase {
     int id;
     bool loaded;
 };
+void PrintTo(const BehaviourCase& c, std::ostream* os) { *os << c.mode; }
 
 class FirmwareServerBehaviour : public FirmwareFetchTest,
                                 public testing::WithParamInterface<BehaviourCase> {};

@@ -106,6 +106,7 @@ struct BehaviourCase {
     int id;
     bool loaded;
 };
+void PrintTo(const BehaviourCase& c, std::ostream* os) { *os << c.mode; }
 
 class UpdateServerBehaviour : public UpdateCheckTest,
                               public testing::WithParamInterface<BehaviourCase> {};

@@ -207,3 +207,55 @@ TEST(TestNet, RunCommandReportsExitCodeAndStopsAtTimeout) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     EXPECT_EQ(RunCommand({"/nonexistent/program"}).exitCode, -1);  // could not start
 }
+
+TEST(TestNet, HarnessControlsTheSimulatorAndReadsItsLog) {
+    ASSERT_TRUE(TestNet::Available());
+    const std::string mac = "00:08:9B:AB:CD:EF";
+    SimulatedDevices sim(nlohmann::json{{"devices", {{{"mac", mac}, {"name", "alpha"}}}}});
+    ASSERT_TRUE(sim.Ready()) << sim.Error();
+    ASSERT_TRUE(sim.SetBehaviour(mac, 3, {{"drop_first", 1}}));
+
+    Endpoint ep;
+    ASSERT_TRUE(ep.ok());
+    const uint8_t macBytes[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF};
+    uint8_t first8[8];
+    MakeRequestPrefix(macBytes, first8);
+    auto list = std::make_unique<PACKET_TAG_LIST>();
+    AddTagString(*list, 11, "admin");
+    AddTagString(*list, 10, "admin");
+    uint8_t payload[256], d[512];
+    int plen = SerializeTags(*list, payload, sizeof payload);
+    int n = BuildPacket(d, sizeof d, first8, 3, 2, 0, payload, plen);
+    uint8_t answer[4096];
+    std::string from;
+    ASSERT_TRUE(ep.Broadcast(d, n));
+    EXPECT_EQ(ep.ReceiveAnswer(answer, sizeof answer, from, 500), 0);  // dropped
+    ASSERT_TRUE(ep.Broadcast(d, n));
+    int got = ep.ReceiveAnswer(answer, sizeof answer, from, 2000);
+    ASSERT_GE(got, PACKET_HEADER_SIZE);
+    PACKET_HEADER h;
+    ReadPacketHeader(answer, got, h);
+    EXPECT_EQ(h.sequence, 3);
+    EXPECT_EQ(h.status, 0);
+
+    auto reqs = sim.WaitForRequests(3, 2, 2000);
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].actions, std::vector<std::string>{"drop_first"});
+    EXPECT_EQ(reqs[1].actions, std::vector<std::string>{"answer"});
+    EXPECT_EQ(reqs[1].seq, 2);
+    EXPECT_EQ(reqs[1].TagNumbers(), (std::vector<uint32_t>{11, 10}));
+    EXPECT_EQ(reqs[1].tags[0].text, "admin");
+    EXPECT_TRUE(reqs[1].tags[1].masked);
+    EXPECT_TRUE(reqs[1].tags[1].bytes.empty());
+    auto tx = sim.WaitForEvents("tx", 1, 2000);
+    ASSERT_EQ(tx.size(), 1u);
+    EXPECT_EQ(tx[0].seq, 3);
+
+    EXPECT_TRUE(sim.CheckAccount(mac, "admin", "admin"));
+    EXPECT_FALSE(sim.CheckAccount(mac, "admin", "other"));
+    auto state = sim.State(mac);
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state["profile"]["name"], "alpha");
+    EXPECT_EQ(state["counts"]["3"], 2);
+    EXPECT_FALSE(sim.SetBehaviour("02:00:00:00:00:99", 3, {{"silent", true}}));  // no such device
+}

@@ -17,6 +17,14 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
+// Starts the devices and ends the test body when that failed or the network is missing.
+#define START_DEVICES(...)                                \
+    do {                                                  \
+        ASSERT_NO_FATAL_FAILURE(StartDevices(__VA_ARGS__)); \
+        if (IsSkipped())                                  \
+            return;                                       \
+    } while (0)
+
 namespace tavori::test {
 
 class CommandRig : public ::testing::Test {

@@ -261,7 +261,13 @@ class Device:
         self._common_text(t, 76, "serial")
         t.append((77, wire.int_value(0), None))
         self._interface_tags(t)
-        t.append((452, wire.int_value(int(p.get("dns_mode") or 0)), True))
+        dns_mode = int(p.get("dns_mode") or 0)
+        t.append((452, wire.int_value(dns_mode), True))
+        dns = (p.get("dns") or []) + ["0.0.0.0", "0.0.0.0"]
+        # A details answer moves the DNS servers to 481/482 when the mode is not 0.
+        a, b = (481, 482) if dns_mode != 0 else (43, 44)
+        t.append((a, wire.ip_bytes(dns[0]), None))
+        t.append((b, wire.ip_bytes(dns[1]), None))
         return t
 
     def config_tags(self):

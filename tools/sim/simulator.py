@@ -31,6 +31,8 @@ sys.path.insert(0, _HERE)
 sys.path.insert(0, os.path.join(_HERE, ".."))
 
 import device as devmod  # noqa: E402
+from commands import CommandsMixin, run_ip  # noqa: E402
+from control import ControlMixin  # noqa: E402
 import receiver  # noqa: E402
 import wire  # noqa: E402
 import testnet  # noqa: E402
@@ -75,12 +77,6 @@ def primary_address():
         s.close()
 
 
-def run_ip(args):
-    r = subprocess.run(["ip", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                       timeout=30)
-    return r.returncode, r.stderr.strip()
-
-
 def local_addresses():
     r = subprocess.run(["ip", "-4", "-o", "addr", "show"], stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, text=True, timeout=30)
@@ -110,7 +106,7 @@ def expand_ip_range(base, count):
     return out
 
 
-class Simulator:
+class Simulator(CommandsMixin, ControlMixin):
     def __init__(self, config, control_path=None, log_path=None):
         self.cfg = config
         self.log = Log(log_path)
@@ -383,178 +379,6 @@ class Simulator:
             return addr
         return (BROADCAST, addr[1] or PORT)
 
-    # Commands ----------------------------------------------------------------
-    def _auth(self, d, data, k):
-        if not k.get("check_auth", self.check_auth if d["check_auth"] is None
-                     else d["check_auth"]):
-            return True
-        return d.account_ok(data)
-
-    def _handle(self, d, cmd, data, k):
-        """State change and answer content: (tags, status, result or None, after)."""
-        after = None
-        fail = ([], int(k.get("auth_fail_status", 1)), -2, None)
-        if cmd in devmod.ACCOUNT_COMMANDS and cmd != 3 and not self._auth(d, data, k):
-            return fail
-        if cmd == 1:
-            return d.discovery_tags(), 0, 0, None
-        if cmd == 2:
-            return d.config_tags(), 0, 0, None
-        if cmd == 3:
-            ok = self._auth(d, data, k)
-            return [], 0 if ok else int(k.get("auth_fail_status", 1)), None, None
-        if cmd == 5:
-            return d.details_tags(), 0, 0, None
-        if cmd == 17:
-            d.host_name = wire.find_text(data, 5)
-            return [], 0, 0, None
-        if cmd == 18:
-            flag = wire.find_int(data, 32)
-            if flag is not None:
-                d.p["initialized"] = flag & 0xFF
-            return d.disk_status_tags(), 0, 0, None
-        if cmd == 19:
-            name = wire.find_text(data, 1)
-            if name is not None:
-                d.p["name"] = name
-            return [], 0, 0, None
-        if cmd == 20:
-            a = d.p.get("admin") or {}
-            if k.get("check_auth", True) and not (
-                    wire.find_text(data, 51, "") == a.get("name", "")
-                    and wire.find_text(data, 52, "") == a.get("password", "")):
-                return fail
-            d.p["admin"] = {"name": wire.find_text(data, 11, ""),
-                            "password": wire.find_text(data, 10, "")}
-            return [], 0, 0, None
-        if cmd == 21:
-            zone = wire.find_int(data, 33)
-            if zone is not None:
-                d.p["timezone_index"] = zone
-            for tag, key in ((3, "date"), (4, "time"), (49, "time_server")):
-                v = wire.find_text(data, tag)
-                if v is not None:
-                    d.p[key] = v
-            on = wire.find_text(data, 42)
-            if on is not None:
-                d.p["time_server_on"] = 1 if on == "TRUE" else 0
-            return [], 0, 0, None
-        if cmd == 22:
-            cp = wire.find_text(data, 35)
-            try:
-                d.p["code_page"] = int(cp)
-            except (TypeError, ValueError):
-                pass
-            return [], 0, 0, None
-        if cmd == 23:
-            self._apply_network(d, data)
-            return [], 0, 0, None
-        if cmd == 24:
-            d.p["disk_init_mode"] = wire.find_int(data, 34)
-            for disk in d.p.get("disks") or []:
-                disk["status"] = 0
-            return [], 0, 0, None
-        if cmd == 25:
-            if wire.find_int(data, 50) == 1:
-                after = lambda: self._power_off(d)  # noqa: E731
-            else:
-                if wire.find_int(data, 32) == 1:
-                    d.p["initialized"] = 1
-                after = lambda: self.restart(d)  # noqa: E731
-            return [], 0, 0, after
-        if cmd == 27:
-            port_text = wire.find_text(data, 53, "")
-            try:
-                port = int(port_text)
-            except ValueError:
-                return [], 0, -1, None
-            if port == 0:
-                self.close_receiver(d, 8099)
-                d.receiver_open = False
-            else:
-                ok = self.open_receiver(d, port)
-                d.receiver_open = ok
-                if not ok:
-                    return [], 0, -1, None
-            return [], 0, 0, None
-        if cmd == 33:
-            return [], 0, 0 if self._temp_address(d, wire.find_text(data, 5, ""), k) else -1, None
-        if cmd == 34:
-            return [], 0, self._progress(d), None
-        if cmd == 35:
-            return [(5, wire.ip_bytes(d.port(0)["address"]), None)], 0, 0, None
-        if cmd == 41:
-            port = wire.find_int(data, 53)
-            if not port or not self.open_receiver(d, port):
-                return [], 0, -1, None
-            d.upload_receiver = port
-            return [], 0, 0, None
-        if cmd == 44:
-            return d.timezone_tags(), 0, 0, None
-        if cmd == 200:
-            line = wire.find_text(data, 200)
-            d.shell_log.append(line)
-            # Never run: only the edition marker is modelled.
-            if line == "/bin/touch /mnt/HDA_ROOT/.std":
-                d.std_marker = True
-            elif line == "/bin/rm /mnt/HDA_ROOT/.std":
-                d.std_marker = False
-            return [], 0, 0, None
-        return [], 0, 0, None
-
-    def _apply_network(self, d, data):
-        ports = d.p.setdefault("ports", [])
-        while len(ports) < 1:
-            ports.append({})
-        mode = wire.find(data, 8)
-        if mode:
-            ports[0]["mode"] = mode[0]
-        for tag, key in ((5, "address"), (7, "mask"), (6, "gateway")):
-            v = wire.find(data, tag)
-            if v is not None and len(v) == 4:
-                ports[0][key] = wire.ip_text(v)
-        dns_mode = wire.find_int(data, 452)
-        if dns_mode is not None:
-            d.p["dns_mode"] = dns_mode
-        recs = []
-        count = wire.find_int(data, 401) or 0
-        for i in range(min(count, 16)):
-            v = wire.find(data, 402 + i)
-            if v is not None:
-                recs.append(devmod.parse_interface_record(v))
-        if recs:
-            d.p["interfaces"] = recs
-
-    def _progress(self, d):
-        seq = d.p.get("progress")
-        if not seq:
-            return 100
-        v = seq[min(d.progress_index, len(seq) - 1)]
-        d.progress_index += 1
-        return int(v)
-
-    def _temp_address(self, d, text, k):
-        try:
-            wire.ip_bytes(text)
-        except ValueError:
-            return False
-        if k.get("refuse"):
-            return False
-        plen = int(k.get("prefixlen", os.environ.get("TAVORI_NET_PREFIXLEN", 24)))
-        if (text, plen) in d.temp_addresses:
-            return True
-        rc, err = run_ip(["addr", "add", "%s/%d" % (text, plen), "dev", self.iface])
-        self.log.write("addr", op="add", device=d["mac"], address=text, prefixlen=plen, rc=rc,
-                       error=err)
-        if rc == 0:
-            d.temp_addresses.append((text, plen))
-            self.own_ips.add(text)
-        return rc == 0
-
-    def _power_off(self, d):
-        d.p["asleep"] = True
-        self.log.write("state", device=d["mac"], asleep=True, why="shutdown")
-
     def restart(self, d, quiet_s=None):
         q = float(d["restart_quiet_s"] if quiet_s is None else quiet_s)
         d.quiet_until = time.monotonic() + q
@@ -708,137 +532,6 @@ class Simulator:
                                  "woke": bool(d and d["asleep"])})
         if d and d["asleep"]:
             self.wake(d, "magic packet")
-
-    # Control channel ---------------------------------------------------------
-    def _on_control_accept(self, sock):
-        try:
-            c, _ = sock.accept()
-        except (BlockingIOError, InterruptedError):
-            return
-        c.setblocking(False)
-        self.sel.register(c, selectors.EVENT_READ, self._make_control_reader())
-
-    def _make_control_reader(self):
-        buf = bytearray()
-
-        def on_read(c):
-            try:
-                chunk = c.recv(65536)
-            except (BlockingIOError, InterruptedError):
-                return
-            except OSError:
-                chunk = b""
-            if not chunk:
-                self.sel.unregister(c)
-                c.close()
-                return
-            buf.extend(chunk)
-            if len(buf) > (16 << 20):
-                self.sel.unregister(c)
-                c.close()
-                return
-            while b"\n" in buf:
-                line, _, rest = bytes(buf).partition(b"\n")
-                buf[:] = rest
-                try:
-                    req = json.loads(line)
-                    with self.lock:
-                        reply = self.control_op(req)
-                except Exception as e:  # the channel reports, the simulator goes on
-                    reply = {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
-                c.setblocking(True)
-                try:
-                    c.sendall((json.dumps(reply) + "\n").encode())
-                except OSError:
-                    pass
-                c.setblocking(False)
-        return on_read
-
-    def _select(self, req):
-        m = req.get("mac", "*")
-        if m == "*" or m is None:
-            return list(self.devices)
-        if isinstance(m, int):
-            return [self.devices[m]]
-        d = self.by_mac.get(wire.mac_bytes(m))
-        if d is None:
-            raise KeyError("no device %s" % m)
-        return [d]
-
-    def control_op(self, req):
-        op = req.get("op")
-        if op == "ping":
-            return {"ok": True, "devices": len(self.devices), "address": self.primary_ip}
-        if op == "quit":
-            self.stop()
-            return {"ok": True}
-        if op == "mark":
-            self.log.write("mark", text=str(req.get("text", "")))
-            return {"ok": True}
-        targets = self._select(req)
-        if op == "set":
-            for d in targets:
-                old = bytes(d.mac)
-                d.set_fields(req.get("fields", {}))
-                if bytes(d.mac) != old:
-                    self.by_mac.pop(old, None)
-                    self.by_mac[bytes(d.mac)] = d
-            return {"ok": True, "count": len(targets)}
-        if op == "behaviour":
-            for d in targets:
-                d.set_behaviour(req.get("command", "*"), req.get("knobs"))
-            return {"ok": True, "count": len(targets)}
-        if op == "reset_counts":
-            for d in targets:
-                d.counts.clear()
-            return {"ok": True}
-        if op == "sleep":
-            for d in targets:
-                d.p["asleep"] = True
-                self.log.write("state", device=d["mac"], asleep=True, why="control")
-            return {"ok": True}
-        if op == "wake":
-            for d in targets:
-                self.wake(d, "control")
-            return {"ok": True}
-        if op == "announce":
-            for d in targets:
-                self.announce(d)
-            return {"ok": True}
-        if op == "flood":
-            # Unsolicited announcements from every target, rounds times, interval apart.
-            rounds = max(0, min(int(req.get("rounds", 1)), 100000))
-            gap = max(0.0, float(req.get("interval_ms", 10)) / 1000.0)
-            for r in range(rounds):
-                def one_round(ts=targets):
-                    quiet = len(ts) > self.burst_threshold
-                    sent = sum(self.announce(d, log=not quiet) for d in ts if not d["asleep"])
-                    if quiet:
-                        self.log.write("tx_burst", cmd=1, count=sent, devices=len(ts))
-                self.at(r * gap, one_round)
-            return {"ok": True, "rounds": rounds}
-        if op == "restart":
-            for d in targets:
-                self.restart(d, req.get("quiet_s"))
-            return {"ok": True}
-        if op == "state":
-            return {"ok": True, "devices": [self.state_of(d) for d in targets[:64]]}
-        if op == "check_account":
-            d = targets[0]
-            a = d.p.get("admin") or {}
-            return {"ok": True, "match": a.get("name") == req.get("name")
-                    and a.get("password") == req.get("password")}
-        raise ValueError("unknown op %r" % op)
-
-    def state_of(self, d):
-        p = {k: v for k, v in d.p.items() if k != "admin"}
-        p["admin"] = {"name": (d.p.get("admin") or {}).get("name", ""), "password": wire.MASK}
-        return {"profile": p, "counts": {str(c): n for c, n in d.counts.items()},
-                "receiver_open": d.receiver_open, "host_name": d.host_name,
-                "shell": d.shell_log, "std_marker": d.std_marker,
-                "temp_addresses": [a for a, _ in d.temp_addresses],
-                "quiet": time.monotonic() < d.quiet_until}
-
 
 def magic_packet_mac(data):
     """The MAC a Wake-on-LAN payload wakes, or None: 6 x FF then the MAC 16 times."""

@@ -1,0 +1,132 @@
+#pragma once
+// The application started in the test process as CGeneralTavoriApp::OnInit starts it (frame,
+// menu strip, main dialog, first search), inside the test network, from the private
+// application folder of AppHarness.h. Plus the small tools the window tests share.
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/weakref.h>
+#include <wx/xrc/xmlres.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppHarness.h"
+#include "GeneralTavoriApp.h"
+#include "GeneralTavoriDlg.h"
+#include "GuiTestSupport.h"
+#include "HelpersFolders.h"
+#include "MainListRules.h"
+#include "ReleaseFetchThreads.h"
+#include "TavoriMainFrame.h"
+#include "TestNet.h"
+#include "WaitProgressDlg.h"
+
+namespace tavori_apps {
+
+// Text of a device's discovery-answer MAC as the list shows it.
+inline wxString ListMac(const std::string& colonMac) {
+    wxString s(colonMac);
+    s.Replace(":", "-");
+    return s.Upper();
+}
+
+class AppSession {
+public:
+    AppSession() = default;
+    ~AppSession() { Close(); }
+
+    // Settings file of the private application folder (written before Start).
+    static void WriteIni(const std::string& text) { WriteAppFile("Tavori.ini", text); }
+
+    bool Start(const wxString& languageShortName = wxString()) {
+        static bool loaded = false;
+        if (!loaded) loaded = LoadMainResources(GetAppDir());
+        if (!loaded) return false;
+        frame_ = new TavoriMainFrame();
+        frame_->SetLanguageShortName(languageShortName);
+        frame_->Show();
+        frame_->Hide();
+        frame_->CreateMainDialog();
+        return Dialog() != nullptr;
+    }
+    TavoriMainFrame* Frame() const { return frame_.get(); }
+    CGeneralTavoriDlg* Dialog() const { return frame_ ? frame_->GetMainDialog() : nullptr; }
+    wxListCtrl* List() const { return Dialog() ? Dialog()->GetList() : nullptr; }
+
+    bool WaitSearchEnd(int timeoutMs) {
+        return tavori_test::PumpUntil([this] { return !Dialog() || !Dialog()->IsSearching(); },
+                                      timeoutMs);
+    }
+    bool WaitRows(int rows, int timeoutMs) {
+        return tavori_test::PumpUntil([&] { return List() && List()->GetItemCount() >= rows; },
+                                      timeoutMs);
+    }
+    long RowOfMac(const wxString& mac) const {
+        for (long r = 0; List() && r < List()->GetItemCount(); ++r)
+            if (List()->GetItemText(r, COL_MAC) == mac) return r;
+        return -1;
+    }
+    bool Select(long row) {
+        if (!List() || row < 0) return false;
+        List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        tavori_test::Pump(30);
+        return Dialog()->GetSelectedRow() == row;
+    }
+    void Close() {
+        if (frame_) {
+            frame_->Destroy();
+            frame_.Release();
+            tavori_test::Pump(100);
+        }
+        StopReleaseFetches(12000);
+    }
+
+private:
+    wxWeakRef<TavoriMainFrame> frame_;
+};
+
+// Where tests leave pictures for people to look at.
+inline std::string ArtifactPath(const std::string& name) {
+    const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir + "/" + name;
+}
+
+// A stand-in for the desktop's URL handler: "xdg-open" first on PATH, appending each URL it
+// is given to a file.
+class UrlHandlerRecorder {
+public:
+    UrlHandlerRecorder() {
+        dir_ = AppDir() + "fake-bin";
+        wxFileName::Mkdir(dir_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        log_ = AppDir() + "opened-urls.txt";
+        const std::string script = dir_ + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_ << "'\n";
+        wxFileName(script).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE);
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
+    }
+    ~UrlHandlerRecorder() { setenv("PATH", oldPath_.c_str(), 1); }
+    std::vector<std::string> Urls() const {
+        std::vector<std::string> urls;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) urls.push_back(line);
+        return urls;
+    }
+    // Waits (events pumped) until `count` URLs were handed over.
+    bool WaitFor(size_t count, int timeoutMs) const {
+        return tavori_test::PumpUntil([&] { return Urls().size() >= count; }, timeoutMs);
+    }
+
+private:
+    std::string dir_, log_, oldPath_;
+};
+
+}  // namespace tavori_apps
