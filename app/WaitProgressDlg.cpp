@@ -102,10 +102,15 @@ void CWaitProgressDlg::End(int code, int notifyId) {
     }
     if (IsModal()) {
         EndModal(code);
-    } else if (!m_runModal && IsShown()) {
-        Destroy();
+    } else if (m_shownModeless && !m_runModal) {
+        Destroy();  // also when its owner hid it meanwhile
     }
-    // Otherwise its owner runs (or ran) it modally and destroys it: leave it alone.
+    // Otherwise its owner runs (or ran, or will run) it modally and destroys it itself.
+}
+
+bool CWaitProgressDlg::Show(bool show) {
+    if (show && !m_runModal && !m_ended) m_shownModeless = true;
+    return wxDialog::Show(show);
 }
 
 int CWaitProgressDlg::ShowModal() {

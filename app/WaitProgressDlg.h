@@ -36,6 +36,7 @@ public:
 
     // A dialog ended before it was shown does not show: it returns its code at once.
     int ShowModal() override;
+    bool Show(bool show = true) override;
 
     int GetReturnCode() const { return m_nRetCode; }
     bool HasEnded() const { return m_ended; }
@@ -63,7 +64,8 @@ private:
     wxStopWatch m_stopWatch;
 
     bool m_ended = false;       // ends once: the first of answer, time-up and Cancel
-    bool m_runModal = false;    // the owner runs and destroys it; never Destroy() it here
+    bool m_runModal = false;      // the owner runs and destroys it; never Destroy() it here
+    bool m_shownModeless = false; // shown without a modal loop: it destroys itself on ending
 
     wxDECLARE_EVENT_TABLE();
 };

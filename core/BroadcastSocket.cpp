@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,9 +44,19 @@ bool CBroadcastSocket::SendBroadcast(const uint8_t* bytes, int length) {
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
     to.sin_port = htons(uint16_t(m_port));
-    const ssize_t n = ::sendto(m_fd, bytes, size_t(length), 0,
-                               reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    return n == length;
+    ssize_t n = -1;
+    // The descriptor is non-blocking for the reader; a full send buffer (a burst of details
+    // requests) gets a short, bounded wait for room instead of losing the datagram.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        n = ::sendto(m_fd, bytes, size_t(length), 0, reinterpret_cast<const sockaddr*>(&to),
+                     sizeof to);
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) break;
+        pollfd p{m_fd, POLLOUT, 0};
+        ::poll(&p, 1, 10);
+    }
+    if (n != length) return false;
+    m_sent.fetch_add(1);
+    return true;
 }
 
 bool CBroadcastSocket::IsOwnAddress(uint32_t address) const {

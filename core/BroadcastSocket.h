@@ -4,6 +4,7 @@
 // readable; the endpoint drops this computer's own datagrams and hands the rest to its owner.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <wx/event.h>
 
@@ -35,6 +36,8 @@ public:
 
     // True when the address is one of this computer's addresses recorded at opening.
     bool IsOwnAddress(uint32_t address) const;
+    // Datagrams sent so far (for tests of the endpoint rotation).
+    long GetSentCount() const { return m_sent.load(); }
 
 private:
     Ravlo_NAS_Dll* m_owner;
@@ -42,4 +45,5 @@ private:
     int m_localAddressCount = 0;
     uint32_t m_localAddresses[MAX_LOCAL_ADDRESSES] = {};
     int m_fd = -1;
+    std::atomic<long> m_sent{0};
 };

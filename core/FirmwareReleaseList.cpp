@@ -57,14 +57,14 @@ CFirmwareReleaseList* CFirmwareReleaseList::GetInstance()
 
 CFirmwareReleaseList::~CFirmwareReleaseList() { Clear(); }
 
-bool CFirmwareReleaseList::Load(wxInputStream& stream)
+bool CFirmwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags)
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
     {
         // A body that is not XML is an expected answer (an error page): the loaded flag
         // reports it, the parser's own log messages would only pop up at the user.
         wxLogNull quiet;
-        if (!wxXmlDocument::Load(stream, "UTF-8"))
+        if (!wxXmlDocument::Load(stream, encoding, flags))
             return false;
     }
     const wxXmlNode* root = GetRoot();

@@ -38,7 +38,9 @@ public:
     // Parses a list from `stream` and appends its entries (after those of earlier loads).
     // False, with the entries and the loaded flag unchanged, for a document that does not
     // parse or whose root is not "docRoot".
-    bool Load(wxInputStream& stream);
+    bool Load(wxInputStream& stream, const wxString& encoding = "UTF-8",
+              int flags = wxXMLDOC_NONE) override;
+    using wxXmlDocument::Load;  // the file-name form reads the file through the one above
 
     // The first entry whose model name equals `modelName` exactly (case regarded); null when
     // there is none or the list is not loaded.

@@ -326,6 +326,11 @@ public:
     // Test hooks: the number of requests currently registered for an answer, and the number
     // of datagrams the receiver has read since the endpoints opened.
     int GetOpenWaitCount() const;
+    // Test hook: appends an extra endpoint (owned from then on) after those that opened, so
+    // the rotation over several endpoints can be observed; it is sent through, not read.
+    bool AdoptEndpointForTest(CBroadcastSocket* socket);
+    // Test hook: datagrams sent through the endpoint at an index (-1 when there is none).
+    long GetEndpointSendCount(int index) const;
     uint64_t GetReceivedCount() const { return m_received.load(); }
 
 private:

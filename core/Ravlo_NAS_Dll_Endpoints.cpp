@@ -150,7 +150,7 @@ void Ravlo_NAS_Dll::ReceiverLoop(std::vector<CBroadcastSocket*> sockets, int wak
         // CloseSockets asks us to stop.
         if (fds.back().revents || m_stopReceiver.load()) return;
         for (size_t i = 0; i + 1 < fds.size(); ++i) {
-            if (!(fds[i].revents & POLLIN)) continue;
+            if (!(fds[i].revents & (POLLIN | POLLERR))) continue;  // an error is read off too
             // Drain a bounded number per wake-up so no endpoint starves the others.
             for (int n = 0; n < 512; ++n) {
                 if (!sockets[i]->ReadOne(buffer.data(), int(buffer.size()))) break;
@@ -158,4 +158,21 @@ void Ravlo_NAS_Dll::ReceiverLoop(std::vector<CBroadcastSocket*> sockets, int wak
             }
         }
     }
+}
+
+bool Ravlo_NAS_Dll::AdoptEndpointForTest(CBroadcastSocket* socket) {
+    std::lock_guard<std::mutex> open(m_openLock);
+    std::lock_guard<std::mutex> send(m_sendLock);
+    if (!socket || !socket->IsOk() || m_endpointCount == 0 || m_endpointCount >= MAX_ENDPOINTS) {
+        delete socket;
+        return false;
+    }
+    m_endpoints[m_endpointCount++] = socket;
+    return true;
+}
+
+long Ravlo_NAS_Dll::GetEndpointSendCount(int index) const {
+    std::lock_guard<std::mutex> send(m_sendLock);
+    if (index < 0 || index >= m_endpointCount) return -1;
+    return m_endpoints[index]->GetSentCount();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <wx/socket.h>
+#include <wx/thread.h>
 
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll_Internal.h"
@@ -127,7 +128,8 @@ void Ravlo_NAS_Dll::RegisterWait(WaitRegistration& reg, uint16_t command, const 
 int Ravlo_NAS_Dll::WaitRegistered(WaitRegistration& reg, int timeoutMs, PROGRESS_INFO* progress,
                                   DEVICE_ANSWER* answer) {
     bool cancelled = false;
-    if (!progress && m_ui) {
+    // Only the GUI thread shows the wait dialog; a worker without a PROGRESS_INFO polls.
+    if (!progress && m_ui && wxThread::IsMain()) {
         const int code = m_ui->ShowWaitDialog(GetParentWindow(),
                                               int(ProtocolScaledMs(timeoutMs)), reg.signal);
         cancelled = code == WAIT_RESULT_CANCEL;

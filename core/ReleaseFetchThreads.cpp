@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <wx/intl.h>
@@ -86,10 +87,12 @@ struct RunningFetch {
     ~RunningFetch() { FetchEnds(); }
 };
 
-// Main-thread set-up before a fetch thread starts: wxHTTP on a worker needs the socket
-// layer initialised by the main thread, and the toolkit's per-thread data (used by every
-// log call on a worker) is set up here once, so that its lazily made lock is not first
-// made by one worker while another uses it.
+// Main-thread set-up before a fetch thread starts. wxHTTP on a worker needs the socket
+// layer initialised by the main thread. And the toolkit makes the lock of its per-thread
+// data (used by every log call on a worker) lazily, on the first worker that logs; one
+// short helper thread, joined here, makes it first, so that the fetch threads all start
+// after it exists (without that, the race detector sees one fetch make it while another
+// uses it).
 void PrepareForFetchThreads()
 {
     if (!wxIsMainThread())
@@ -97,7 +100,7 @@ void PrepareForFetchThreads()
     if (!wxSocketBase::IsInitialized())
         wxSocketBase::Initialize();
     static const bool threadDataReady = [] {
-        wxLog::SetThreadActiveTarget(wxLog::SetThreadActiveTarget(nullptr));
+        std::thread([] { wxLog::SetThreadActiveTarget(nullptr); }).join();
         return true;
     }();
     (void)threadDataReady;
@@ -120,8 +123,8 @@ HttpGetRequest MakeRequest(const wxString& host, const char* path, wxThread* thr
 // ---- firmware release list ----
 
 GetFirmwareInfoThread::GetFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
-    : wxThread(wxTHREAD_JOINABLE), m_window(window), m_successId(successId),
-      m_failureId(failureId), m_target(AttachReleaseTarget(window))
+    : wxThread(wxTHREAD_JOINABLE), m_successId(successId), m_failureId(failureId),
+      m_target(AttachReleaseTarget(window))
 {
 }
 
@@ -184,7 +187,7 @@ int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
 // ---- software release list ----
 
 CheckTavoriUpdateThread::CheckTavoriUpdateThread(wxEvtHandler* window)
-    : wxThread(wxTHREAD_JOINABLE), m_window(window), m_target(AttachReleaseTarget(window))
+    : wxThread(wxTHREAD_JOINABLE), m_target(AttachReleaseTarget(window))
 {
     PrepareForFetchThreads();
     GetUpdateServerName();

@@ -60,10 +60,9 @@ protected:
 private:
     ExitCode Fetch();
 
-    wxEvtHandler* m_window;  // not owned; reached only through m_target
     int m_successId;
     int m_failureId;
-    ReleaseTarget m_target;
+    ReleaseTarget m_target;  // the window (not owned), reached only through the guard
     std::atomic<bool> m_done{false};
 };
 
@@ -86,8 +85,7 @@ protected:
 private:
     void PostResult(int id);
 
-    wxEvtHandler* m_window;  // not owned; reached only through m_target
-    ReleaseTarget m_target;
+    ReleaseTarget m_target;  // the window (not owned), reached only through the guard
 };
 
 // Exit: asks every running fetch to stop and waits for them to end, at most

@@ -142,12 +142,12 @@ CSoftwareReleaseList* CSoftwareReleaseList::GetInstance()
 
 CSoftwareReleaseList::~CSoftwareReleaseList() { Clear(); }
 
-bool CSoftwareReleaseList::Load(wxInputStream& stream)
+bool CSoftwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags)
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
     {
         wxLogNull quiet;  // a body that is not XML is reported by the result, not by popups
-        if (!wxXmlDocument::Load(stream, "UTF-8"))
+        if (!wxXmlDocument::Load(stream, encoding, flags))
             return false;
     }
     const wxXmlNode* root = GetRoot();

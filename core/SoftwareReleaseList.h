@@ -41,7 +41,9 @@ public:
 
     // Parses a list and appends the entries for Tavori on the Mac. False, with nothing
     // changed, for a document that does not parse or whose root is not "docRoot".
-    bool Load(wxInputStream& stream);
+    bool Load(wxInputStream& stream, const wxString& encoding = "UTF-8",
+              int flags = wxXMLDOC_NONE) override;
+    using wxXmlDocument::Load;  // the file-name form reads the file through the one above
     // Not loaded, no entries.
     void Clear();
 

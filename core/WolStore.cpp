@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include <wx/filefn.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/filename.h>
@@ -27,6 +28,7 @@ std::unique_ptr<wxFileConfig> OpenConfig(const wxString& path) {
     const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
     auto cfg = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString, kConfigStyle);
     wxSetAssertHandler(previous);
+    cfg->SetExpandEnvVars(false);  // a device named "$HOME" stays "$HOME"
     return cfg;
 }
 
@@ -107,6 +109,47 @@ bool AllTextsPresent(const wxString* texts, size_t n) {
     return true;
 }
 
+
+// "WOL-<i>" or "WOL-<i>-SvrMac" as the store writes them.
+bool IsDeviceGroupName(const wxString& name) {
+    if (!name.StartsWith(wxS("WOL-"))) return false;
+    wxString rest = name.Mid(4);
+    if (rest.EndsWith(wxS("-SvrMac"))) rest = rest.Left(rest.length() - 7);
+    long i = 0;
+    return ParseIndex(rest, i);
+}
+
+// Copies the entries of group `path` ("" for the root) except `skipKey` (a full key path).
+void CopyEntries(wxFileConfig& from, wxFileConfig& to, const wxString& path, const wxString& skipKey = wxString()) {
+    from.SetPath(path.empty() ? wxString(wxS("/")) : path);
+    std::vector<wxString> names;
+    wxString name;
+    long cookie = 0;
+    for (bool more = from.GetFirstEntry(name, cookie); more; more = from.GetNextEntry(name, cookie))
+        if (!name.empty() && name.Find('/') == wxNOT_FOUND) names.push_back(name);
+    for (const wxString& key : names) {
+        const wxString full = path + wxS("/") + key;
+        if (full == skipKey) continue;
+        wxString value;
+        from.Read(full, &value);
+        to.Write(full, value);
+    }
+    from.SetPath(wxS("/"));
+}
+
+// Copies group `path` with its subgroups.
+void CopyGroup(wxFileConfig& from, wxFileConfig& to, const wxString& path, const wxString& skipKey, int depth = 0) {
+    CopyEntries(from, to, path, skipKey);
+    if (depth > 16) return;
+    from.SetPath(path);
+    std::vector<wxString> groups;
+    wxString name;
+    long cookie = 0;
+    for (bool more = from.GetFirstGroup(name, cookie); more; more = from.GetNextGroup(name, cookie))
+        if (!name.empty()) groups.push_back(name);
+    from.SetPath(wxS("/"));
+    for (const wxString& g : groups) CopyGroup(from, to, path + wxS("/") + g, skipKey, depth + 1);
+}
 }  // namespace
 
 namespace wol {
@@ -301,34 +344,51 @@ void CWOLDeviceInfoArray::Load() {
 }
 
 bool CWOLDeviceInfoArray::Save() {
-    auto file = OpenConfig(path_);
-    wxFileConfig& cfg = *file;
+    // The file is written afresh and then put in place, not edited where it stands: in a
+    // damaged file (a key twice, a broken group line) stray lines would otherwise survive
+    // and slide into a neighbouring group, so that what was saved no longer loads back.
+    // Groups and keys that are not the store's own are carried over.
+    const wxString fresh = path_ + wxS(".new");
+    if (wxFileExists(fresh)) wxRemoveFile(fresh);
+    auto old = OpenConfig(path_);
+    auto out = OpenConfig(fresh);
+
     const size_t n = entries_.size();
-    cfg.Write(kCountKey, static_cast<long>(n));
+    out->Write(kCountKey, static_cast<long>(n));
+    if (old->HasGroup(wxS("/WOLInfo"))) CopyGroup(*old, *out, wxS("/WOLInfo"), kCountKey);
     for (size_t i = 0; i < n; ++i) {
         const CWOLDeviceInfo& e = *entries_[i];
         const wxString base = GroupPath(i);
-        cfg.Write(base + wxS("SvrName"), wol::CleanText(e.name));
-        cfg.Write(base + wxS("SvrIPAddr"), wol::CleanText(e.ipAddress));
-        cfg.Write(base + wxS("SvrVersion"), wol::CleanText(e.version));
-        cfg.Write(base + wxS("SvrType"), wol::CleanText(e.internalModel));
-        cfg.Write(base + wxS("SvrModel"), wol::CleanText(e.serverType));
-        cfg.Write(base + wxS("SvrMac"), static_cast<long>(e.macs.Count()));
-        const wxString macGroup = MacGroupName(i);
-        // Keys left from a longer list would come back if the count were ever raised by hand.
-        for (const auto& [j, keyName] : ScanNumberedKeys(cfg, macGroup))
-            if (j >= e.macs.Count()) cfg.DeleteEntry(wxS("/") + macGroup + wxS("/") + keyName, false);
+        out->Write(base + wxS("SvrName"), wol::CleanText(e.name));
+        out->Write(base + wxS("SvrIPAddr"), wol::CleanText(e.ipAddress));
+        out->Write(base + wxS("SvrVersion"), wol::CleanText(e.version));
+        out->Write(base + wxS("SvrType"), wol::CleanText(e.internalModel));
+        out->Write(base + wxS("SvrModel"), wol::CleanText(e.serverType));
+        out->Write(base + wxS("SvrMac"), static_cast<long>(e.macs.Count()));
+        // Only keys 0 .. m-1: keys of a longer earlier list are gone.
         for (int j = 0; j < e.macs.Count(); ++j)
-            cfg.Write(wxString::Format(wxS("/%s/%d"), macGroup, j), e.macs.Item(j));
+            out->Write(wxString::Format(wxS("/%s/%d"), MacGroupName(i), j), e.macs.Item(j));
     }
-    // Groups of devices beyond the new count: only those that exist, deleted in one pass.
-    const GroupIndexes groups = ScanGroups(cfg);
-    for (const auto& [i, name] : groups.devices)
-        if (i >= static_cast<long>(n)) cfg.DeleteGroup(wxS("/") + name);
-    for (const auto& [i, name] : groups.macs)
-        if (i >= static_cast<long>(n)) cfg.DeleteGroup(wxS("/") + name);
-    cfg.SetPath(wxS("/"));
-    return cfg.Flush();
+    // Everything else of the old file except the device groups (all of which were loaded or
+    // were unusable).
+    CopyEntries(*old, *out, wxS(""));
+    old->SetPath(wxS("/"));
+    wxString name;
+    long cookie = 0;
+    std::vector<wxString> others;
+    for (bool more = old->GetFirstGroup(name, cookie); more; more = old->GetNextGroup(name, cookie)) {
+        if (name != wxS("WOLInfo") && !IsDeviceGroupName(name)) others.push_back(name);
+    }
+    for (const wxString& g : others) CopyGroup(*old, *out, wxS("/") + g, wxString());
+    old.reset();
+
+    const bool written = out->Flush();
+    out.reset();
+    if (!written) {
+        wxRemoveFile(fresh);
+        return false;
+    }
+    return wxRenameFile(fresh, path_, true);
 }
 
 void CopyWolDevices(CWOLDeviceInfoArray& destination, const CWOLDeviceInfoArray& source) {

@@ -193,6 +193,22 @@ TEST_F(WaitProgress, ModelessTimeUpNotifiesAndDestroysItself) {
     EXPECT_TRUE(parent.seen[0].dialogShown);
 }
 
+// The search's owner hides the dialog and forgets it in its handler: it still goes away.
+TEST_F(WaitProgress, ModelessHiddenByItsOwnersHandlerStillDestroysItself) {
+    wxFrame frame(nullptr, wxID_ANY, "parent");
+    frame.Show();
+    auto* dlg = new CWaitProgressDlg(&frame, 300, wxEVT_TIMER, kSearchOk, kSearchCancel);
+    wxWeakRef<CWaitProgressDlg> alive(dlg);
+    CWaitProgressDlg* owned = dlg;
+    frame.Bind(wxEVT_TIMER, [&owned](wxTimerEvent&) {
+        owned->Hide();
+        owned = nullptr;
+    });
+    dlg->Show();
+    EXPECT_TRUE(PumpUntil([&] { return !alive; }, 3000));
+    EXPECT_EQ(owned, nullptr);
+}
+
 TEST_F(WaitProgress, ModelessCancelNotifiesWithTheCancelId) {
     NotifiedParent parent;
     parent.frame.Show();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "BroadcastSocket.h"
 #include "FoundRecorder.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -195,6 +196,43 @@ TEST_F(RequestRig, DetailsQueryCopiesTheAnswerAndIsNotParsedAsDiscoveryIntake) {
     EXPECT_EQ(length, 20);
     EXPECT_EQ(core.GetServerDetail("02-54-56-00-00-77", small, sizeof small, &length, nullptr),
               DEVICE_UNUSABLE);
+}
+
+TEST_F(RequestRig, SecondPassRotatesOverTheEndpointsWithFreshTimeOuts) {
+    Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}}]})", 1);
+    // Normally only one endpoint binds 8097; a second one on another port shows the rotation.
+    ASSERT_TRUE(core.AdoptEndpointForTest(new CBroadcastSocket(&core, "", MANAGEMENT_PORT + 1)));
+    ASSERT_EQ(core.GetEndpointCount(), 2);
+    const long first0 = core.GetEndpointSendCount(0), first1 = core.GetEndpointSendCount(1);
+    SetProtocolTimeScale(0.01);
+    EXPECT_EQ(ReadConfig(SimMac(0)), DEVICE_NO_ANSWER);
+    // Pass 1: three tries through endpoint 0; pass 2: 1, 0, 1.
+    EXPECT_EQ(core.GetEndpointSendCount(0) - first0, 4);
+    EXPECT_EQ(core.GetEndpointSendCount(1) - first1, 2);
+    EXPECT_EQ(Node(SimMac(0)).endpointIndex, 1);
+    std::vector<int> timeouts;
+    for (const auto& w : ui.Waits()) timeouts.push_back(w.timeoutMs);
+    EXPECT_EQ(timeouts, (std::vector<int>{30, 55, 80, 30, 55, 80}));
+    EXPECT_EQ(sim->Requests(2).size(), 4u);
+}
+
+TEST_F(RequestRig, OversizedAnswerIsKeptUpToTheAnswerLimit) {
+    // 30000 payload bytes: 150 entries of tag 99 with 198 bytes each.
+    std::string hex;
+    for (int i = 0; i < 150; ++i) {
+        hex += "63c6";
+        hex += std::string(198 * 2, '4');
+    }
+    const std::string config =
+        R"({"devices":[{"name":"big","behaviour":{"2":{"raw_hex":")" + hex + R"("}}}]})";
+    Start(config.c_str(), 1);
+    core.SetServerAccount(SimMac(0), "admin", "admin");
+    DEVICE_ANSWER answer;
+    EXPECT_EQ(ReadConfig(SimMac(0), nullptr, &answer), DEVICE_SUCCESS);
+    EXPECT_EQ(answer.length(), LAST_ANSWER_SIZE);
+    int length = 0;
+    core.GetLastAnswer(static_cast<uint32_t*>(nullptr), &length);
+    EXPECT_EQ(length, LAST_ANSWER_SIZE);
 }
 
 // ---- login ----

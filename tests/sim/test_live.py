@@ -248,6 +248,24 @@ else:
                                stdout=subprocess.PIPE, text=True, timeout=30)
             self.assertNotIn("10.99.0.77/", r.stdout)
 
+        def test_odd_requests_and_control_lines_leave_it_running(self):
+            odd = [request(MAC, 23, tags=account() + [{"tag": 401, "ext": True, "int": 1 << 30},
+                                                       {"tag": 8, "hex": ""}]),
+                   request(MAC, 27, tags=account() + [{"tag": 53, "hex": "ff00"}]),
+                   request(MAC, 22, tags=account() + [{"tag": 35, "text": "x" * 100}])]
+            for spec in odd:
+                self.client.send(spec)
+            self.client.send(wire.encode(request(MAC, 5)) + bytes([202, 200, 1]))  # broken tail
+            self.assertEqual(self.sim.control(op="no-such-op")["ok"], False)
+            self.assertEqual(self.sim.control(op="set", mac="02:00:00:00:00:99")["ok"], False)
+            self.client.send(request(MAC, 5, seq=41))
+            deadline = time.monotonic() + 2
+            while time.monotonic() < deadline and not any(
+                    t["cmd"] == 5 and t["seq"] == 42 for t in self.sim.events("tx")):
+                time.sleep(0.02)
+            self.assertTrue(any(t["cmd"] == 5 and t["seq"] == 42 for t in self.sim.events("tx")))
+            self.assertEqual(self.sim.events("error"), [])
+
         def test_shell_commands_are_recorded_never_run(self):
             self.ask(200, account() + [{"tag": 200, "text": "/bin/rm /mnt/HDA_ROOT/.std"}])
             st = self.sim.control(op="state", mac=MAC)["devices"][0]
@@ -296,6 +314,14 @@ else:
             rec = self.sim.wait_events("upload", 1)[0]
             self.assertEqual(rec["received"], 4096)
             self.assertFalse(rec["complete"])
+
+        def test_stall_holds_then_closes(self):
+            self.open_receiver(stall_after=1000, stall_s=0.5)
+            t0 = time.monotonic()
+            self.assertIn(self.upload(b"z" * 20000), (b"", b"error"))
+            self.assertGreaterEqual(time.monotonic() - t0, 0.45)
+            rec = self.sim.wait_events("upload", 1)[0]
+            self.assertEqual((rec["received"], rec["error"]), (1000, "stalled"))
 
         def test_throttled_connections_run_side_by_side(self):
             import threading

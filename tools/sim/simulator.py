@@ -222,7 +222,10 @@ class Simulator(CommandsMixin, ControlMixin):
         while self.timers and self.timers[0][0] <= now:
             _, _, fn = heapq.heappop(self.timers)
             with self.lock:
-                fn()
+                try:
+                    fn()
+                except Exception as e:
+                    self.log.write("error", what="timer", error="%s: %s" % (type(e).__name__, e))
 
     # Main loop -------------------------------------------------------------
     def run(self):
@@ -281,7 +284,12 @@ class Simulator(CommandsMixin, ControlMixin):
             except (BlockingIOError, InterruptedError):
                 return
             with self.lock:
-                self.handle_datagram(data, addr)
+                try:
+                    self.handle_datagram(data, addr)
+                except Exception as e:  # one odd request must not end the simulation
+                    # The decoded form: passwords stay masked even here.
+                    self.log.write("error", what="request", error="%s: %s" % (
+                        type(e).__name__, e), request=wire.decode(data))
 
     def handle_datagram(self, data, addr):
         sender = "%s:%d" % addr
@@ -521,7 +529,10 @@ class Simulator(CommandsMixin, ControlMixin):
             except (BlockingIOError, InterruptedError):
                 return
             with self.lock:
-                self.handle_wol(data, addr)
+                try:
+                    self.handle_wol(data, addr)
+                except Exception as e:
+                    self.log.write("error", what="wol", error="%s: %s" % (type(e).__name__, e))
 
     def handle_wol(self, data, addr):
         mac = magic_packet_mac(data)
