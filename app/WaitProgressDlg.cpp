@@ -5,6 +5,8 @@
 #include <wx/gauge.h>
 #include <wx/xrc/xmlres.h>
 
+#include "GeneralTavoriApp.h"
+#include "GeneralTavoriDlg.h"
 #include "XrcMissing.h"
 
 namespace {
@@ -33,9 +35,9 @@ CWaitProgressDlg::CWaitProgressDlg(wxWindow* parent, int16_t* progress, const wx
 void CWaitProgressDlg::Init(wxWindow* parent, int timeoutMs, int notifyType, int okId,
                             int cancelId, int16_t* progress) {
     m_stopWatch.Start(0);
-    // With no parent, the application's top window; when there is none there is no main
-    // dialog either (it would be a top window), so the dialog stands alone.
+    // With no parent, the application's top window, else the main dialog.
     if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
+    if (!parent) parent = GetTavoriMainDialog();
     m_pNotifyTarget = parent;
     LoadXrcDialog(this, parent, wxS("IDD_WAIT_PROGRESS"));
     SetTitle(wxEmptyString);

@@ -4,6 +4,7 @@
 #include <wx/filefn.h>
 #include <wx/gdicmn.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -39,7 +40,12 @@ void CWelcomeInitDlg::Build(const wxString& appDir) {
                            wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
 
     const wxString picture = appDir + wxS("res/WelcomeInit.bmp");
-    if (wxFileExists(picture) && m_bitmap.LoadFile(picture, wxBITMAP_TYPE_ANY) && m_bitmap.IsOk()) {
+    bool loaded = false;
+    if (wxFileExists(picture)) {
+        wxLogNull quiet;  // a damaged picture only means the plain panel
+        loaded = m_bitmap.LoadFile(picture, wxBITMAP_TYPE_ANY) && m_bitmap.IsOk();
+    }
+    if (loaded) {
         m_pPicture = new wxStaticBitmap(m_pPanel, wxID_ANY, m_bitmap, wxDefaultPosition,
                                         kDialogSize, 0, wxS("staticBitmap"));
     }

@@ -59,15 +59,17 @@ CFirmwareReleaseList::~CFirmwareReleaseList() { Clear(); }
 
 bool CFirmwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags)
 {
-    std::lock_guard<std::mutex> lock(m_dataMutex);
+    std::lock_guard<std::mutex> loadLock(m_loadMutex);
+    // Parsed aside, so that readers wait only while the new entries are appended.
+    wxXmlDocument document;
     {
-        // A body that is not XML is an expected answer (an error page): the loaded flag
-        // reports it, the parser's own log messages would only pop up at the user.
+        // A body that is not XML is an expected answer (an error page): the result reports
+        // it, the parser's own log messages would only pop up at the user.
         wxLogNull quiet;
-        if (!wxXmlDocument::Load(stream, encoding, flags))
+        if (!document.Load(stream, encoding, flags))
             return false;
     }
-    const wxXmlNode* root = GetRoot();
+    const wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != "docRoot")
         return false;
 
@@ -81,9 +83,13 @@ bool CFirmwareReleaseList::Load(wxInputStream& stream, const wxString& encoding,
                 parsed.push_back(ReadModel(model));
         }
     }
-    for (auto& entry : parsed)
-        m_entries.push_back(std::move(entry));
-    m_loaded.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        for (auto& entry : parsed)
+            m_entries.push_back(std::move(entry));
+        m_loaded.store(true, std::memory_order_release);
+    }
+    SetRoot(document.DetachRoot());  // the list keeps the document it was read from
     return true;
 }
 

@@ -1,10 +1,11 @@
 // The maker's firmware release list: the current firmware of each device model, fetched by
 // GetFirmwareInfoThread and looked up by model name. One instance per process.
 //
-// Threads: Load runs on fetch threads, the readers on the GUI thread. Every member takes the
-// list's data lock, so a fetch that loads while the GUI thread looks up is safe. Entries are
-// never changed once added and only Clear (the destructor) removes them, so an entry pointer
-// stays valid for the rest of the process.
+// Threads: Load runs on fetch threads, the readers on the GUI thread. Readers take the list's
+// data lock, which Load holds only while it appends the parsed entries (the parse itself is
+// done aside, one Load at a time), so a fetch that lands while the GUI thread looks up is
+// safe. Entries are never changed once added and only Clear (the destructor) removes them,
+// so an entry pointer stays valid for the rest of the process.
 #pragma once
 
 #include <atomic>
@@ -58,7 +59,8 @@ public:
 private:
     CFirmwareReleaseList() = default;
 
-    mutable std::mutex m_dataMutex;
+    std::mutex m_loadMutex;          // one Load at a time, in the order they were called
+    mutable std::mutex m_dataMutex;  // the entries; held only briefly, never while parsing
     std::vector<std::unique_ptr<FirmwareReleaseEntry>> m_entries;
     std::atomic<bool> m_loaded{false};
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <wx/socket.h>
-#include <wx/thread.h>
 
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll_Internal.h"
@@ -129,7 +128,7 @@ int Ravlo_NAS_Dll::WaitRegistered(WaitRegistration& reg, int timeoutMs, PROGRESS
                                   DEVICE_ANSWER* answer) {
     bool cancelled = false;
     // Only the GUI thread shows the wait dialog; a worker without a PROGRESS_INFO polls.
-    if (!progress && m_ui && wxThread::IsMain()) {
+    if (!progress && m_ui && m_ui->IsGuiThread()) {
         const int code = m_ui->ShowWaitDialog(GetParentWindow(),
                                               int(ProtocolScaledMs(timeoutMs)), reg.signal);
         cancelled = code == WAIT_RESULT_CANCEL;

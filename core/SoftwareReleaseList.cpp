@@ -144,13 +144,17 @@ CSoftwareReleaseList::~CSoftwareReleaseList() { Clear(); }
 
 bool CSoftwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags)
 {
-    std::lock_guard<std::mutex> lock(m_dataMutex);
+    std::lock_guard<std::mutex> loadLock(m_loadMutex);
+    // Parsed aside, so that readers wait only while the new entries are appended.
+    wxXmlDocument document;
     {
-        wxLogNull quiet;  // a body that is not XML is reported by the result, not by popups
-        if (!wxXmlDocument::Load(stream, encoding, flags))
+        // A body that is not XML is an expected answer (an error page): the result reports
+        // it, the parser's own log messages would only pop up at the user.
+        wxLogNull quiet;
+        if (!document.Load(stream, encoding, flags))
             return false;
     }
-    const wxXmlNode* root = GetRoot();
+    const wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != "docRoot")
         return false;
 
@@ -167,9 +171,13 @@ bool CSoftwareReleaseList::Load(wxInputStream& stream, const wxString& encoding,
                 kept.push_back(std::move(entry));
         }
     }
-    for (auto& entry : kept)
-        m_entries.push_back(std::move(entry));
-    m_loaded.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        for (auto& entry : kept)
+            m_entries.push_back(std::move(entry));
+        m_loaded.store(true, std::memory_order_release);
+    }
+    SetRoot(document.DetachRoot());  // the list keeps the document it was read from
     return true;
 }
 

@@ -3,7 +3,8 @@
 // per process; CheckTavoriUpdateThread loads it, the main dialog clears it before each check.
 //
 // Threads: Load runs on the update-check thread; Clear and the readers on the GUI thread.
-// Every member takes the list's data lock. Entry pointers stay valid until the next Clear.
+// Readers and Clear take the list's data lock, which Load holds only while it appends (it
+// parses aside, one Load at a time). Entry pointers stay valid until the next Clear.
 #pragma once
 
 #include <atomic>
@@ -61,7 +62,8 @@ public:
 private:
     CSoftwareReleaseList() = default;
 
-    mutable std::mutex m_dataMutex;
+    std::mutex m_loadMutex;          // one Load at a time, in the order they were called
+    mutable std::mutex m_dataMutex;  // the entries; held only briefly, never while parsing
     std::vector<std::unique_ptr<SoftwareReleaseEntry>> m_entries;
     std::atomic<bool> m_loaded{false};
 };

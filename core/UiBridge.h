@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <wx/string.h>
+#include <wx/thread.h>
 
 class wxWindow;
 
@@ -90,4 +91,8 @@ public:
 
     // The application's main dialog, when there is one.
     virtual wxWindow* GetMainDialog() { return nullptr; }
+
+    // True on the thread that may show dialogs. A request without a PROGRESS_INFO shows the
+    // wait dialog only there; anywhere else it waits without one.
+    virtual bool IsGuiThread() const { return wxThread::IsMain(); }
 };

@@ -266,6 +266,23 @@ TEST_F(SmallDialogs, WelcomeWithoutPictureShowsThePlainPanel) {
     EXPECT_NE(dlg.GetHeading(), nullptr);
 }
 
+// A damaged picture file: the plain panel, and no error for the user.
+TEST_F(SmallDialogs, WelcomeWithDamagedPictureShowsThePlainPanel) {
+    const wxString dir = wxFileName::CreateTempFileName("welcome");
+    wxRemoveFile(dir);
+    ASSERT_TRUE(wxMkdir(dir));
+    ASSERT_TRUE(wxMkdir(dir + "/res"));
+    std::ofstream(std::string((dir + "/res/WelcomeInit.bmp").utf8_str())) << "BM not a picture";
+    tavori_test::XrcErrorScope errors;
+    {
+        CWelcomeInitDlg dlg(dir + "/");
+        EXPECT_EQ(dlg.GetPicture(), nullptr);
+        EXPECT_NE(dlg.GetOkButton(), nullptr);
+    }
+    EXPECT_TRUE(errors.Clean());
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+}
+
 TEST_F(SmallDialogs, WelcomeEndsWithOkCancelAndEscape) {
     struct Case {
         const char* way;

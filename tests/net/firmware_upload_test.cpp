@@ -218,6 +218,26 @@ TEST_F(FirmwareUpload, RecordsFormSkipsTheAnyAddress) {
     EXPECT_TRUE(TemporaryAddresses().empty());
 }
 
+TEST_F(FirmwareUpload, MissingAddressTagOrRecordEndsTheSearch) {
+    FastTiming();
+    Start({{{"interfaces",
+             {{{"name", "eth0"}, {"address", "0.0.0.0"}, {"members", {0}}},
+              {{"name", "eth1"}, {"address", "10.99.0.11"}, {"members", {1}}}}}},
+           nlohmann::json::object()});
+    // Device 1: records form, the second record left out of the details answer.
+    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), CMD_DETAILS, {{"omit", {403}}}));
+    EXPECT_EQ(core_->UploadFirmware(CoreMac(1), wxString(Image(100)), nullptr, UPLOAD_PORT, nullptr,
+                                    nullptr),
+              DEVICE_UNUSABLE);
+    // Device 2: legacy form without port 1's address.
+    ASSERT_TRUE(sim_->SetBehaviour(SimMac(2), CMD_DETAILS, {{"omit", {5}}}));
+    EXPECT_EQ(core_->UploadFirmware(CoreMac(2), wxString(Image(100)), nullptr, UPLOAD_PORT, nullptr,
+                                    nullptr),
+              DEVICE_UNUSABLE);
+    EXPECT_TRUE(TemporaryAddresses().empty());
+    EXPECT_TRUE(sim_->Events("upload").empty());
+}
+
 TEST_F(FirmwareUpload, LegacyFormTriesPortOneThenPortTwo) {
     FastTiming();
     Start({{{"lan_ports", 2},

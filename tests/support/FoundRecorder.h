@@ -27,7 +27,7 @@ public:
                         const char* mac, const char* cloud, void* user, const char* empty) {
         auto* self = static_cast<FoundRecorder*>(user);
         FoundCall call{*n, ip, version, model, mac, cloud, empty, user,
-                       self->ui_ && self->ui_->IsGuiThread()};
+                       self->ui_ && self->ui_->IsDispatcherThread()};
         std::lock_guard<std::mutex> lock(self->mutex_);
         self->calls_.push_back(std::move(call));
         self->cv_.notify_all();

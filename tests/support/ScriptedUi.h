@@ -65,7 +65,13 @@ public:
     void BlockGuiThread(int ms);
     // Waits until everything posted so far has run.
     void Drain();
-    bool IsGuiThread() const { return std::this_thread::get_id() == dispatcher_.get_id(); }
+    // The thread that runs posted work.
+    bool IsDispatcherThread() const { return std::this_thread::get_id() == dispatcher_.get_id(); }
+    // Dialogs may be shown from the dispatcher and from the thread that made this object
+    // (the test's own thread plays the GUI thread for direct calls); other threads are workers.
+    bool IsGuiThread() const override {
+        return IsDispatcherThread() || std::this_thread::get_id() == owner_;
+    }
 
     // ---- records ----
     std::vector<WaitRecord> Waits() const;
@@ -87,5 +93,6 @@ private:
     std::vector<WaitRecord> waits_;
     std::vector<LoginRecord> logins_;
     std::vector<MessageRecord> messages_;
+    std::thread::id owner_ = std::this_thread::get_id();
     std::thread dispatcher_;
 };

@@ -29,7 +29,7 @@ struct Recorder {
                   const char* mac, const char* cloud, void* user, const char* empty) {
         auto* r = static_cast<Recorder*>(user);
         std::lock_guard<std::mutex> lock(r->m);
-        r->calls.push_back({*n, ip, ver, model, mac, cloud, empty, user, r->ui && r->ui->IsGuiThread()});
+        r->calls.push_back({*n, ip, ver, model, mac, cloud, empty, user, r->ui && r->ui->IsDispatcherThread()});
         return 0;
     }
 };

@@ -362,6 +362,57 @@ TEST_F(WolStoreTest, DeviceTextsCannotBreakTheFile) {
     EXPECT_EQ(again.Item(1)->name, wxString::FromUTF8("Bürö   NAS"));
 }
 
+TEST_F(WolStoreTest, ValuesAreReadAsTheyStand) {
+    {
+        CWOLDeviceInfoArray store(path_);
+        store.AddOrUpdate(wxS("$HOME"), wxS("${PATH}"), wxS("1\\2"), wxS("HR-1"), wxS("\"NAS\""),
+                          Macs({"00-00-00-00-00-01"}), true, false);
+    }
+    EXPECT_EQ(ParseFile()["WOL-0"]["SvrName"], "$HOME");
+    CWOLDeviceInfoArray again(path_);
+    ASSERT_EQ(again.GetCount(), 1u);
+    EXPECT_EQ(again.Item(0)->name, wxS("$HOME"));
+    EXPECT_EQ(again.Item(0)->ipAddress, wxS("${PATH}"));
+    EXPECT_EQ(again.Item(0)->version, wxS("1\\2"));
+    EXPECT_EQ(again.Item(0)->serverType, wxS("\"NAS\""));
+}
+
+// A damaged file: a broken group line, a key twice, a key without a name. What the store
+// loads from it, it must load again after saving.
+TEST_F(WolStoreTest, SavedDamagedFileLoadsBackTheSameDevices) {
+    WriteFile("[WOLInfo]\nCount=2\n=004-55\n" + Device(0, "alpha", "10.0.0.2", "HR-4200", "NAS", {"00-1A-2B-3C-4D-5E"}) +
+              "[WOLodel=NAS\nSvrMac=2\n[WOL-0-SvrMac]\n1=00-1A-2B-3C-4D-5F\n" +
+              Device(1, "beta", "10.0.0.3", "HR-2", "NAS", {"00-11-22-33-44-55"}) + "0=]\n0=00-1A-2B-3M55\n");
+    std::vector<wxString> names;
+    {
+        CWOLDeviceInfoArray store(path_);
+        for (size_t i = 0; i < store.GetCount(); ++i) names.push_back(store.Item(i)->name + wxS(" ") + store.Item(i)->macs.Join(wxS(",")));
+        EXPECT_TRUE(store.Save());
+        CWOLDeviceInfoArray reloaded(path_);
+        ASSERT_EQ(reloaded.GetCount(), store.GetCount());
+        for (size_t i = 0; i < store.GetCount(); ++i) {
+            EXPECT_EQ(reloaded.Item(i)->name, store.Item(i)->name);
+            EXPECT_EQ(reloaded.Item(i)->macs, store.Item(i)->macs);
+        }
+    }
+    EXPECT_FALSE(names.empty());
+    EXPECT_FALSE(wxFileExists(path_ + wxS(".new")));
+}
+
+TEST_F(WolStoreTest, SaveKeepsWhatIsNotTheStoresOwn) {
+    WriteFile("top=1\n[WOLInfo]\nCount=1\nLastMac=00-11-22-33-44-55\nNote=kept\n" +
+              Device(0, "a", "1.1.1.1", "HR-1", "NAS", {"00-00-00-00-00-01"}) + "[Other]\nkey=value\n[Other/Sub]\nx=y\n");
+    { CWOLDeviceInfoArray store(path_); }
+    Ini ini = ParseFile();
+    EXPECT_EQ(ini[""]["top"], "1");
+    EXPECT_EQ(ini["WOLInfo"]["LastMac"], "00-11-22-33-44-55");
+    EXPECT_EQ(ini["WOLInfo"]["Note"], "kept");
+    EXPECT_EQ(ini["WOLInfo"]["Count"], "1");
+    EXPECT_EQ(ini["Other"]["key"], "value");
+    EXPECT_EQ(ini["Other/Sub"]["x"], "y");
+    EXPECT_EQ(ini["WOL-0"]["SvrName"], "a");
+}
+
 TEST_F(WolStoreTest, OnlyWellFormedMacsAreStoredOrLoaded) {
     CWOLDeviceInfoArray store(path_);
     store.AddOrUpdate(wxS("bad"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"),

@@ -1,0 +1,243 @@
+// The real program, started as a user starts it (its own process, its own application
+// folder), inside the test network under the test's display: the window with its menu strip
+// and the simulated devices, a clean end on a termination request, and the end without a
+// window when the resource file is missing or broken.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SimHarness.h"
+#include "TestNet.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavori::test::SimOptions;
+using tavori::test::SimulatedDevices;
+using tavori::test::TestNet;
+using Clock = std::chrono::steady_clock;
+
+// A private application folder holding a link to the built program.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(bool withResources) {
+        std::string pattern = std::string(TAVORI_BINARY_DIR) + "/test-apps/startup-XXXXXX";
+        fs::create_directories(fs::path(pattern).parent_path());
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        root_ = mkdtemp(buf.data()) ? buf.data() : "";
+        macos_ = fs::path(root_) / "Tavori/Contents/MacOS";
+        fs::create_directories(macos_);
+        fs::create_directories(fs::path(root_) / "Tavori/Contents/Resources");
+        const fs::path stage = TAVORI_APP_DIR;
+        std::error_code ec;
+        if (link((stage / "Tavori").c_str(), (macos_ / "Tavori").c_str()) != 0)
+            fs::copy_file(stage / "Tavori", macos_ / "Tavori", ec);
+        fs::create_directory_symlink(stage / "res", macos_ / "res", ec);
+        fs::create_directory_symlink(TAVORI_LANG_DIR, fs::path(root_) / "Tavori/Contents/Resources/Lang", ec);
+        if (withResources) fs::create_symlink(stage / "Ravlo_Nas.xrc", macos_ / "Ravlo_Nas.xrc", ec);
+    }
+    ~ProgramFolder() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    fs::path Dir() const { return macos_; }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(macos_ / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::string root_;
+    fs::path macos_;
+};
+
+class Program {
+public:
+    bool Start(const ProgramFolder& folder) {
+        out_ = (folder.Dir() / "stderr.txt").string();
+        const std::string exe = (folder.Dir() / "Tavori").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        started_ = Clock::now();
+        return rc == 0;
+    }
+    // Exit status once the program has ended within `ms`; -1 while it runs.
+    int WaitExit(int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = -1;
+                ended_ = Clock::now();
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (Clock::now() > end) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status_;
+    }
+    bool Running() const { return pid_ > 0; }
+    void Signal(int sig) { if (pid_ > 0) kill(pid_, sig); }
+    double Seconds() const { return std::chrono::duration<double>(ended_ - started_).count(); }
+    std::string Stderr() const {
+        std::ifstream in(out_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+    std::string out_;
+    Clock::time_point started_, ended_;
+};
+
+std::string RunCapture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+struct Geometry {
+    int w = 0, h = 0, x = 0, y = 0;
+    bool found = false;
+};
+
+// A mapped top-level window of the display by its title (xwininfo's tree of the root window;
+// the toolkit also keeps unmapped helper windows with the program's name).
+Geometry FindWindow(const std::string& titlePattern) {
+    const std::string tree = RunCapture("xwininfo -root -tree 2>/dev/null");
+    const std::regex line("(0x[0-9a-f]+) \"(" + titlePattern +
+                          ")\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)");
+    Geometry g;
+    for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
+        const std::string info = RunCapture("xwininfo -id " + (*it)[1].str() + " 2>/dev/null");
+        if (info.find("IsViewable") == std::string::npos) continue;
+        g.w = std::stoi((*it)[3]);
+        g.h = std::stoi((*it)[4]);
+        g.x = std::stoi((*it)[5]);
+        g.y = std::stoi((*it)[6]);
+        g.found = true;
+    }
+    return g;
+}
+
+std::string ArtifactPath(const std::string& name) {
+    const fs::path dir = fs::path(TAVORI_BINARY_DIR) / "artifacts";
+    fs::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::string Device(const std::string& mac, const std::string& name) {
+    return R"({"devices":[{"mac":")" + mac + R"(","name":")" + name + "\"}]}";
+}
+
+TEST(AppStartup, WindowWithMenuStripListsTheDevicesAndEndsCleanlyOnRequest) {
+    ASSERT_TRUE(TestNet::Available());
+    std::vector<std::unique_ptr<SimulatedDevices>> sims;
+    const char* names[] = {"alpha", "bravo", "charlie"};
+    for (int i = 0; i < 3; ++i) {
+        sims.push_back(std::make_unique<SimulatedDevices>(
+            Device("00:08:9B:AB:CD:0" + std::to_string(i + 1), names[i]), SimOptions::InDevice(i)));
+        ASSERT_TRUE(sims.back()->Ready()) << sims.back()->Error();
+    }
+    ProgramFolder folder(true);
+    Program tavori;
+    ASSERT_TRUE(tavori.Start(folder));
+
+    // The main dialog and the strip appear; the search ends after about 8 s.
+    Geometry dialog, strip;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && !(dialog.found && strip.found)) {
+        dialog = FindWindow("Device Tavori[^\"]*");
+        strip = FindWindow("Tavori");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(dialog.found) << tavori.Stderr();
+    ASSERT_TRUE(strip.found);
+    EXPECT_EQ(strip.w, dialog.w);
+    EXPECT_EQ(strip.x, dialog.x);
+    EXPECT_EQ(strip.y + strip.h, dialog.y);
+    EXPECT_GT(strip.h, 10);
+    ASSERT_TRUE(sims[0]->WaitForRequests(1, 3, 10000).size() >= 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(9000));  // the search's 8 s, then rows
+    EXPECT_TRUE(tavori.Running());
+    const std::string shot = ArtifactPath("app_startup.png");
+    RunCapture("import -window root '" + shot + "' 2>/dev/null");
+    EXPECT_TRUE(fs::exists(shot));
+
+    // A termination request ends it like the Exit command: the store is written, nothing leaks.
+    tavori.Signal(SIGTERM);
+    EXPECT_EQ(tavori.WaitExit(10000), 0) << tavori.Stderr();
+    EXPECT_EQ(tavori.Stderr().find("Sanitizer"), std::string::npos) << tavori.Stderr();
+    const std::string wol = folder.Read("WOL.ini");
+    EXPECT_NE(wol.find("Count=3"), std::string::npos) << wol;
+    for (const char* name : names) EXPECT_NE(wol.find(name), std::string::npos) << name;
+}
+
+TEST(AppStartup, MissingOrBrokenResourceFileEndsWithoutAWindow) {
+    ASSERT_TRUE(TestNet::Available());
+    for (const char* content : {static_cast<const char*>(nullptr), "<resource><object class=", "not xml"}) {
+        SCOPED_TRACE(content ? content : "(missing)");
+        ProgramFolder folder(false);
+        if (content) std::ofstream(folder.Dir() / "Ravlo_Nas.xrc") << content;
+        Program tavori;
+        ASSERT_TRUE(tavori.Start(folder));
+        bool windowSeen = false;
+        int rc = -1;
+        while ((rc = tavori.WaitExit(50)) == -1 && tavori.Running()) {
+            windowSeen = windowSeen || FindWindow("[^\"]*Tavori[^\"]*").found;
+            static int polls = 0;
+            if (++polls > 200) break;  // about 10 s at most
+        }
+        rc = tavori.WaitExit(5000);
+        EXPECT_NE(rc, 0);
+        EXPECT_NE(rc, -1) << "still running";
+        EXPECT_LT(tavori.Seconds(), 5.0);
+        EXPECT_FALSE(windowSeen);
+        const std::string err = tavori.Stderr();
+        EXPECT_NE(err.find("Tavori: cannot load the dialog resources"), std::string::npos) << err;
+        EXPECT_NE(err.find("Ravlo_Nas.xrc"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    }
+}
+
+}  // namespace
