@@ -104,8 +104,9 @@ void CMenuStrip::Reposition() {
     if (!m_frame || !m_dialog || m_repositioning) return;
     m_repositioning = true;
     const wxRect dialog = m_dialog->GetRect();
-    // Menu bar only: no client area below it.
-    m_frame->SetClientSize(dialog.GetWidth(), 0);
+    // Menu bar and a one-pixel client area: with none at all the native window comes out a
+    // pixel taller than the toolkit reports.
+    m_frame->SetClientSize(dialog.GetWidth(), 1);
     // The native menu bar may be taller than the toolkit first thinks: take the largest.
     int stripHeight = m_frame->GetSize().GetHeight();
     if (m_menuBar) {

@@ -31,8 +31,13 @@ void Ravlo_NAS_Dll::PendingCallback::Run() {
              cloudHostName.c_str(), userData, "");
 }
 
+namespace {
+std::atomic<uint64_t> g_nextInstanceId{1};
+}
+
 Ravlo_NAS_Dll::Ravlo_NAS_Dll()
-    : m_callbackGeneration(std::make_shared<std::atomic<uint64_t>>(0)) {}
+    : m_callbackGeneration(std::make_shared<std::atomic<uint64_t>>(0)),
+      m_instanceId(g_nextInstanceId.fetch_add(1)) {}
 
 Ravlo_NAS_Dll::~Ravlo_NAS_Dll() {
     m_callbackGeneration->fetch_add(1);

@@ -366,7 +366,7 @@ private:
 
     UiBridge* m_ui = nullptr;
 
-    // Guards the list, the callback, the wait registrations and the last answers.
+    // Guards the list, the callback and the wait registrations.
     mutable std::mutex m_lock;
     SERVER_FOUND_CALLBACK m_callback = nullptr;
     int m_callbackValue = 0;
@@ -376,7 +376,9 @@ private:
     std::shared_ptr<std::atomic<uint64_t>> m_callbackGeneration;
     SERVER_NODE_LIST m_servers;
     std::vector<WaitRegistration*> m_waits;
-    std::map<std::thread::id, std::unique_ptr<LastAnswer>> m_lastAnswers;
+    // Key of this core's last answers in each thread's own store (freed when the thread
+    // ends); unique per instance, so a new core never sees an old one's answer.
+    const uint64_t m_instanceId;
 
     std::atomic<wxWindow*> m_parentWindow{nullptr};
 

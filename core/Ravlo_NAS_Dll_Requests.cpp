@@ -2,6 +2,7 @@
 // rotation, the judgement of answers, the last answer and the details query.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include <wx/socket.h>
 
@@ -94,7 +95,9 @@ int Ravlo_NAS_Dll::SendRequestTo(int deviceIndex, const uint8_t* mac6, uint16_t 
 }
 
 Ravlo_NAS_Dll::LastAnswer& Ravlo_NAS_Dll::ThreadLastAnswer() {
-    auto& slot = m_lastAnswers[std::this_thread::get_id()];
+    // Each thread keeps the last answers of its own requests; nobody else writes them.
+    thread_local std::unordered_map<uint64_t, std::unique_ptr<LastAnswer>> answers;
+    auto& slot = answers[m_instanceId];
     if (!slot) slot = std::make_unique<LastAnswer>();
     return *slot;
 }
@@ -183,7 +186,6 @@ int Ravlo_NAS_Dll::SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t co
 }
 
 const uint8_t* Ravlo_NAS_Dll::GetLastAnswer(uint32_t* senderIp, int* length) {
-    std::lock_guard<std::mutex> lock(m_lock);
     LastAnswer& last = ThreadLastAnswer();
     if (senderIp) *senderIp = last.senderIp;
     if (length) *length = last.length;

@@ -132,12 +132,11 @@ GetFirmwareInfoThread::~GetFirmwareInfoThread() = default;
 
 wxThread::ExitCode GetFirmwareInfoThread::Entry()
 {
-    ExitCode code;
-    {
-        RunningFetch counted;
-        code = Fetch();
-    }
+    FetchBegins();
+    const ExitCode code = Fetch();
+    // Done before it stops counting, so that StopReleaseFetches finds it ready to join.
     m_done.store(true, std::memory_order_release);
+    FetchEnds();
     return code;
 }
 

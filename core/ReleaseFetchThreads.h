@@ -50,7 +50,7 @@ public:
     GetFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId);
     ~GetFirmwareInfoThread() override;
 
-    // Whether Entry has returned.
+    // Whether the fetch is over (Entry returns right after).
     bool IsDone() const { return m_done.load(std::memory_order_acquire); }
 
 protected:

@@ -358,17 +358,18 @@ bool CWOLDeviceInfoArray::Save() {
     if (old->HasGroup(wxS("/WOLInfo"))) CopyGroup(*old, *out, wxS("/WOLInfo"), kCountKey);
     for (size_t i = 0; i < n; ++i) {
         const CWOLDeviceInfo& e = *entries_[i];
-        const wxString base = GroupPath(i);
-        out->Write(base + wxS("SvrName"), wol::CleanText(e.name));
-        out->Write(base + wxS("SvrIPAddr"), wol::CleanText(e.ipAddress));
-        out->Write(base + wxS("SvrVersion"), wol::CleanText(e.version));
-        out->Write(base + wxS("SvrType"), wol::CleanText(e.internalModel));
-        out->Write(base + wxS("SvrModel"), wol::CleanText(e.serverType));
-        out->Write(base + wxS("SvrMac"), static_cast<long>(e.macs.Count()));
+        out->SetPath(GroupPath(i));  // relative keys: one path change per group
+        out->Write(wxS("SvrName"), wol::CleanText(e.name));
+        out->Write(wxS("SvrIPAddr"), wol::CleanText(e.ipAddress));
+        out->Write(wxS("SvrVersion"), wol::CleanText(e.version));
+        out->Write(wxS("SvrType"), wol::CleanText(e.internalModel));
+        out->Write(wxS("SvrModel"), wol::CleanText(e.serverType));
+        out->Write(wxS("SvrMac"), static_cast<long>(e.macs.Count()));
         // Only keys 0 .. m-1: keys of a longer earlier list are gone.
-        for (int j = 0; j < e.macs.Count(); ++j)
-            out->Write(wxString::Format(wxS("/%s/%d"), MacGroupName(i), j), e.macs.Item(j));
+        out->SetPath(wxS("/") + MacGroupName(i));
+        for (int j = 0; j < e.macs.Count(); ++j) out->Write(wxString::Format(wxS("%d"), j), e.macs.Item(j));
     }
+    out->SetPath(wxS("/"));
     // Everything else of the old file except the device groups (all of which were loaded or
     // were unusable).
     CopyEntries(*old, *out, wxS(""));

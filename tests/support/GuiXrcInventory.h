@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the resource inventory tests: load the staged "Ravlo_Nas.xrc" once, then check
-// that a window loaded from one of its resources holds every identifier its Part lists, with
+// that a window loaded from one of its resources holds every identifier its users look up, with
 // the right kind of control, and that the toolkit logged no error meanwhile.
 //
 //   ASSERT_TRUE(tavori_test::LoadProjectResources());
