@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include <wx/log.h>
 #include <wx/stream.h>
 
+#include "ReleaseFetchHttp.h"  // RELEASE_LIST_MAX_BYTES
 #include "ReleaseListXml.h"
 
 namespace {
@@ -62,13 +62,8 @@ bool CFirmwareReleaseList::Load(wxInputStream& stream, const wxString& encoding,
     std::lock_guard<std::mutex> loadLock(m_loadMutex);
     // Parsed aside, so that readers wait only while the new entries are appended.
     wxXmlDocument document;
-    {
-        // A body that is not XML is an expected answer (an error page): the result reports
-        // it, the parser's own log messages would only pop up at the user.
-        wxLogNull quiet;
-        if (!document.Load(stream, encoding, flags))
-            return false;
-    }
+    if (!ParseReleaseDocument(stream, encoding, flags, RELEASE_LIST_MAX_BYTES, document))
+        return false;
     const wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != "docRoot")
         return false;

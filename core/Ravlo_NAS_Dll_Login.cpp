@@ -8,6 +8,13 @@ namespace {
 constexpr int kLoginFieldChars = 16;
 constexpr int kLoginTimeoutMs = 3000;
 
+// A device's text for the dialog: UTF-8 when it is, byte for byte otherwise.
+wxString DeviceText(const char* text) {
+    wxString converted = wxString::FromUTF8(text);
+    if (converted.empty() && text && *text) converted = wxString::From8BitData(text);
+    return converted;
+}
+
 std::string CutToChars(const wxString& text, size_t chars) {
     return std::string(text.Left(chars).utf8_str().data());
 }
@@ -47,7 +54,7 @@ int Ravlo_NAS_Dll::LoginCheck(const wxString& macText) {
     {
         // The prompt lives for the whole login and goes away on every way out.
         std::unique_ptr<LoginPrompt> prompt =
-            m_ui->CreateLoginPrompt(wxString::FromUTF8(node.name), wxString::FromUTF8(node.adminName));
+            m_ui->CreateLoginPrompt(DeviceText(node.name), DeviceText(node.adminName));
         if (!prompt) return DEVICE_CANCELLED;
         for (;;) {
             if (prompt->ShowModal() == WAIT_RESULT_CANCEL) return DEVICE_CANCELLED;

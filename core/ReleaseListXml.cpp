@@ -1,6 +1,33 @@
 #include "ReleaseListXml.h"
 
 #include <climits>
+#include <cstring>
+#include <string>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/stream.h>
+
+bool ParseReleaseDocument(wxInputStream& stream, const wxString& encoding, int flags,
+                          size_t maxBytes, wxXmlDocument& document)
+{
+    std::string body;
+    char buffer[16384];
+    while (!stream.Eof()) {
+        stream.Read(buffer, sizeof buffer);
+        const size_t got = stream.LastRead();
+        if (got == 0)
+            break;
+        if (body.size() + got > maxBytes)
+            return false;
+        body.append(buffer, got);
+    }
+    if (body.find("<!ENTITY") != std::string::npos)
+        return false;
+    wxMemoryInputStream in(body.data(), body.size());
+    wxLogNull quiet;
+    return document.Load(in, encoding, flags);
+}
 
 wxXmlNode* FirstChildElement(const wxXmlNode* node)
 {

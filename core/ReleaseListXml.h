@@ -1,9 +1,21 @@
 // Small readers shared by the two release lists' parsers.
 #pragma once
 
+#include <cstddef>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/xml/xml.h>
+
+class wxInputStream;
+
+// Reads a release-list document from `stream` into `document`. False for a document that
+// does not parse, for one larger than `maxBytes`, and for one that declares entities (a list
+// never needs them, and nested ones would let a small body expand without bound). The
+// parser's log messages are kept quiet: a body that is not XML is an expected answer (an
+// error page) and is reported by the result.
+bool ParseReleaseDocument(wxInputStream& stream, const wxString& encoding, int flags,
+                          size_t maxBytes, wxXmlDocument& document);
 
 // The first child element of `node`, or null (text and comment nodes are passed over).
 wxXmlNode* FirstChildElement(const wxXmlNode* node);

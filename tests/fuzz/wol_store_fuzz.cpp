@@ -15,7 +15,13 @@
 
 namespace {
 
-std::string g_path;
+std::string g_dir, g_path;
+
+void RemoveWorkFiles() {
+    std::remove(g_path.c_str());
+    std::remove((g_path + ".new").c_str());
+    rmdir(g_dir.c_str());
+}
 
 void AbortOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
     std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
@@ -44,7 +50,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     wxSetAssertHandler(AbortOnAssert);
     char tmpl[] = "/tmp/wol_fuzz_XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
-    g_path = std::string(tmpl) + "/WOL.ini";
+    g_dir = tmpl;
+    g_path = g_dir + "/WOL.ini";
+    std::atexit(RemoveWorkFiles);
     return 0;
 }
 

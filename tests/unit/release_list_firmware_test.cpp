@@ -107,6 +107,25 @@ TEST_F(FirmwareListTest, DocumentsThatAreNotListsLeaveItNotLoaded)
     EXPECT_EQ(list->FindByModel("NS-220"), nullptr);
 }
 
+TEST_F(FirmwareListTest, EntityDeclarationsAndOversizeBodiesAreRefused)
+{
+    // Nested entities would let a small body expand without bound.
+    EXPECT_FALSE(LoadText("<?xml version=\"1.0\"?><!DOCTYPE docRoot [<!ENTITY a \"aaaaaaaaaa\">"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                          "<docRoot><storage><model><modelName>&b;</modelName></model></storage>"
+                          "</docRoot>"));
+    std::string big = "<?xml version=\"1.0\"?><docRoot><storage>";
+    while (big.size() <= 4u * 1024u * 1024u)
+        big += "<model><modelName>NS-220</modelName></model>";
+    big += "</storage></docRoot>";
+    EXPECT_FALSE(LoadText(big));
+    EXPECT_FALSE(list->IsLoaded());
+    // A document type line alone is fine.
+    EXPECT_TRUE(LoadText("<?xml version=\"1.0\"?><!DOCTYPE docRoot><docRoot><storage><model>"
+                         "<modelName>NS-220</modelName></model></storage></docRoot>"));
+    EXPECT_NE(list->FindByModel("NS-220"), nullptr);
+}
+
 TEST_F(FirmwareListTest, EmptyDocRootIsALoadedEmptyList)
 {
     ASSERT_TRUE(LoadText("<?xml version=\"1.0\"?><docRoot/>"));
