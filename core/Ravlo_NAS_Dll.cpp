@@ -51,10 +51,12 @@ void Ravlo_NAS_Dll::SetUiBridge(UiBridge* bridge) { m_ui = bridge; }
 void Ravlo_NAS_Dll::SetCallback(SERVER_FOUND_CALLBACK callback, int value, void* userData) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        // Calls already posted for the same target stay valid (every search registers again).
+        if (callback != m_callback || userData != m_callbackUserData)
+            m_callbackGeneration->fetch_add(1);
         m_callback = callback;
         m_callbackValue = value;
         m_callbackUserData = userData;
-        m_callbackGeneration->fetch_add(1);
     }
     if (!callback) CloseSockets();
 }

@@ -11,7 +11,8 @@
 //
 // The firmware-list event is a wxCommandEvent although its type is wxEVT_TIMER: bind it with
 // EVT_COMMAND(id, wxEVT_TIMER, handler taking wxCommandEvent&), not with EVT_TIMER, whose
-// handlers expect a wxTimerEvent.
+// handlers expect a wxTimerEvent. (A program without the GUI library, such as a core test,
+// gets wxThreadEvents instead: see MakeReleaseEvent.)
 //
 // Both are HTTP/1.0 GETs on port 80 with a 10-second socket time-out to the servers of
 // ServerNames.h. The receiving window must call DetachReleaseTarget(this) at the start of its

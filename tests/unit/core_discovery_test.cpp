@@ -303,6 +303,13 @@ TEST_F(DiscoveryIntake, OversizedAndMalformedTagsStayInsideTheirFields) {
     EXPECT_STREQ(n.versionText, "--");
 }
 
+TEST_F(DiscoveryIntake, RegisteringTheSameCallbackAgainKeepsCallsAlreadyPosted) {
+    ui.BlockGuiThread(100);
+    Feed(Complete().Build());
+    core.SetCallback(&Recorder::Cb, 0, &rec);  // as every search does
+    EXPECT_EQ(Calls().size(), 1u);
+}
+
 TEST_F(DiscoveryIntake, ClearedCallbackStopsCallsAlreadyPosted) {
     ui.BlockGuiThread(200);
     Feed(Complete().Build());
