@@ -179,6 +179,9 @@ private:
     bool m_bListHandlersConnected = false;
     // Row of each key: intake finds a device's row without walking the list.
     std::unordered_map<std::string, long> m_rowByKey;
+    // What each device last gave the Wake-on-LAN store during this search: a device answering
+    // again with the same texts changes nothing there, so the store is not walked again.
+    std::unordered_map<std::string, std::string> m_wolFed;
     bool m_bDestroying = false;
     static int s_searchDurationMs;
 

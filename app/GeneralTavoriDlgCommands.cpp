@@ -309,6 +309,7 @@ void CGeneralTavoriDlg::OnBtnRefresh(wxCommandEvent&) {
     ClearServerList();
     OpenCommunicationPort();
     m_wolStore.ResetOnline();
+    m_wolFed.clear();  // every device is fed again, now as seen by this search
     StartSearch();
 }
 

@@ -129,9 +129,17 @@ void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, cons
         }
         for (const char* slot : {"MacAddress2", "MacAddress3", "MacAddress4"})
             if (property(slot)) macs.Add(FromDeviceText(buffer).Upper());
-        if (property("InternalModel"))
-            m_wolStore.AddOrUpdate(name, ip, version, FromDeviceText(buffer), serverType, macs,
-                                   true, false);
+        if (property("InternalModel")) {
+            const wxString internalModel = FromDeviceText(buffer);
+            const wxString fed = name + '\n' + ip + '\n' + version + '\n' + internalModel + '\n' +
+                                 serverType + '\n' + macs.Join(",");
+            std::string& last = m_wolFed[std::string(key.utf8_str())];
+            const std::string now(fed.utf8_str());
+            if (last != now) {
+                m_wolStore.AddOrUpdate(name, ip, version, internalModel, serverType, macs, true, false);
+                last = now;
+            }
+        }
         if (property("ModelName")) modelName = FirmwareModelName(FromDeviceText(buffer));
     }
 
