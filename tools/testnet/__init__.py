@@ -359,8 +359,7 @@ class TestNetwork:
             _ip("-n", ns, "link", "set", "eth0", "up")
             _ip("-n", ns, "route", "add", "default", "dev", "eth0")
 
-        if self.hosts:
-            self._write_hosts()
+        self._write_hosts()
 
     def _resolve_where(self, where):
         if where == "host":
@@ -387,6 +386,10 @@ class TestNetwork:
             os.makedirs(d, exist_ok=True)
             with open(os.path.join(d, "hosts"), "w") as f:
                 f.write("\n".join(lines) + "\n")
+            # Name look-ups must never leave the test network: the machine's own resolver
+            # address is not ours, so point the namespaces at loopback (refused at once).
+            with open(os.path.join(d, "resolv.conf"), "w") as f:
+                f.write("nameserver 127.0.0.1\noptions timeout:1 attempts:1\n")
 
     def destroy(self):
         if self.created and self.net_id:
