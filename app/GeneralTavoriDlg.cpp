@@ -62,6 +62,7 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
     // Timer-id commands come from the progress dialog and the firmware-list thread as
     // command events of the timer type; a real timer event is told apart in the handler.
     Bind(wxEVT_TIMER, &CGeneralTavoriDlg::OnTimerEvent, this);
+    m_intakeTimer.SetOwner(this, ID_INTAKE_TIMER);
 #ifdef TAVORI_HAVE_WOL_EVENTS
     Bind(EVT_WOL_REMOVE_DEVICE, &CGeneralTavoriDlg::OnWOLRemoveDevice, this);
     Bind(EVT_WOL_REMOVE_OFFLINE, &CGeneralTavoriDlg::OnWOLRemoveOffline, this);
@@ -88,6 +89,8 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
 
 CGeneralTavoriDlg::~CGeneralTavoriDlg() {
     m_bDestroying = true;
+    m_intakeTimer.Stop();
+    FlushWolFeeds();  // the store writes every device seen when it goes
     // No release-list thread posts to this window from now on.
     DetachReleaseTarget(this);
     if (auto* frame = dynamic_cast<TavoriMainFrame*>(GetParent())) frame->MainDialogGone(this);

@@ -7,8 +7,10 @@
 //   GeneralTavoriDlgCommands.cpp  enabling, button/menu/key commands, update check
 #include <wx/dialog.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +39,7 @@ enum MAIN_DIALOG_TIMER_IDS {
 };
 
 constexpr int ID_LIST_SERVER = 1001;
+constexpr int ID_INTAKE_TIMER = 9990;  // next slice of the answers waiting for their rows
 constexpr int SEARCH_PROGRESS_MS = 8000;
 
 // The search thread: registers the dialog's callback and broadcasts, then ends.
@@ -61,7 +64,13 @@ public:
 
     Ravlo_NAS_Dll* GetCore() const { return m_pCore; }
     wxListCtrl* GetList() const { return m_pList; }
-    CWOLDeviceInfoArray& GetWolStore() { return m_wolStore; }
+    // The store with every device seen so far (feeds still waiting are taken first).
+    CWOLDeviceInfoArray& GetWolStore() {
+        FlushWolFeeds();
+        return m_wolStore;
+    }
+    void FlushWolFeeds();
+    size_t PendingWolFeedCount() const { return m_wolFeeds.size(); }
     wxMenuBar* GetMenuBarRef() const { return m_pMenuBar; }
     UiBridge* GetUiBridge() const { return m_uiBridge.get(); }
 
@@ -87,6 +96,10 @@ public:
     void ClearServerList();
     void AddServer(const wxString& name, const wxString& ip, const wxString& version,
                    const wxString& model, const wxString& mac, const wxString& cloudHost);
+    // Answers are taken in slices so that thousands of them never hold the GUI thread up;
+    // FlushIntake takes the rest at once (before a search's end is judged).
+    void FlushIntake();
+    size_t PendingIntakeCount() const { return m_intake.size(); }
     static int OnServerFound(SERVER_NODE* node, const char* ipText, const char* versionText,
                              const char* modelText, const char* macText,
                              const char* cloudHostName, void* userData, const char* empty);
@@ -157,6 +170,10 @@ private:
     bool SelectedDevice(long* row, wxString* name, wxString* ip, wxString* mac) const;
     void EndSearchSteps();
     void OnTimerEvent(wxEvent& event);
+    void QueueIntake(const wxString& name, const wxString& ip, const wxString& version,
+                     const wxString& model, const wxString& mac, const wxString& cloudHost);
+    void ProcessIntakeSlice();
+    void ScheduleIntake();
     void RebuildRowIndex();
     void OpenUrl(const wxString& url);
 
@@ -183,6 +200,19 @@ private:
     // again with the same texts changes nothing there, so the store is not walked again.
     std::unordered_map<std::string, std::string> m_wolFed;
     bool m_bDestroying = false;
+    struct PendingIntake {
+        wxString name, ip, version, model, mac, cloudHost;
+    };
+    std::deque<PendingIntake> m_intake;
+    // Wake-on-LAN store updates, taken after the rows: the store looks entries up one by one,
+    // so thousands of devices would otherwise slow every row down.
+    struct WolFeed {
+        wxString name, ip, version, internalModel, serverType;
+        tavori::StringArray macs;
+    };
+    std::deque<WolFeed> m_wolFeeds;
+    bool m_bIntakeScheduled = false;
+    wxTimer m_intakeTimer;
     static int s_searchDurationMs;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CGeneralTavoriDlg);

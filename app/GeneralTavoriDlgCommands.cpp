@@ -308,6 +308,7 @@ void CGeneralTavoriDlg::OnBtnRefresh(wxCommandEvent&) {
     StartFirmwareInfoCheck();
     ClearServerList();
     OpenCommunicationPort();
+    FlushWolFeeds();
     m_wolStore.ResetOnline();
     m_wolFed.clear();  // every device is fed again, now as seen by this search
     StartSearch();
@@ -350,11 +351,15 @@ void CGeneralTavoriDlg::OnKeyDown(wxKeyEvent& event) {
 }
 
 void CGeneralTavoriDlg::OnWOLRemoveDevice(wxCommandEvent& event) {
+    FlushWolFeeds();
     if (auto* macs = static_cast<tavori::StringArray*>(event.GetClientData()))
         m_wolStore.Remove(*macs, true);
 }
 
-void CGeneralTavoriDlg::OnWOLRemoveOffline(wxCommandEvent&) { m_wolStore.RemoveOffline(true); }
+void CGeneralTavoriDlg::OnWOLRemoveOffline(wxCommandEvent&) {
+    FlushWolFeeds();
+    m_wolStore.RemoveOffline(true);
+}
 
 // ---- software-update check ----
 

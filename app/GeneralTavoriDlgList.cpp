@@ -1,8 +1,10 @@
 // Main dialog: the device list — columns, rows and their records, intake from the core,
 // sorting, row colours and the firmware status of each row.
 #include <wx/listctrl.h>
+#include <wx/time.h>
 #include <wx/thread.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "FirmwareReleaseList.h"
@@ -78,6 +80,7 @@ void CGeneralTavoriDlg::ClearServerList() {
     m_pList->DeleteAllItems();
     m_nRowCount = 0;
     m_rowByKey.clear();
+    m_intake.clear();  // answers for the rows just removed
     m_pList->DeleteAllColumns();
     InsertListColumns(ColumnFactor());
     ConnectListHandlers();
@@ -100,10 +103,60 @@ int CGeneralTavoriDlg::OnServerFound(SERVER_NODE* node, const char* ipText, cons
                                      const char* cloudHostName, void* userData, const char*) {
     auto* dialog = static_cast<CGeneralTavoriDlg*>(userData);
     if (!dialog || dialog->m_bDestroying) return 0;
-    dialog->AddServer(node ? FromDeviceText(node->name) : wxString(), FromDeviceText(ipText),
-                      FromDeviceText(versionText), FromDeviceText(modelText),
-                      FromDeviceText(macText), FromDeviceText(cloudHostName));
+    dialog->QueueIntake(node ? FromDeviceText(node->name) : wxString(), FromDeviceText(ipText),
+                        FromDeviceText(versionText), FromDeviceText(modelText),
+                        FromDeviceText(macText), FromDeviceText(cloudHostName));
     return 1;
+}
+
+void CGeneralTavoriDlg::QueueIntake(const wxString& name, const wxString& ip,
+                                    const wxString& version, const wxString& model,
+                                    const wxString& mac, const wxString& cloudHost) {
+    m_intake.push_back({name, ip, version, model, mac, cloudHost});
+    ScheduleIntake();
+}
+
+void CGeneralTavoriDlg::ScheduleIntake() {
+    if (m_bIntakeScheduled || m_bDestroying) return;
+    m_bIntakeScheduled = true;
+    // Through the native main loop, so input and painting come in between slices.
+    m_intakeTimer.StartOnce(1);
+}
+
+void CGeneralTavoriDlg::ProcessIntakeSlice() {
+    m_bIntakeScheduled = false;
+    // About 8 ms of work, rows first, then the other events get their turn.
+    const wxLongLong start = wxGetLocalTimeMillis();
+    auto budgetLeft = [&start] { return wxGetLocalTimeMillis() - start < 8; };
+    while (!m_intake.empty() && budgetLeft()) {
+        const PendingIntake item = std::move(m_intake.front());
+        m_intake.pop_front();
+        AddServer(item.name, item.ip, item.version, item.model, item.mac, item.cloudHost);
+    }
+    while (m_intake.empty() && !m_wolFeeds.empty() && budgetLeft()) {
+        const WolFeed feed = std::move(m_wolFeeds.front());
+        m_wolFeeds.pop_front();
+        m_wolStore.AddOrUpdate(feed.name, feed.ip, feed.version, feed.internalModel,
+                               feed.serverType, feed.macs, true, false);
+    }
+    if (!m_intake.empty() || !m_wolFeeds.empty()) ScheduleIntake();
+}
+
+void CGeneralTavoriDlg::FlushWolFeeds() {
+    while (!m_wolFeeds.empty()) {
+        const WolFeed feed = std::move(m_wolFeeds.front());
+        m_wolFeeds.pop_front();
+        m_wolStore.AddOrUpdate(feed.name, feed.ip, feed.version, feed.internalModel,
+                               feed.serverType, feed.macs, true, false);
+    }
+}
+
+void CGeneralTavoriDlg::FlushIntake() {
+    while (!m_intake.empty()) {
+        const PendingIntake item = std::move(m_intake.front());
+        m_intake.pop_front();
+        AddServer(item.name, item.ip, item.version, item.model, item.mac, item.cloudHost);
+    }
 }
 
 void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, const wxString& version,
@@ -136,8 +189,9 @@ void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, cons
             std::string& last = m_wolFed[std::string(key.utf8_str())];
             const std::string now(fed.utf8_str());
             if (last != now) {
-                m_wolStore.AddOrUpdate(name, ip, version, internalModel, serverType, macs, true, false);
+                m_wolFeeds.push_back({name, ip, version, internalModel, serverType, macs});
                 last = now;
+                ScheduleIntake();
             }
         }
         if (property("ModelName")) modelName = FirmwareModelName(FromDeviceText(buffer));
@@ -145,6 +199,24 @@ void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, cons
 
     long row = FindRowByKey(key);
     const bool isNew = row < 0;
+    SERVER_ROW fresh{};
+    SetRowField(fresh.name, name);
+    SetRowField(fresh.ip, ip);
+    SetRowField(fresh.cloudName, GetCloudShortName(cloudHost));
+    SetRowField(fresh.version, version);
+    SetRowField(fresh.serverType, serverType);
+    SetRowField(fresh.macText, mac);
+    SetRowField(fresh.modelName, modelName);
+    SetRowField(fresh.key, key);
+
+    SERVER_ROW* record = isNew ? nullptr : GetRowRecord(row);
+    if (record && std::memcmp(record, &fresh, offsetof(SERVER_ROW, status)) == 0 &&
+        RowText(row, COL_NAME) == name && RowText(row, COL_VERSION) == version) {
+        // The same answer again (every search broadcasts three times): only the status may
+        // have changed meanwhile.
+        SetRowField(record->status, GetFirmwareStatusText(row, modelName, version));
+        return;
+    }
     if (isNew) {
         row = m_pList->InsertItem(m_pList->GetItemCount(), name);
         if (row < 0) return;
@@ -157,20 +229,10 @@ void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, cons
     m_pList->SetItem(row, COL_VERSION, version);
     m_pList->SetItem(row, COL_SERVER_TYPE, serverType);
     m_pList->SetItem(row, COL_MAC, mac);
-    const wxString status = GetFirmwareStatusText(row, modelName, version);
+    SetRowField(fresh.status, GetFirmwareStatusText(row, modelName, version));
 
-    SERVER_ROW* record = isNew ? new SERVER_ROW() : GetRowRecord(row);
     if (!record) record = new SERVER_ROW();
-    std::memset(record, 0, sizeof(*record));
-    SetRowField(record->name, name);
-    SetRowField(record->ip, ip);
-    SetRowField(record->cloudName, GetCloudShortName(cloudHost));
-    SetRowField(record->version, version);
-    SetRowField(record->serverType, serverType);
-    SetRowField(record->macText, mac);
-    SetRowField(record->modelName, modelName);
-    SetRowField(record->key, key);
-    SetRowField(record->status, status);
+    *record = fresh;
     m_pList->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(record));
     if (isNew) m_rowByKey.emplace(record->key, row);
     m_nRowCount = m_pList->GetItemCount();

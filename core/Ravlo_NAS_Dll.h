@@ -151,7 +151,8 @@ public:
 
     // ---- requests and answers ----
     // Sends `command` to the device at `deviceIndex` through its endpoint (the next one when
-    // `rotate`); marks the record pending. Returns 2.
+    // `rotate`); marks the record pending. Returns 2; -1 (nothing sent, record untouched) when
+    // the tag list refused an entry or does not fit one datagram.
     int SendRequest(int deviceIndex, uint16_t command, const PACKET_TAG_LIST* tags, bool rotate);
     // The same, but only to the device with this header MAC: when the list changed since the
     // caller looked the index up, the record is found again by MAC (nothing is sent when the
@@ -164,6 +165,8 @@ public:
                       PROGRESS_INFO* progress, DEVICE_ANSWER* answer = nullptr);
     // Takes the request busy flag, then tries `tries` times per open endpoint with growing
     // time-outs; 1, -2 or -3. A cancelled worker that waited for the busy flag sends nothing.
+    // A tag list that refused an entry or does not fit one datagram gives -1 before anything
+    // is sent or waited for.
     int SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t command,
                     const PACKET_TAG_LIST* tags, PROGRESS_INFO* progress, int firstTimeoutMs,
                     int tries, int stepMs, DEVICE_ANSWER* answer = nullptr);
@@ -186,7 +189,8 @@ public:
 
     // The common frame of a device command: lookup (-1), endpoints (-5), tags built from a
     // copy of the record by `buildTags` (may be empty), send-and-wait with 3 tries and a
-    // 2500 ms step, then the judgement. The answer goes to `answer` when given.
+    // 2500 ms step, then the judgement. The answer goes to `answer` when given. A list that
+    // refused an entry (or does not fit) is not sent: -1.
     int RunDeviceCommand(const wxString& macText, uint16_t command,
                          const std::function<void(const SERVER_NODE&, PACKET_TAG_LIST&)>& buildTags,
                          PROGRESS_INFO* progress, int firstTimeoutMs, ANSWER_JUDGEMENT form,
@@ -361,6 +365,11 @@ private:
     void RegisterWait(WaitRegistration& reg, uint16_t command, const uint8_t* mac6);
     int WaitRegistered(WaitRegistration& reg, int timeoutMs, PROGRESS_INFO* progress,
                        DEVICE_ANSWER* answer);
+    // The send step with an already serialised payload: 2, or -1 when it does not fit.
+    int SendPayloadTo(int deviceIndex, const uint8_t* mac6, uint16_t command,
+                      const std::vector<uint8_t>& payload, bool rotate);
+    // True while a request other than discovery or details waits for this device's answer.
+    bool RequestInFlightLocked(const uint8_t* mac6) const;
     int TakeBusyFlag(std::atomic_flag& flag, PROGRESS_INFO* progress);
     void ReceiverLoop(std::vector<CBroadcastSocket*> sockets, int wakeFd);
 

@@ -217,10 +217,19 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     }
     FindTagInt(d, length, TAG_MYANMAR_FLAG, node.myanmarFlag);
 
-    // A rediscovered device keeps the password of an earlier login; everything else is new.
+    // A rediscovered device keeps the password of an earlier login; everything else is new,
+    // except a request still waiting for its answer: it keeps its pending command and its
+    // endpoint, or its answer (sent before this announcement, arriving after it) would be
+    // dropped and the request would only succeed on a retry.
     int index = m_servers.Find(node.macText);
     if (index >= 0) {
-        CopyField(node.adminPassword, m_servers.Item(size_t(index))->adminPassword);
+        const SERVER_NODE& old = *m_servers.Item(size_t(index));
+        CopyField(node.adminPassword, old.adminPassword);
+        if (old.pending) {
+            node.pending = old.pending;
+            node.pendingCommand = old.pendingCommand;
+            node.endpointIndex = old.endpointIndex;
+        }
         m_servers.Replace(size_t(index), node);
     } else {
         index = m_servers.Append(node);
@@ -231,6 +240,9 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     stored->callbackDone = 1;
 
     if (!incomplete) return 1;
+    // The details request would take the pending slot from a request that is waiting for its
+    // answer; the device's next discovery answer asks again.
+    if (RequestInFlightLocked(stored->headerMac)) return 1;
     // One details request per incomplete answer, through every endpoint, without account.
     stored->pendingCommand = CMD_DETAILS;
     stored->pending = 1;
@@ -241,6 +253,14 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
                 uint16_t((stored->sequence + 1) % kSequenceModulo), 0, nullptr, 0);
     out.broadcasts.push_back(std::move(request));
     return 2;
+}
+
+bool Ravlo_NAS_Dll::RequestInFlightLocked(const uint8_t* mac6) const {
+    for (const WaitRegistration* wait : m_waits)
+        if (wait->command != CMD_DISCOVERY && wait->command != CMD_DETAILS &&
+            std::memcmp(wait->mac, mac6, 6) == 0)
+            return true;
+    return false;
 }
 
 int Ravlo_NAS_Dll::ParseDetailLocked(uint32_t senderIp, const uint8_t* d, int length,

@@ -54,6 +54,23 @@ struct BusyHold {
 };
 }  // namespace
 
+// The serialised tags of a request; false when the request must not be sent.
+static bool BuildRequestPayload(const PACKET_TAG_LIST* tags, std::vector<uint8_t>& payload) {
+    payload.clear();
+    if (!tags) return true;
+    // A request without one of its entries means something else to the device (no password,
+    // a setting left out): it is not sent at all.
+    if (!TagListComplete(*tags)) return false;
+    if (tags->count < 0 || tags->count > PACKET_TAG_MAX_ENTRIES) return false;
+    if (tags->count == 0) return true;
+    payload.resize(PACKET_BUFFER_SIZE);
+    const int n = SerializeTags(*tags, payload.data(), PACKET_BUFFER_SIZE);
+    // 0: a broken entry or no room; the header must fit in the same buffer as well.
+    if (n <= 0 || n > PACKET_BUFFER_SIZE - PACKET_HEADER_SIZE) return false;
+    payload.resize(size_t(n));
+    return true;
+}
+
 int Ravlo_NAS_Dll::SendRequest(int deviceIndex, uint16_t command, const PACKET_TAG_LIST* tags,
                                bool rotate) {
     return SendRequestTo(deviceIndex, nullptr, command, tags, rotate);
@@ -61,12 +78,14 @@ int Ravlo_NAS_Dll::SendRequest(int deviceIndex, uint16_t command, const PACKET_T
 
 int Ravlo_NAS_Dll::SendRequestTo(int deviceIndex, const uint8_t* mac6, uint16_t command,
                                  const PACKET_TAG_LIST* tags, bool rotate) {
-    const int endpoints = GetEndpointCount();
     std::vector<uint8_t> payload;
-    if (tags && tags->count > 0) {
-        payload.resize(PACKET_BUFFER_SIZE);
-        payload.resize(size_t(SerializeTags(*tags, payload.data(), PACKET_BUFFER_SIZE)));
-    }
+    if (!BuildRequestPayload(tags, payload)) return DEVICE_UNUSABLE;
+    return SendPayloadTo(deviceIndex, mac6, command, payload, rotate);
+}
+
+int Ravlo_NAS_Dll::SendPayloadTo(int deviceIndex, const uint8_t* mac6, uint16_t command,
+                                 const std::vector<uint8_t>& payload, bool rotate) {
+    const int endpoints = GetEndpointCount();
     std::vector<uint8_t> packet(PACKET_BUFFER_SIZE);
     int endpoint = 0;
     {
@@ -83,6 +102,7 @@ int Ravlo_NAS_Dll::SendRequestTo(int deviceIndex, const uint8_t* mac6, uint16_t 
                                        uint16_t((node->sequence + 1) % kSequenceModulo), 0,
                                        payload.empty() ? nullptr : payload.data(),
                                        int(payload.size()));
+        if (length <= 0) return DEVICE_UNUSABLE;  // checked by the payload builder already
         packet.resize(size_t(length));
         endpoint = node->endpointIndex;
         if (rotate) endpoint = (endpoint + 1 < endpoints) ? endpoint + 1 : 0;
@@ -90,7 +110,7 @@ int Ravlo_NAS_Dll::SendRequestTo(int deviceIndex, const uint8_t* mac6, uint16_t 
         node->pendingCommand = command;
         node->endpointIndex = endpoint;
     }
-    if (!packet.empty()) SendToSockets(packet.data(), int(packet.size()), endpoint);
+    SendToSockets(packet.data(), int(packet.size()), endpoint);
     return 2;
 }
 
@@ -168,6 +188,9 @@ int Ravlo_NAS_Dll::WaitForAnswer(int timeoutMs, uint16_t command, const uint8_t*
 int Ravlo_NAS_Dll::SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t command,
                                const PACKET_TAG_LIST* tags, PROGRESS_INFO* progress,
                                int firstTimeoutMs, int tries, int stepMs, DEVICE_ANSWER* answer) {
+    // Checked once, before anything is sent or waited for.
+    std::vector<uint8_t> payload;
+    if (!BuildRequestPayload(tags, payload)) return DEVICE_UNUSABLE;
     if (g_requestBusy.Take(progress) != 0) return DEVICE_CANCELLED;
     BusyHold hold{g_requestBusy};
     const int passes = GetEndpointCount();
@@ -176,7 +199,7 @@ int Ravlo_NAS_Dll::SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t co
         for (int attempt = 0; attempt < tries; ++attempt) {
             WaitRegistration reg;
             RegisterWait(reg, command, mac6);
-            SendRequestTo(deviceIndex, mac6, command, tags, pass > 0);
+            SendPayloadTo(deviceIndex, mac6, command, payload, pass > 0);
             const int result = WaitRegistered(reg, timeout, progress, answer);
             timeout += stepMs;
             if (result != DEVICE_NO_ANSWER) return result;

@@ -28,7 +28,7 @@ build build/tsan all -DTAVORI_SANITIZE=thread -DTAVORI_BENCH=OFF
 CC=clang CXX=clang++ build build/fuzz fuzzers -DTAVORI_FUZZ=ON -DTAVORI_BENCH=OFF
 
 echo "== TSan: tests without a window"
-(cd build/tsan && $SUDO ctest -j "$JOBS" --output-on-failure -LE 'gui|fuzz|sim|asan-only') || status=1
+(cd build/tsan && $SUDO ctest -j "$JOBS" --output-on-failure -LE 'gui|e2e|fuzz|sim|asan-only') || status=1
 echo "== fuzz targets"
 (cd build/fuzz && $SUDO ctest -j "$JOBS" --output-on-failure -L fuzz) || status=1
 echo "== ASan+UBSan: the whole suite"

@@ -47,23 +47,28 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     double MaxMs() const { return double(maxUs_.load()) / 1000.0; }
+    // When the longest wait began, in ms after the probe started.
+    long long MaxAtMs() const { return maxAtMs_.load(); }
 
 private:
     void Run() {
         while (!stop_) {
             const auto posted = Clock::now();
-            auto* maxUs = &maxUs_;
-            wxTheApp->CallAfter([posted, maxUs] {
+            wxTheApp->CallAfter([posted, this] {
                 const long long us =
                     std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - posted).count();
-                long long seen = maxUs->load();
-                while (us > seen && !maxUs->compare_exchange_weak(seen, us)) {}
+                if (us > maxUs_.load()) {
+                    maxUs_ = us;
+                    maxAtMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(posted - begun_).count();
+                }
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     std::atomic<bool> stop_{false};
     std::atomic<long long> maxUs_{0};
+    std::atomic<long long> maxAtMs_{0};
+    const Clock::time_point begun_ = Clock::now();
     std::thread thread_;
 };
 
@@ -80,6 +85,7 @@ void MeasureIntake(int count) {
     const auto start = Clock::now();
     auto probe = std::make_unique<LatencyProbe>();
     ASSERT_TRUE(app.Start());
+    const double startSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     Clock::time_point lastRow = start;
     int rows = 0;
     while (app.Dialog()->IsSearching()) {
@@ -100,7 +106,7 @@ void MeasureIntake(int count) {
     CGeneralTavoriDlg::SetSearchDurationMs(3000);
     const long rssBefore = ResidentKb();
     int refreshedOk = 0;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < (getenv("FIG_QUICK") ? 1 : 20); ++i) {
         wxCommandEvent refresh;
         app.Dialog()->OnBtnRefresh(refresh);
         app.WaitSearchEnd(20000);
@@ -110,9 +116,9 @@ void MeasureIntake(int count) {
     EXPECT_EQ(refreshedOk, 20);
 
     std::printf("FIGURES devices=%d listed_at_search_end=%d first_search_to_last_row_s=%.2f "
-                "gui_max_event_latency_ms=%.1f cpu_s_first_search=%.2f rss_kb_before_20_refreshes=%ld "
-                "rss_kb_after_20_refreshes=%ld\n",
-                count, listed, toLastRow, probe->MaxMs(), cpu, rssBefore, rssAfter);
+                "gui_max_event_latency_ms=%.1f (at %.1f s) cpu_s_first_search=%.2f rss_kb_before_20_refreshes=%ld "
+                "rss_kb_after_20_refreshes=%ld window_start_s=%.2f\n",
+                count, listed, toLastRow, probe->MaxMs(), double(probe->MaxAtMs()) / 1000.0, cpu, rssBefore, rssAfter, startSeconds);
     std::fflush(stdout);
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "BroadcastSocket.h"
@@ -322,4 +323,83 @@ TEST_F(RequestRig, StoredLoginUsesTheRecordsAccount) {
     EXPECT_EQ(core.CheckStoredLogin(SimMac(0)), DEVICE_SUCCESS);
     EXPECT_EQ(sim->Requests(3).size(), 2u);
     EXPECT_EQ(core.CheckStoredLogin("02-54-56-00-00-77"), DEVICE_UNUSABLE);
+}
+
+// ---- rediscovery while a request is on its way ----
+
+// The device announces itself after our request arrived and before its answer leaves: the
+// answer still ends the first try.
+TEST_F(RequestRig, AnnouncementBetweenRequestAndAnswerKeepsTheFirstTry) {
+    // Device 1 leaves out model and version, so that its announcement asks for details.
+    Start(R"({"devices":[{"name":"complete","behaviour":{"2":{"delay_ms":1000}}},
+                         {"name":"incomplete","model":null,"version":null,
+                          "behaviour":{"2":{"delay_ms":1000}}}]})", 2);
+    for (int device = 0; device < 2; ++device) {
+        const std::string mac = SimMac(device);
+        SCOPED_TRACE(mac);
+        core.SetServerAccount(mac, "admin", "admin");
+        const size_t waitsBefore = ui.Waits().size();
+        ASSERT_TRUE(sim->Mark("request " + mac));
+        std::thread announcer([&] {
+            if (!sim->WaitForRequests(2, size_t(device) + 1, 5000).empty()) sim->Announce(mac);
+        });
+        EXPECT_EQ(ReadConfig(mac), DEVICE_SUCCESS);
+        announcer.join();
+        size_t requests = 0;
+        for (const SimRecord& r : sim->Requests(2)) requests += r.mac == mac;
+        EXPECT_EQ(requests, 1u);
+        EXPECT_EQ(ui.Waits().size() - waitsBefore, 1u);
+        EXPECT_EQ(Node(mac).pending, 0);
+        // The announcement did come between the request and its answer.
+        double request = -1, announcement = -1, answer = -1;
+        bool inCase = false;
+        for (const SimRecord& r : sim->ReadLog()) {
+            if (r.event == "mark") inCase = r.raw.value("text", "") == "request " + mac;
+            if (!inCase) continue;
+            if (r.event == "rx" && r.cmd == CMD_READ_CONFIG && request < 0) request = r.mono;
+            if (r.event == "tx" && r.cmd == CMD_DISCOVERY && request >= 0 && announcement < 0)
+                announcement = r.mono;
+            if (r.event == "tx" && r.cmd == CMD_READ_CONFIG && answer < 0) answer = r.mono;
+        }
+        EXPECT_GT(announcement, request);
+        EXPECT_GT(answer, announcement);
+    }
+}
+
+// ---- tag lists that cannot be sent ----
+
+TEST_F(RequestRig, CommandWithARefusedTagIsNotSent) {
+    Start(R"({"devices":[{"name":"a"}]})", 1);
+    const std::string mac = SimMac(0);
+    core.SetServerAccount(mac, "admin", "admin");
+    struct Case { const char* what; std::function<void(PACKET_TAG_LIST&)> add; } cases[] = {
+        {"name over its limit",
+         [](PACKET_TAG_LIST& l) { AddTagString(l, TAG_SERVER_NAME, std::string(300, 'n').c_str()); }},
+        {"full list",
+         [](PACKET_TAG_LIST& l) {
+             while (l.count < PACKET_TAG_MAX_ENTRIES) AddTagInt(l, TAG_DISK_SLOTS, 1);
+             AddTagString(l, TAG_SERVER_NAME, "late");
+         }},
+        {"payload larger than a datagram",
+         [](PACKET_TAG_LIST& l) {
+             const std::string value(PACKET_MAX_PLAIN_VALUE, 'v');
+             while (l.count < PACKET_TAG_MAX_ENTRIES)
+                 AddTagBytes(l, TAG_SERVER_NAME, value.data(), int(value.size()));
+         }},
+    };
+    const size_t waitsBefore = ui.Waits().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(core.RunDeviceCommand(
+                      mac, CMD_SET_SERVER_NAME,
+                      [&](const SERVER_NODE&, PACKET_TAG_LIST& tags) { c.add(tags); },
+                      nullptr, 20000, JUDGE_S1),
+                  DEVICE_UNUSABLE);
+    }
+    EXPECT_EQ(ui.Waits().size(), waitsBefore);
+    EXPECT_EQ(Node(mac).pending, 0);
+    // A request sent afterwards is answered; nothing went out before it.
+    EXPECT_EQ(ReadConfig(mac), DEVICE_SUCCESS);
+    EXPECT_TRUE(sim->Requests(CMD_SET_SERVER_NAME).empty());
+    EXPECT_EQ(sim->Requests(CMD_READ_CONFIG).size(), 1u);
 }

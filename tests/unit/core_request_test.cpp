@@ -220,3 +220,146 @@ TEST_F(Requests, SettingResultReportByStatus) {
     EXPECT_EQ(messages[3].caption, "NAS1");
     core.SetUiBridge(nullptr);
 }
+
+// A device answers discovery broadcasts and announces itself while a request of ours is on its
+// way: the answer that follows such a discovery answer still belongs to the request.
+TEST_F(Requests, AnswerAfterARediscoveryOfTheSameDeviceStillEndsTheWait) {
+    const uint8_t version[2] = {0x35, 0x02};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> rediscovery;
+    } cases[] = {
+        {"complete discovery answer",
+         DeviceDatagram(kMac).Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2).Build()},
+        // Without model and version the record would ask for details and take the pending slot.
+        {"incomplete discovery answer", DeviceDatagram(kMac).Text(TAG_SERVER_NAME, "n").Build()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(core.SendRequest(0, CMD_READ_CONFIG, nullptr, false), 2);  // no endpoint: marks it pending
+        PROGRESS_INFO progress;
+        Slices([&](int n) {
+            if (n == 2) Feed(c.rediscovery);
+            if (n == 3) Feed(ConfigAnswer());
+        });
+        DEVICE_ANSWER answer;
+        EXPECT_EQ(core.WaitForAnswer(3000, CMD_READ_CONFIG, kMac, &progress, &answer), DEVICE_SUCCESS);
+        EXPECT_EQ(answer.bytes, ConfigAnswer());
+        SERVER_NODE n;
+        ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
+        EXPECT_EQ(n.pending, 0);
+        // The discovery answer set the sequence to 1; the answer (sequence 3) is its successor.
+        EXPECT_EQ(n.sequence, 3);
+        EXPECT_EQ(sleeps.size(), 3u);  // ended after the slice with the answer, not by time-up
+        sleeps.clear();
+    }
+}
+
+// What a rediscovered record keeps of its request state: everything while a request waits for
+// its answer, nothing when it is idle.
+TEST_F(Requests, RediscoveryKeepsTheRequestStateOnlyWhileARequestIsPending) {
+    const uint8_t version[2] = {0x35, 0x02};
+    const auto again = DeviceDatagram(kMac).Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2).Build();
+    struct Case { uint8_t pending; int expectPending, expectCommand, expectEndpoint; } cases[] = {
+        {1, 1, CMD_SET_SERVER_NAME, 3},
+        {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pending=" << int(c.pending));
+        SERVER_NODE n;
+        ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
+        n.pending = c.pending;
+        n.pendingCommand = CMD_SET_SERVER_NAME;
+        n.endpointIndex = 3;
+        n.sequence = 41;
+        ASSERT_TRUE(core.SetServerAt(0, n));
+        Feed(again);
+        ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
+        EXPECT_EQ(n.pending, c.expectPending);
+        EXPECT_EQ(n.pendingCommand, c.expectCommand);
+        EXPECT_EQ(n.endpointIndex, c.expectEndpoint);
+        EXPECT_EQ(n.sequence, 1);
+    }
+}
+
+// An incomplete discovery answer asks for details only while no other request of ours waits
+// for the device; the next one asks again.
+TEST_F(Requests, IncompleteRediscoveryAsksForDetailsOnlyWhenNoRequestWaits) {
+    const auto incomplete = DeviceDatagram(kMac).Text(TAG_SERVER_NAME, "n").Build();
+    EXPECT_EQ(core.ParseDiscoveryAnswer(kSender, incomplete.data(), int(incomplete.size())), 2);
+    core.SendRequest(0, CMD_READ_CONFIG, nullptr, false);
+    PROGRESS_INFO progress;
+    int during = 0;
+    Slices([&](int n) {
+        if (n == 1) during = core.ParseDiscoveryAnswer(kSender, incomplete.data(), int(incomplete.size()));
+    });
+    EXPECT_EQ(core.WaitForAnswer(200, CMD_READ_CONFIG, kMac, &progress), DEVICE_NO_ANSWER);
+    EXPECT_EQ(during, 1);
+    SERVER_NODE n;
+    ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
+    EXPECT_EQ(n.pendingCommand, CMD_READ_CONFIG);
+    EXPECT_EQ(core.ParseDiscoveryAnswer(kSender, incomplete.data(), int(incomplete.size())), 2);
+    ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
+    EXPECT_EQ(n.pendingCommand, CMD_DETAILS);
+}
+
+namespace {
+// Tag lists that must not leave: a refused add, a broken entry, a payload over one datagram.
+struct UnsendableList {
+    const char* what;
+    std::function<void(PACKET_TAG_LIST&)> build;
+};
+std::vector<UnsendableList> UnsendableLists() {
+    return {
+        {"value over its limit",
+         [](PACKET_TAG_LIST& l) {
+             AddTagString(l, TAG_USER_NAME, "admin");
+             AddTagString(l, TAG_PASSWORD, std::string(200, 'p').c_str());
+         }},
+        {"full list",
+         [](PACKET_TAG_LIST& l) {
+             for (int i = 0; i <= PACKET_TAG_MAX_ENTRIES; ++i) AddTagInt(l, TAG_SERVER_NAME, i);
+         }},
+        {"entry whose length byte runs past its slot",
+         [](PACKET_TAG_LIST& l) {
+             AddTagString(l, TAG_USER_NAME, "admin");
+             l.entries[0].bytes[1] = 200;
+         }},
+        {"payload larger than a datagram",
+         [](PACKET_TAG_LIST& l) {
+             const std::string value(PACKET_MAX_PLAIN_VALUE, 'v');
+             for (int i = 0; i < PACKET_TAG_MAX_ENTRIES; ++i)
+                 AddTagBytes(l, TAG_SERVER_NAME, value.data(), int(value.size()));
+         }},
+    };
+}
+}  // namespace
+
+TEST_F(Requests, RequestWithAnUnsendableTagListIsNotSent) {
+    for (const UnsendableList& c : UnsendableLists()) {
+        SCOPED_TRACE(c.what);
+        auto tags = std::make_unique<PACKET_TAG_LIST>();
+        c.build(*tags);
+        EXPECT_EQ(core.SendRequest(0, CMD_SET_SERVER_NAME, tags.get(), false), DEVICE_UNUSABLE);
+        SERVER_NODE n;
+        ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
+        EXPECT_EQ(n.pending, 0);
+        EXPECT_EQ(n.pendingCommand, 0);
+        // Send-and-wait refuses it before taking the busy flag or waiting.
+        Slices([](int) { ADD_FAILURE() << "waited"; });
+        EXPECT_EQ(core.SendAndWait(kMac, 0, CMD_SET_SERVER_NAME, tags.get(), nullptr, 3000, 3, 2500),
+                  DEVICE_UNUSABLE);
+        EXPECT_EQ(core.GetOpenWaitCount(), 0);
+        SetProtocolSleepHook(nullptr);
+    }
+    // The largest list that fits is sent.
+    auto tags = std::make_unique<PACKET_TAG_LIST>();
+    const std::string value(PACKET_MAX_PLAIN_VALUE, 'v');
+    for (int i = 0; i < PACKET_TAG_MAX_ENTRIES - 1; ++i)
+        ASSERT_EQ(AddTagBytes(*tags, TAG_SERVER_NAME, value.data(), int(value.size())), 1);
+    EXPECT_EQ(core.SendRequest(0, CMD_SET_SERVER_NAME, tags.get(), false), 2);
+    SERVER_NODE n;
+    ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
+    EXPECT_EQ(n.pending, 1);
+    EXPECT_EQ(n.pendingCommand, CMD_SET_SERVER_NAME);
+}
