@@ -128,11 +128,15 @@ void CGeneralTavoriDlg::ProcessIntakeSlice() {
     // About 8 ms of work, rows first, then the other events get their turn.
     const wxLongLong start = wxGetLocalTimeMillis();
     auto budgetLeft = [&start] { return wxGetLocalTimeMillis() - start < 8; };
+    // One repaint for the whole slice, not one per row.
+    const bool freeze = m_pList && !m_intake.empty();
+    if (freeze) m_pList->Freeze();
     while (!m_intake.empty() && budgetLeft()) {
         const PendingIntake item = std::move(m_intake.front());
         m_intake.pop_front();
         AddServer(item.name, item.ip, item.version, item.model, item.mac, item.cloudHost);
     }
+    if (freeze) m_pList->Thaw();
     while (m_intake.empty() && !m_wolFeeds.empty() && budgetLeft()) {
         const WolFeed feed = std::move(m_wolFeeds.front());
         m_wolFeeds.pop_front();

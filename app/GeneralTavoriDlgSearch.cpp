@@ -1,7 +1,6 @@
 // Main dialog: first show, the device search with its modeless progress dialog and its
 // thread, the end of a search and the firmware-list notifications.
 #include <wx/button.h>
-#include <wx/time.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -164,20 +163,8 @@ void CGeneralTavoriDlg::OnTimer(wxCommandEvent& event) {
             EndSearchSteps();
             DeselectAll();
             break;
-        case ID_SEARCH_TIMEOUT: {
-            const wxLongLong t0 = wxGetLocalTimeMillis();
-            const size_t q = m_intake.size(), w = m_wolFeeds.size();
-            FlushIntake();
-            fprintf(stderr, "DBG flush q=%zu wol=%zu %ld ms\n", q, w, (wxGetLocalTimeMillis() - t0).ToLong());
-            const wxLongLong t1 = wxGetLocalTimeMillis();
-            EndSearchSteps();
-            fprintf(stderr, "DBG endsteps %ld ms\n", (wxGetLocalTimeMillis() - t1).ToLong());
-            const wxLongLong t2 = wxGetLocalTimeMillis();
-            event.SetId(ID_SEARCH_FINISHED);
-            OnTimer(event);
-            fprintf(stderr, "DBG finished %ld ms\n", (wxGetLocalTimeMillis() - t2).ToLong());
-            break; }
-        case 123456:  // every answer so far counts for the end of the search
+        case ID_SEARCH_TIMEOUT:
+            FlushIntake();  // every answer so far counts for the end of the search
             EndSearchSteps();
             event.SetId(ID_SEARCH_FINISHED);
             OnTimer(event);

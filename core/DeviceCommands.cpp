@@ -40,10 +40,9 @@ bool HasResultTag(const DEVICE_ANSWER& answer, int32_t* value = nullptr)
 
 }  // namespace
 
-int Ravlo_NAS_Dll::SendDeviceCommand(
-    const wxString& macText, uint16_t command,
-    const std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>& build,
-    PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* nodeOut)
+int Ravlo_NAS_Dll::SendDeviceCommand(const wxString& macText, uint16_t command,
+                                     const TagBuilder& build, PROGRESS_INFO* progress,
+                                     DEVICE_ANSWER& answer, SERVER_NODE* nodeOut)
 {
     SERVER_NODE node;
     const int index = GetServerByMac(macText, &node);
@@ -64,6 +63,46 @@ int Ravlo_NAS_Dll::SendDeviceCommand(
                        PACKET_TRIES, PACKET_TIMEOUT_STEP_MS, &answer);
 }
 
+int Ravlo_NAS_Dll::SendJudgedCommand(const wxString& macText, uint16_t command,
+                                     const TagBuilder& build, ANSWER_JUDGEMENT form,
+                                     PROGRESS_INFO* progress)
+{
+    DEVICE_ANSWER answer;
+    const int r = SendDeviceCommand(macText, command, build, progress, answer, nullptr);
+    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, form) : r;
+}
+
+int Ravlo_NAS_Dll::SendAccountAndText(const wxString& macText, uint16_t command, uint8_t tag,
+                                      const char* text, ANSWER_JUDGEMENT form,
+                                      PROGRESS_INFO* progress)
+{
+    return SendJudgedCommand(
+        macText, command,
+        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
+            AddAccountTags(tags, node);
+            // A text cut short or left out would mean something else: the request is refused.
+            return AddTagString(tags, tag, text ? text : "") == 1;
+        },
+        form, progress);
+}
+
+int Ravlo_NAS_Dll::QueryWithAccount(const wxString& macText, uint16_t command,
+                                    PROGRESS_INFO* progress, DEVICE_ANSWER& answer)
+{
+    const int r = SendDeviceCommand(
+        macText, command,
+        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
+            AddAccountTags(tags, node);
+            return true;
+        },
+        progress, answer, nullptr);
+    if (r != DEVICE_SUCCESS)
+        return r;
+    return CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) == 1
+               ? DEVICE_SUCCESS
+               : DEVICE_UNUSABLE;
+}
+
 int Ravlo_NAS_Dll::ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult,
                                         const DEVICE_ANSWER& answer)
 {
@@ -81,16 +120,14 @@ int Ravlo_NAS_Dll::ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult,
 int Ravlo_NAS_Dll::AnnounceHost(const wxString& macText, const char* hostName,
                                 PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
+    return SendJudgedCommand(
         macText, CMD_ANNOUNCE_HOST,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddTagString(tags, TAG_HOST_NAME, hostName ? hostName : "");
             AddAccountTags(tags, node);
             return true;
         },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_T) : r;
+        JUDGE_T, progress);
 }
 
 int Ravlo_NAS_Dll::SendInitializedFlag(const wxString& macText, uint8_t flag,
@@ -111,17 +148,9 @@ int Ravlo_NAS_Dll::GetDiskStatus(const wxString& macText, int32_t* status, int32
                                  int slotsBytes, PROGRESS_INFO* progress)
 {
     DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
-        macText, CMD_INITIALIZED_FLAG,
-        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
-            AddAccountTags(tags, node);
-            return true;
-        },
-        progress, answer, nullptr);
+    const int r = QueryWithAccount(macText, CMD_INITIALIZED_FLAG, progress, answer);
     if (r != DEVICE_SUCCESS)
         return r;
-    if (CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) != 1)
-        return DEVICE_UNUSABLE;
     if (slots && slotsBytes > 0) {
         const int entries = slotsBytes / int(sizeof(int32_t));
         for (int i = 0; i < entries; ++i)
@@ -144,16 +173,8 @@ int Ravlo_NAS_Dll::GetDiskStatus(const wxString& macText, int32_t* status, int32
 int Ravlo_NAS_Dll::SetServerName(const wxString& macText, const char* newName,
                                  PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
-        macText, CMD_SET_SERVER_NAME,
-        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
-            AddAccountTags(tags, node);
-            AddTagString(tags, TAG_SERVER_NAME, newName ? newName : "");
-            return true;
-        },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+    return SendAccountAndText(macText, CMD_SET_SERVER_NAME, TAG_SERVER_NAME, newName, JUDGE_S1,
+                              progress);
 }
 
 int Ravlo_NAS_Dll::ChangePassword(const wxString& macText, const char* newName,
@@ -161,8 +182,7 @@ int Ravlo_NAS_Dll::ChangePassword(const wxString& macText, const char* newName,
 {
     const char* name = newName ? newName : "";
     const char* password = newPassword ? newPassword : "";
-    DEVICE_ANSWER answer;
-    int r = SendDeviceCommand(
+    const int r = SendJudgedCommand(
         macText, CMD_SET_ADMIN_ACCOUNT,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddTagString(tags, TAG_USER_NAME, name);
@@ -171,9 +191,7 @@ int Ravlo_NAS_Dll::ChangePassword(const wxString& macText, const char* newName,
             AddTagString(tags, TAG_OLD_PASSWORD, node.adminPassword);
             return true;
         },
-        progress, answer, nullptr);
-    if (r == DEVICE_SUCCESS)
-        r = JudgeAnswer(answer, JUDGE_S1);
+        JUDGE_S1, progress);
     if (r != DEVICE_SUCCESS)
         return r;
     // Later commands log in with the new password, as long as the account kept its name.
@@ -188,8 +206,7 @@ int Ravlo_NAS_Dll::SetDateTime(const wxString& macText, int zoneIndex, bool setB
                                const char* date, const char* time, bool timeServerOn,
                                const char* timeServer, PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
+    return SendJudgedCommand(
         macText, CMD_SET_DATE_TIME,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddTagInt(tags, TAG_TIME_ZONE, zoneIndex);
@@ -206,14 +223,12 @@ int Ravlo_NAS_Dll::SetDateTime(const wxString& macText, int zoneIndex, bool setB
             AddAccountTags(tags, node);
             return true;
         },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+        JUDGE_S1, progress);
 }
 
 int Ravlo_NAS_Dll::SetCodePage(const wxString& macText, int codePage, PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
+    return SendJudgedCommand(
         macText, CMD_SET_CODE_PAGE,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddAccountTags(tags, node);
@@ -222,16 +237,14 @@ int Ravlo_NAS_Dll::SetCodePage(const wxString& macText, int codePage, PROGRESS_I
             AddTagString(tags, TAG_CODE_PAGE, text);
             return true;
         },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+        JUDGE_S1, progress);
 }
 
 int Ravlo_NAS_Dll::SetNetwork(const wxString& macText, bool dhcp, const uint8_t* address,
                               const uint8_t* mask, const uint8_t* gateway, int dnsMode,
                               const uint8_t* dns1, const uint8_t* dns2, PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
+    return SendJudgedCommand(
         macText, CMD_SET_NETWORK,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddModeByte(tags, TAG_ADDRESS_MODE, dhcp);
@@ -248,8 +261,7 @@ int Ravlo_NAS_Dll::SetNetwork(const wxString& macText, bool dhcp, const uint8_t*
             AddAccountTags(tags, node);
             return true;
         },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+        JUDGE_S1, progress);
 }
 
 int Ravlo_NAS_Dll::SetNetworkMulti(const wxString& macText, int portMode, int trunkLayout,
@@ -260,8 +272,7 @@ int Ravlo_NAS_Dll::SetNetworkMulti(const wxString& macText, int portMode, int tr
     // The multi-port form always describes ports 1 and 2.
     if (ports.GetCount() < 2)
         return DEVICE_UNUSABLE;
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
+    return SendJudgedCommand(
         macText, CMD_SET_NETWORK,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddTagInt(tags, TAG_PORT_MODE, portMode);
@@ -297,8 +308,7 @@ int Ravlo_NAS_Dll::SetNetworkMulti(const wxString& macText, int portMode, int tr
             AddAccountTags(tags, node);
             return true;
         },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+        JUDGE_S1, progress);
 }
 
 int Ravlo_NAS_Dll::SetNetworkInterfaces(const wxString& macText, int bondCount,
@@ -343,16 +353,14 @@ int Ravlo_NAS_Dll::SetNetworkInterfaces(const wxString& macText, int bondCount,
 
 int Ravlo_NAS_Dll::InitializeDisks(const wxString& macText, int mode, PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
+    return SendJudgedCommand(
         macText, CMD_INIT_DISKS,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddTagInt(tags, TAG_DISK_INIT_MODE, mode);
             AddAccountTags(tags, node);
             return true;
         },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S0) : r;
+        JUDGE_S0, progress);
 }
 
 int Ravlo_NAS_Dll::RestartAndWait(const wxString& macText, int waitMs, bool setUpFlag,
@@ -415,33 +423,17 @@ int Ravlo_NAS_Dll::SendShutdown(const wxString& macText, PROGRESS_INFO* progress
 int Ravlo_NAS_Dll::SetTemporaryAddress(const wxString& macText, const char* dottedAddress,
                                        PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
-        macText, CMD_SET_TEMP_ADDRESS,
-        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
-            AddAccountTags(tags, node);
-            AddTagString(tags, TAG_TEMP_ADDRESS, dottedAddress ? dottedAddress : "");
-            return true;
-        },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+    return SendAccountAndText(macText, CMD_SET_TEMP_ADDRESS, TAG_TEMP_ADDRESS, dottedAddress,
+                              JUDGE_S1, progress);
 }
 
 int Ravlo_NAS_Dll::GetUpdateProgress(const wxString& macText, int32_t* percent,
                                      PROGRESS_INFO* progress)
 {
     DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
-        macText, CMD_UPDATE_PROGRESS,
-        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
-            AddAccountTags(tags, node);
-            return true;
-        },
-        progress, answer, nullptr);
+    const int r = QueryWithAccount(macText, CMD_UPDATE_PROGRESS, progress, answer);
     if (r != DEVICE_SUCCESS)
         return r;
-    if (CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) != 1)
-        return DEVICE_UNUSABLE;
     if (!percent)
         return DEVICE_SUCCESS;
     int32_t value = 0;
@@ -465,8 +457,7 @@ int Ravlo_NAS_Dll::GetDeviceAddress(const wxString& macText, uint8_t* address4,
 int Ravlo_NAS_Dll::PrepareFileUpload(const wxString& macText, int tcpPort, int fileKind,
                                      PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
+    return SendJudgedCommand(
         macText, CMD_FILE_UPLOAD_RECEIVER,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddAccountTags(tags, node);
@@ -474,23 +465,14 @@ int Ravlo_NAS_Dll::PrepareFileUpload(const wxString& macText, int tcpPort, int f
             AddTagInt(tags, TAG_UPLOAD_KIND, fileKind);
             return true;
         },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+        JUDGE_S1, progress);
 }
 
 int Ravlo_NAS_Dll::ExecCommand(const wxString& macText, const char* commandLine,
                                PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
-    const int r = SendDeviceCommand(
-        macText, CMD_SHELL_COMMAND,
-        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
-            AddAccountTags(tags, node);
-            // A command line cut short or left out would run something else: refuse it.
-            return AddTagString(tags, TAG_COMMAND_LINE, commandLine ? commandLine : "") == 1;
-        },
-        progress, answer, nullptr);
-    return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
+    return SendAccountAndText(macText, CMD_SHELL_COMMAND, TAG_COMMAND_LINE, commandLine, JUDGE_S1,
+                              progress);
 }
 
 int Ravlo_NAS_Dll::SetEditionMarker(const wxString& macText, const char* edition,

@@ -4,7 +4,6 @@
 
 #include <wx/stream.h>
 
-#include "ReleaseFetchHttp.h"  // RELEASE_LIST_MAX_BYTES
 #include "ReleaseListXml.h"
 
 namespace {
@@ -55,68 +54,28 @@ CFirmwareReleaseList* CFirmwareReleaseList::GetInstance()
     return &instance;
 }
 
-CFirmwareReleaseList::~CFirmwareReleaseList() { Clear(); }
-
 bool CFirmwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags)
 {
-    std::lock_guard<std::mutex> loadLock(m_loadMutex);
-    // Parsed aside, so that readers wait only while the new entries are appended.
-    wxXmlDocument document;
-    if (!ParseReleaseDocument(stream, encoding, flags, RELEASE_LIST_MAX_BYTES, document))
-        return false;
-    const wxXmlNode* root = document.GetRoot();
-    if (!root || root->GetName() != "docRoot")
-        return false;
-
-    // Build every entry first, then publish them together with the flag.
-    std::vector<std::unique_ptr<FirmwareReleaseEntry>> parsed;
-    for (wxXmlNode* group = FirstChildElement(root); group; group = NextElement(group)) {
-        if (group->GetName() != "storage" && group->GetName() != "KLQ")
-            continue;
-        for (wxXmlNode* model = FirstChildElement(group); model; model = NextElement(model)) {
-            if (model->GetName() == "model")
-                parsed.push_back(ReadModel(model));
+    return LoadEntries(stream, encoding, flags, [](const wxXmlNode* root, EntryList& parsed) {
+        for (wxXmlNode* group = FirstChildElement(root); group; group = NextElement(group)) {
+            if (group->GetName() != "storage" && group->GetName() != "KLQ")
+                continue;
+            for (wxXmlNode* model = FirstChildElement(group); model; model = NextElement(model)) {
+                if (model->GetName() == "model")
+                    parsed.push_back(ReadModel(model));
+            }
         }
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        for (auto& entry : parsed)
-            m_entries.push_back(std::move(entry));
-        m_loaded.store(true, std::memory_order_release);
-    }
-    SetRoot(document.DetachRoot());  // the list keeps the document it was read from
-    return true;
+    });
 }
 
 const FirmwareReleaseEntry* CFirmwareReleaseList::FindByModel(const wxString& modelName) const
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_loaded.load(std::memory_order_acquire))
+    if (!IsLoaded())
         return nullptr;
     for (const auto& entry : m_entries) {
         if (entry->modelName == modelName)
             return entry.get();
     }
     return nullptr;
-}
-
-size_t CFirmwareReleaseList::GetCount() const
-{
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    return m_entries.size();
-}
-
-const FirmwareReleaseEntry* CFirmwareReleaseList::GetAt(size_t index) const
-{
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_loaded.load(std::memory_order_acquire) || index >= m_entries.size())
-        return nullptr;
-    return m_entries[index].get();
-}
-
-void CFirmwareReleaseList::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    m_loaded.store(false, std::memory_order_release);
-    m_entries.clear();
 }

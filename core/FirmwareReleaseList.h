@@ -8,14 +8,11 @@
 // so an entry pointer stays valid for the rest of the process.
 #pragma once
 
-#include <atomic>
-#include <memory>
-#include <mutex>
-#include <vector>
-
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/xml/xml.h>
+
+#include "ReleaseListDocument.h"
 
 class wxInputStream;
 
@@ -31,7 +28,7 @@ struct FirmwareReleaseEntry {
     wxArrayString downloadURLs;  // every accepted "firmware"/"downloadURL", in order
 };
 
-class CFirmwareReleaseList : public wxXmlDocument {
+class CFirmwareReleaseList : public ReleaseListDocument<FirmwareReleaseEntry> {
 public:
     // The process's list, created empty on the first call.
     static CFirmwareReleaseList* GetInstance();
@@ -46,21 +43,9 @@ public:
     // The first entry whose model name equals `modelName` exactly (case regarded); null when
     // there is none or the list is not loaded.
     const FirmwareReleaseEntry* FindByModel(const wxString& modelName) const;
-    size_t GetCount() const;
-    // Null when the list is not loaded or the index is out of range.
-    const FirmwareReleaseEntry* GetAt(size_t index) const;
-    // Whether a list has been parsed.
-    bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
-    // Not loaded, no entries.
-    void Clear();
-
-    ~CFirmwareReleaseList() override;
+    // GetCount, GetAt (null when not loaded or out of range), IsLoaded and Clear come from
+    // ReleaseListDocument.
 
 private:
     CFirmwareReleaseList() = default;
-
-    std::mutex m_loadMutex;          // one Load at a time, in the order they were called
-    mutable std::mutex m_dataMutex;  // the entries; held only briefly, never while parsing
-    std::vector<std::unique_ptr<FirmwareReleaseEntry>> m_entries;
-    std::atomic<bool> m_loaded{false};
 };

@@ -291,10 +291,20 @@ public:
     static constexpr int PUBLIC_RESTART_WAIT_MS = 120000;
 
 private:
+    // Fills a request's tags for the listed device; false refuses the request (nothing sent).
+    using TagBuilder = std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>;
     // Lookup, endpoints, tags, send-and-wait (3 tries, 2500 ms step); the answer to `answer`.
-    int SendDeviceCommand(const wxString& macText, uint16_t command,
-                          const std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>& build,
+    int SendDeviceCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
                           PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node);
+    // SendDeviceCommand, then a delivered answer judged by `form`; other results pass through.
+    int SendJudgedCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
+                          ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
+    // The account tags, then one text tag (null sends ""), judged by `form`.
+    int SendAccountAndText(const wxString& macText, uint16_t command, uint8_t tag,
+                           const char* text, ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
+    // A query of the account tags alone whose answer must come from a listed device (-1 if not).
+    int QueryWithAccount(const wxString& macText, uint16_t command, PROGRESS_INFO* progress,
+                         DEVICE_ANSWER& answer);
     int ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult, const DEVICE_ANSWER& answer);
     class UrlOpener* m_urlOpener = nullptr;
     char m_userNameBuffer[104] = {};

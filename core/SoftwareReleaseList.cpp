@@ -3,7 +3,6 @@
 #include <wx/stream.h>
 #include <wx/tokenzr.h>
 
-#include "ReleaseFetchHttp.h"  // RELEASE_LIST_MAX_BYTES
 #include "ReleaseListXml.h"
 
 const char* const TAVORI_PRODUCT_NAME = "Device Tavori";
@@ -140,61 +139,23 @@ CSoftwareReleaseList* CSoftwareReleaseList::GetInstance()
     return &instance;
 }
 
-CSoftwareReleaseList::~CSoftwareReleaseList() { Clear(); }
-
 bool CSoftwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags)
 {
-    std::lock_guard<std::mutex> loadLock(m_loadMutex);
-    // Parsed aside, so that readers wait only while the new entries are appended.
-    wxXmlDocument document;
-    if (!ParseReleaseDocument(stream, encoding, flags, RELEASE_LIST_MAX_BYTES, document))
-        return false;
-    const wxXmlNode* root = document.GetRoot();
-    if (!root || root->GetName() != "docRoot")
-        return false;
-
-    std::vector<std::unique_ptr<SoftwareReleaseEntry>> kept;
-    for (wxXmlNode* utility = FirstChildElement(root); utility; utility = NextElement(utility)) {
-        if (utility->GetName() != "utility")
-            continue;
-        for (wxXmlNode* app = FirstChildElement(utility); app; app = NextElement(app)) {
-            if (app->GetName() != "application")
+    return LoadEntries(stream, encoding, flags, [](const wxXmlNode* root, EntryList& kept) {
+        for (wxXmlNode* utility = FirstChildElement(root); utility;
+             utility = NextElement(utility)) {
+            if (utility->GetName() != "utility")
                 continue;
-            auto entry = ReadApplication(app);
-            if (entry->productName == TAVORI_PRODUCT_NAME &&
-                entry->platformName == TAVORI_PLATFORM_NAME)
-                kept.push_back(std::move(entry));
+            for (wxXmlNode* app = FirstChildElement(utility); app; app = NextElement(app)) {
+                if (app->GetName() != "application")
+                    continue;
+                auto entry = ReadApplication(app);
+                if (entry->productName == TAVORI_PRODUCT_NAME &&
+                    entry->platformName == TAVORI_PLATFORM_NAME)
+                    kept.push_back(std::move(entry));
+            }
         }
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        for (auto& entry : kept)
-            m_entries.push_back(std::move(entry));
-        m_loaded.store(true, std::memory_order_release);
-    }
-    SetRoot(document.DetachRoot());  // the list keeps the document it was read from
-    return true;
-}
-
-void CSoftwareReleaseList::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    m_loaded.store(false, std::memory_order_release);
-    m_entries.clear();
-}
-
-const SoftwareReleaseEntry* CSoftwareReleaseList::GetAt(size_t index) const
-{
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_loaded.load(std::memory_order_acquire) || index >= m_entries.size())
-        return nullptr;
-    return m_entries[index].get();
-}
-
-size_t CSoftwareReleaseList::GetCount() const
-{
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    return m_entries.size();
+    });
 }
 
 bool CSoftwareReleaseList::IsNewerVersion() const

@@ -7,16 +7,12 @@
 // parses aside, one Load at a time). Entry pointers stay valid until the next Clear.
 #pragma once
 
-#include <atomic>
-#include <memory>
-#include <mutex>
-#include <vector>
-
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/xml/xml.h>
 
 #include "BundleVersion.h"  // GetOwnVersionString, ToWxString
+#include "ReleaseListDocument.h"
 
 class wxInputStream;
 
@@ -36,7 +32,7 @@ struct SoftwareReleaseEntry {
 extern const char* const TAVORI_PRODUCT_NAME;   // "Device Tavori"
 extern const char* const TAVORI_PLATFORM_NAME;  // "Mac"
 
-class CSoftwareReleaseList : public wxXmlDocument {
+class CSoftwareReleaseList : public ReleaseListDocument<SoftwareReleaseEntry> {
 public:
     static CSoftwareReleaseList* GetInstance();
 
@@ -45,27 +41,15 @@ public:
     bool Load(wxInputStream& stream, const wxString& encoding = "UTF-8",
               int flags = wxXMLDOC_NONE) override;
     using wxXmlDocument::Load;  // the file-name form reads the file through the one above
-    // Not loaded, no entries.
-    void Clear();
-
-    // Null when the list is not loaded or the index is out of range.
-    const SoftwareReleaseEntry* GetAt(size_t index) const;
-    size_t GetCount() const;
-    bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
+    // Clear, GetAt (null when not loaded or out of range), GetCount and IsLoaded come from
+    // ReleaseListDocument.
 
     // Whether the first entry is newer than the running Tavori (GetOwnVersionString, whose
     // last dot-separated part is the build). False without entries.
     bool IsNewerVersion() const;
 
-    ~CSoftwareReleaseList() override;
-
 private:
     CSoftwareReleaseList() = default;
-
-    std::mutex m_loadMutex;          // one Load at a time, in the order they were called
-    mutable std::mutex m_dataMutex;  // the entries; held only briefly, never while parsing
-    std::vector<std::unique_ptr<SoftwareReleaseEntry>> m_entries;
-    std::atomic<bool> m_loaded{false};
 };
 
 // Version comparison used by IsNewerVersion: negative, 0 or positive as `a` is older than,

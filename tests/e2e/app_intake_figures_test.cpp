@@ -2,6 +2,10 @@
 // when the search ends, time from the first search to the last row, how long the GUI thread
 // takes to handle a posted event during intake, CPU time, and the resident memory before and
 // after 20 refreshes. The only checks are that every device is listed.
+//
+// A measuring run, not part of the suite (a few minutes); from the build folder's stage/:
+//   tools/netrun --config tests/e2e/app_intake_figures_test.netrun tools/xrun \
+//       ../tests/e2e_app_intake_figures_test --gtest_also_run_disabled_tests
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -106,7 +110,7 @@ void MeasureIntake(int count) {
     CGeneralTavoriDlg::SetSearchDurationMs(3000);
     const long rssBefore = ResidentKb();
     int refreshedOk = 0;
-    for (int i = 0; i < (getenv("FIG_QUICK") ? 1 : 20); ++i) {
+    for (int i = 0; i < 20; ++i) {
         wxCommandEvent refresh;
         app.Dialog()->OnBtnRefresh(refresh);
         app.WaitSearchEnd(20000);
@@ -122,7 +126,7 @@ void MeasureIntake(int count) {
     std::fflush(stdout);
 }
 
-TEST(AppIntakeFigures, ThousandDevices) { MeasureIntake(1000); }
-TEST(AppIntakeFigures, FiveThousandDevices) { MeasureIntake(5000); }
+TEST(AppIntakeFigures, DISABLED_ThousandDevices) { MeasureIntake(1000); }
+TEST(AppIntakeFigures, DISABLED_FiveThousandDevices) { MeasureIntake(5000); }
 
 }  // namespace
