@@ -364,6 +364,10 @@ private:
 
     int ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* bytes, int length, Deferred& out);
     int ParseDetailLocked(uint32_t senderIp, const uint8_t* bytes, int length, Deferred& out);
+    // One of the two parsers above, under the lock; what it deferred runs after the lock.
+    using LockedParser = int (Ravlo_NAS_Dll::*)(uint32_t, const uint8_t*, int, Deferred&);
+    int ParseThenRunDeferred(LockedParser parse, uint32_t senderIp, const uint8_t* bytes,
+                             int length);
     void QueueCallbackLocked(const SERVER_NODE& node, uint32_t senderIp, bool detailsForm,
                              Deferred& out);
     void RunDeferred(Deferred& work);

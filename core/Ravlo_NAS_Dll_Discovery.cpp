@@ -116,26 +116,24 @@ void Ravlo_NAS_Dll::OnDatagram(uint32_t senderIp, const uint8_t* d, int length) 
     RunDeferred(work);
 }
 
-int Ravlo_NAS_Dll::ParseDiscoveryAnswer(uint32_t senderIp, const uint8_t* d, int length) {
+int Ravlo_NAS_Dll::ParseThenRunDeferred(LockedParser parse, uint32_t senderIp, const uint8_t* d,
+                                        int length) {
     Deferred work;
     int result;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        result = ParseDiscoveryLocked(senderIp, d, length, work);
+        result = (this->*parse)(senderIp, d, length, work);
     }
     RunDeferred(work);
     return result;
 }
 
+int Ravlo_NAS_Dll::ParseDiscoveryAnswer(uint32_t senderIp, const uint8_t* d, int length) {
+    return ParseThenRunDeferred(&Ravlo_NAS_Dll::ParseDiscoveryLocked, senderIp, d, length);
+}
+
 int Ravlo_NAS_Dll::ParseDetailAnswer(uint32_t senderIp, const uint8_t* d, int length) {
-    Deferred work;
-    int result;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        result = ParseDetailLocked(senderIp, d, length, work);
-    }
-    RunDeferred(work);
-    return result;
+    return ParseThenRunDeferred(&Ravlo_NAS_Dll::ParseDetailLocked, senderIp, d, length);
 }
 
 void Ravlo_NAS_Dll::QueueCallbackLocked(const SERVER_NODE& node, uint32_t senderIp,

@@ -109,6 +109,16 @@ bool AllTextsPresent(const wxString* texts, size_t n) {
     return true;
 }
 
+// The stored part of an entry: name, address, version, internal model, type, then the MACs.
+void StoreTexts(CWOLDeviceInfo& e, const wxString (&texts)[5], const tavori::StringArray& macs) {
+    e.name = texts[0];
+    e.ipAddress = texts[1];
+    e.version = texts[2];
+    e.internalModel = texts[3];
+    e.serverType = texts[4];
+    e.macs = macs;
+}
+
 
 // "WOL-<i>" or "WOL-<i>-SvrMac" as the store writes them.
 bool IsDeviceGroupName(const wxString& name) {
@@ -263,23 +273,13 @@ void CWOLDeviceInfoArray::AddOrUpdate(const wxString& name, const wxString& ipAd
                              e->version != texts[2] || e->internalModel != texts[3] ||
                              e->serverType != texts[4];
         if (!changed) return;
-        e->name = texts[0];
-        e->ipAddress = texts[1];
-        e->version = texts[2];
-        e->internalModel = texts[3];
-        e->serverType = texts[4];
-        e->macs = valid;
+        StoreTexts(*e, texts, valid);
         if (save) Save();
         return;
     }
     if (!storable) return;
     auto e = std::make_unique<CWOLDeviceInfo>();
-    e->name = texts[0];
-    e->ipAddress = texts[1];
-    e->version = texts[2];
-    e->internalModel = texts[3];
-    e->serverType = texts[4];
-    e->macs = valid;
+    StoreTexts(*e, texts, valid);
     e->online = online;
     entries_.push_back(std::move(e));
     if (save) Save();

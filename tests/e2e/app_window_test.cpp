@@ -18,6 +18,7 @@
 #include "LanguageManager.h"
 #include "MenuStrip.h"
 #include "SimHarness.h"
+#include "WOLDlg.h"
 #include "WarnNoServerDlg.h"
 
 // The C library keeps the search path it builds from LOCPATH at every setlocale call.
@@ -268,6 +269,27 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
     EXPECT_TRUE(tavori_test::PumpUntil([&] { return opened > before; }, 3000)) << "click opened no menu";
     input.Char(WXK_ESCAPE);
     tavori_test::Pump(200);
+}
+
+TEST_F(AppWindowTest, WakeOnLanCommandOpensTheDialogWithTheDevicesSeen) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:61", "sleeper")});
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    size_t stored = 0;
+    bool online = false;
+    ModalScript script({[&](wxDialog* d) {
+        auto* wol = dynamic_cast<CWOLDlg*>(d);
+        EXPECT_NE(wol, nullptr);
+        if (!wol) return int(wxID_CANCEL);
+        stored = wol->Store().GetCount();
+        online = stored > 0 && wol->Store().Item(0)->online;
+        return int(wxID_CANCEL);
+    }});
+    wxCommandEvent wake(wxEVT_MENU, XRCID("IDM_WOL_DEVICE"));
+    app_.Frame()->GetEventHandler()->ProcessEvent(wake);
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(stored, 1u);  // the main dialog's store, copied in
+    EXPECT_TRUE(online);    // seen by this search
 }
 
 TEST_F(AppWindowTest, ExitDuringASearchEndsTheProgram) {

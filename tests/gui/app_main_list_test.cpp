@@ -336,4 +336,27 @@ TEST_F(MainListTest, CtrlKeyClicksTheButtonWithThatMnemonicOnce) {
     EXPECT_EQ(clicks.size(), 2u);
 }
 
+TEST(MainDialogWithoutResource, ReportsItOnceAndSkipsTheMissingControls) {
+    ASSERT_TRUE(tavori_test::LoadProjectResources());
+    tavori_test::ProjectResourcesUnloaded unloaded;
+    tavori_test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
+    tavori_test::ModalScript script(
+        {tavori_test::ModalScript::ExpectMessage("Missing wxXmlResource::Get()->Load() in OnInit()?", "Message")});
+    auto* dialog = new CGeneralTavoriDlg(nullptr, nullptr);
+    tavori_test::FailingLog::ExpectErrors(false);
+    EXPECT_EQ(script.Remaining(), 0u);
+    ASSERT_NE(dialog->GetList(), nullptr);  // the list is made in code all the same
+    dialog->InsertListColumns(dialog->ColumnFactor());
+    dialog->LayoutBanner(nullptr);
+    dialog->EnableControls(false);
+    dialog->EnableControls(true);
+    dialog->UpdateCommands(-1);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = 'R';
+    key.m_controlDown = true;
+    dialog->OnKeyDown(key);  // no buttons: nothing is clicked
+    dialog->Destroy();
+    tavori_test::Pump(50);
+}
+
 }  // namespace

@@ -20,11 +20,6 @@
 using namespace tavori::test;
 
 namespace {
-std::string SimMac(int index) {
-    char text[32];
-    std::snprintf(text, sizeof text, "02-54-56-00-00-%02X", index);
-    return text;
-}
 
 class Discovery : public ::testing::Test {
 protected:
@@ -67,13 +62,13 @@ TEST_F(Discovery, ThreeSpacedBroadcastsGiveOneRecordAndThreeCallbacks) {
 
     EXPECT_EQ(core.GetServerCount(), 1);
     EXPECT_EQ(core.GetEndpointCount(), 1);
-    SERVER_NODE n = Node(SimMac(0));
+    SERVER_NODE n = Node(GeneratedSimMac(0));
     EXPECT_STREQ(n.name, "alpha");
     EXPECT_EQ(FormatIPv4Text(n.ipAddress), sim.Address());
     EXPECT_EQ(n.endpointIndex, 0);
     for (const FoundCall& c : found.Calls()) {
         EXPECT_TRUE(c.onGuiThread);
-        EXPECT_EQ(c.mac, SimMac(0));
+        EXPECT_EQ(c.mac, GeneratedSimMac(0));
         EXPECT_EQ(c.ip, sim.Address());
         EXPECT_EQ(c.version, "3.52 (20261201)");
     }
@@ -90,13 +85,13 @@ TEST_F(Discovery, IncompleteAnswerSendsOneDetailsRequestAndItsAnswerUpdatesTheRe
     ASSERT_EQ(details.size(), 1u);
     EXPECT_EQ(details[0].seq, 2);
     EXPECT_EQ(details[0].length, 16);  // no account, no tags
-    EXPECT_EQ(details[0].mac, SimMac(0));
+    EXPECT_EQ(details[0].mac, GeneratedSimMac(0));
 
     auto calls = found.Calls();
     EXPECT_EQ(calls[0].model, "NAS");
     EXPECT_EQ(calls[0].version, "-- (20261201)");
     EXPECT_EQ(calls[1].version, "3.52 (20261201)");
-    SERVER_NODE n = Node(SimMac(0));
+    SERVER_NODE n = Node(GeneratedSimMac(0));
     EXPECT_EQ(n.sequence, 3);
     EXPECT_EQ(n.pending, 0);
     EXPECT_STRNE(n.model, "NAS");
@@ -123,13 +118,13 @@ TEST_F(Discovery, BadAnswersRecordNothingAndOddOnesStayBounded) {
     ASSERT_TRUE(found.WaitFor(5, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(core.GetServerCount(), 5);
-    for (int i : {0, 1, 2}) EXPECT_EQ(core.GetServerByMac(SimMac(i).c_str(), nullptr), -1) << i;
-    EXPECT_EQ(Node(SimMac(3)).lanPortCount, 12);
-    EXPECT_EQ(Node(SimMac(4)).lanPortCount, 1000000);
-    SERVER_NODE longName = Node(SimMac(5));
+    for (int i : {0, 1, 2}) EXPECT_EQ(core.GetServerByMac(GeneratedSimMac(i).c_str(), nullptr), -1) << i;
+    EXPECT_EQ(Node(GeneratedSimMac(3)).lanPortCount, 12);
+    EXPECT_EQ(Node(GeneratedSimMac(4)).lanPortCount, 1000000);
+    SERVER_NODE longName = Node(GeneratedSimMac(5));
     EXPECT_EQ(std::strlen(longName.name), size_t(SERVER_TEXT_SIZE - 1));
-    EXPECT_STREQ(Node(SimMac(6)).name, "malformed");
-    EXPECT_STREQ(Node(SimMac(7)).name, "lone-byte");
+    EXPECT_STREQ(Node(GeneratedSimMac(6)).name, "malformed");
+    EXPECT_STREQ(Node(GeneratedSimMac(7)).name, "lone-byte");
 }
 
 TEST_F(Discovery, DatagramsFromThisComputersOwnAddressAreDropped) {
@@ -154,7 +149,7 @@ TEST_F(Discovery, DatagramsFromThisComputersOwnAddressAreDropped) {
               ssize_t(bytes.size()));
     close(fd);
     // The same kind of datagram from a device is taken.
-    ASSERT_TRUE(sim.Announce(SimMac(0)));
+    ASSERT_TRUE(sim.Announce(GeneratedSimMac(0)));
     ASSERT_TRUE(found.WaitFor(1, 3000));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(core.GetServerCount(), 1);

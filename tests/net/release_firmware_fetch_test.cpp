@@ -5,13 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <set>
 
 #include <wx/timer.h>
 
 #include "FirmwareReleaseList.h"
 #include "ReleaseEventRecorder.h"
 #include "ReleaseFetchHttp.h"
+#include "ReleaseFetchCases.h"
 #include "ReleaseFetchThreads.h"
 #include "ReleaseTestServers.h"
 
@@ -52,11 +52,7 @@ protected:
             return -1;
         return std::chrono::duration<double>(events[0].when - start).count();
     }
-    int FirstId() const
-    {
-        const auto events = window.Events();
-        return events.empty() ? 0 : events[0].id;
-    }
+    int FirstId() const { return window.FirstId(); }
 
     ReleaseEventRecorder window;
     CFirmwareReleaseList* list = CFirmwareReleaseList::GetInstance();
@@ -75,9 +71,8 @@ TEST_F(FirmwareFetchTest, SendsTheRequestLineAndHeadersAsLogged)
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].requestLine, "GET /Generic/FirmwareReleaseG.xml HTTP/1.0");
-    const std::set<std::pair<std::string, std::string>> headers(requests[0].headers.begin(),
-                                                                 requests[0].headers.end());
-    const std::set<std::pair<std::string, std::string>> expected = {
+    const HeaderSet headers = HeadersOf(requests[0]);
+    const HeaderSet expected = {
         {"Host", "download.ravlo.example"}, {"User-Agent", "Tavori"},
         {"Connection", "Keep-Alive"},       {"Cache-Control", "no-cache"},
         {"Pragma", "no-cache"},
@@ -85,15 +80,6 @@ TEST_F(FirmwareFetchTest, SendsTheRequestLineAndHeadersAsLogged)
     EXPECT_EQ(headers, expected);
     EXPECT_EQ(requests[0].headers.size(), expected.size());  // no header twice
 }
-
-struct BehaviourCase {
-    const char* name;
-    const char* mode;
-    const char* body;
-    int id;
-    bool loaded;
-};
-void PrintTo(const BehaviourCase& c, std::ostream* os) { *os << c.mode; }
 
 class FirmwareServerBehaviour : public FirmwareFetchTest,
                                 public testing::WithParamInterface<BehaviourCase> {};
@@ -129,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         BehaviourCase{"KeepAliveWithoutLength", "keepalive-nolength", "firmware_groups.xml", kFailed, false},
         BehaviourCase{"Oversize", "oversize", "", kFailed, false},
         BehaviourCase{"OversizeWithoutLength", "oversize-nolength", "", kFailed, false}),
-    [](const testing::TestParamInfo<BehaviourCase>& info) { return std::string(info.param.name); });
+    BehaviourCaseName);
 
 TEST_F(FirmwareFetchTest, StallingServerFailsOnceTheTenSecondTimeOutHasPassed)
 {

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <set>
 
 #include "BundleVersion.h"
 #include "ReleaseEventRecorder.h"
 #include "ReleaseFetchHttp.h"
+#include "ReleaseFetchCases.h"
 #include "ReleaseFetchThreads.h"
 #include "ReleaseTestServers.h"
 #include "SoftwareReleaseList.h"
@@ -54,11 +54,7 @@ protected:
         EXPECT_EQ(events[0].type, EVT_UPDATE_CHECK_DONE);
         return std::chrono::duration<double>(events[0].when - start).count();
     }
-    int FirstId() const
-    {
-        const auto events = window.Events();
-        return events.empty() ? 0 : events[0].id;
-    }
+    int FirstId() const { return window.FirstId(); }
 
     ReleaseEventRecorder window;
     CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
@@ -74,9 +70,8 @@ TEST_F(UpdateCheckTest, SendsTheRequestLineAndHeadersAsLogged)
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].requestLine, "GET /SoftwareRelease.xml HTTP/1.0");
-    const std::set<std::pair<std::string, std::string>> headers(requests[0].headers.begin(),
-                                                                 requests[0].headers.end());
-    const std::set<std::pair<std::string, std::string>> expected = {
+    const HeaderSet headers = HeadersOf(requests[0]);
+    const HeaderSet expected = {
         {"Host", "update.ravlo.example"}, {"User-Agent", "Tavori"}};
     EXPECT_EQ(headers, expected);
     EXPECT_EQ(requests[0].headers.size(), expected.size());
@@ -98,15 +93,6 @@ TEST_F(UpdateCheckTest, LoadedListDecidesWhetherAnUpdateIsOffered)
     SetBundleVersion("3.3.0", "20270105");
     EXPECT_FALSE(list->IsNewerVersion());
 }
-
-struct BehaviourCase {
-    const char* name;
-    const char* mode;
-    const char* body;
-    int id;
-    bool loaded;
-};
-void PrintTo(const BehaviourCase& c, std::ostream* os) { *os << c.mode; }
 
 class UpdateServerBehaviour : public UpdateCheckTest,
                               public testing::WithParamInterface<BehaviourCase> {};
@@ -135,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         BehaviourCase{"NotFound", "notfound", "", ID_UPDATE_CHECK_FAILED, false},
         BehaviourCase{"StallInBody", "stall-body", "software_list.xml", ID_UPDATE_CHECK_FAILED, false},
         BehaviourCase{"Oversize", "oversize", "", ID_UPDATE_CHECK_FAILED, false}),
-    [](const testing::TestParamInfo<BehaviourCase>& info) { return std::string(info.param.name); });
+    BehaviourCaseName);
 
 TEST_F(UpdateCheckTest, StallingServerFailsOnceTheTenSecondTimeOutHasPassed)
 {

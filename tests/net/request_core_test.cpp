@@ -19,11 +19,6 @@
 using namespace tavori::test;
 
 namespace {
-std::string SimMac(int index) {
-    char text[32];
-    std::snprintf(text, sizeof text, "02-54-56-00-00-%02X", index);
-    return text;
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -73,8 +68,8 @@ protected:
 TEST_F(RequestRig, SilentDeviceGetsThreeTriesWithGrowingWaitsThenNoAnswer) {
     Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}}]})", 1);
     const auto start = std::chrono::steady_clock::now();
-    core.SetServerAccount(SimMac(0), "admin", "admin");
-    EXPECT_EQ(ReadConfig(SimMac(0)), DEVICE_NO_ANSWER);
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "admin");
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_NO_ANSWER);
     EXPECT_NEAR(SecondsSince(start), 16.5, 1.0);
     auto waits = ui.Waits();
     ASSERT_EQ(waits.size(), 3u);
@@ -91,9 +86,9 @@ TEST_F(RequestRig, SilentDeviceGetsThreeTriesWithGrowingWaitsThenNoAnswer) {
 TEST_F(RequestRig, AnswerToTheThirdTryIsASuccessAndAdvancesTheSequence) {
     Start(R"({"devices":[{"name":"slow","behaviour":{"2":{"drop_first":2}}}]})", 1);
     SetProtocolTimeScale(0.05);
-    core.SetServerAccount(SimMac(0), "admin", "admin");
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "admin");
     DEVICE_ANSWER answer;
-    EXPECT_EQ(ReadConfig(SimMac(0), nullptr, &answer), DEVICE_SUCCESS);
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0), nullptr, &answer), DEVICE_SUCCESS);
     EXPECT_GT(answer.length(), 16);
     auto requests = sim->Requests(2);
     ASSERT_EQ(requests.size(), 3u);
@@ -101,17 +96,17 @@ TEST_F(RequestRig, AnswerToTheThirdTryIsASuccessAndAdvancesTheSequence) {
     auto waits = ui.Waits();
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_TRUE(waits[2].byAnswer);
-    EXPECT_EQ(Node(SimMac(0)).sequence, 3);
-    EXPECT_EQ(Node(SimMac(0)).pending, 0);
+    EXPECT_EQ(Node(GeneratedSimMac(0)).sequence, 3);
+    EXPECT_EQ(Node(GeneratedSimMac(0)).pending, 0);
     // The next request carries the next number.
-    EXPECT_EQ(ReadConfig(SimMac(0)), DEVICE_SUCCESS);
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_SUCCESS);
     EXPECT_EQ(sim->Requests(2).back().seq, 4);
 }
 
 TEST_F(RequestRig, CancelInTheWaitDialogStopsWithoutFurtherTries) {
     Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}}]})", 1);
     ui.QueueWait({100});
-    EXPECT_EQ(ReadConfig(SimMac(0)), DEVICE_CANCELLED);
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_CANCELLED);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sim->Requests(2).size(), 1u);
 }
@@ -119,12 +114,12 @@ TEST_F(RequestRig, CancelInTheWaitDialogStopsWithoutFurtherTries) {
 TEST_F(RequestRig, LateAnswerAfterTheWaitClearsPendingButFillsNoWait) {
     Start(R"({"devices":[{"name":"late","behaviour":{"2":{"delay_ms":600}}}]})", 1);
     SetProtocolTimeScale(0.01);  // waits of 30, 55 and 80 ms
-    core.SetServerAccount(SimMac(0), "admin", "admin");
-    EXPECT_EQ(ReadConfig(SimMac(0)), DEVICE_NO_ANSWER);
-    EXPECT_EQ(Node(SimMac(0)).pending, 1);
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "admin");
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_NO_ANSWER);
+    EXPECT_EQ(Node(GeneratedSimMac(0)).pending, 1);
     ASSERT_EQ(sim->WaitForEvents("tx", 4, 3000).size(), 4u);  // 1 discovery answer + 3 late ones
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Node(SimMac(0)).pending, 0);
+    EXPECT_EQ(Node(GeneratedSimMac(0)).pending, 0);
     int length = -1;
     core.GetLastAnswer(static_cast<uint32_t*>(nullptr), &length);
     EXPECT_EQ(length, 0);
@@ -133,12 +128,12 @@ TEST_F(RequestRig, LateAnswerAfterTheWaitClearsPendingButFillsNoWait) {
 TEST_F(RequestRig, TwoWorkersAreServedOneAfterTheOther) {
     Start(R"({"devices":[{"name":"a","behaviour":{"2":{"delay_ms":400}}},
                          {"name":"b","behaviour":{"2":{"delay_ms":400}}}]})", 2);
-    core.SetServerAccount(SimMac(0), "admin", "admin");
-    core.SetServerAccount(SimMac(1), "admin", "admin");
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "admin");
+    core.SetServerAccount(GeneratedSimMac(1), "admin", "admin");
     int ra = 0, rb = 0;
     PROGRESS_INFO pa, pb;
-    std::thread a([&] { ra = ReadConfig(SimMac(0), &pa); });
-    std::thread b([&] { rb = ReadConfig(SimMac(1), &pb); });
+    std::thread a([&] { ra = ReadConfig(GeneratedSimMac(0), &pa); });
+    std::thread b([&] { rb = ReadConfig(GeneratedSimMac(1), &pb); });
     a.join();
     b.join();
     EXPECT_EQ(ra, DEVICE_SUCCESS);
@@ -156,9 +151,9 @@ TEST_F(RequestRig, CancelledWorkerWaitingForTheBusyFlagSendsNothing) {
     std::atomic<bool> cancel{false};
     PROGRESS_INFO pa, pb;
     pb.cancel = &cancel;
-    std::thread a([&] { ra = ReadConfig(SimMac(0), &pa); });  // holds the flag for ~16 s
+    std::thread a([&] { ra = ReadConfig(GeneratedSimMac(0), &pa); });  // holds the flag for ~16 s
     while (sim->Requests(2).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::thread b([&] { rb = ReadConfig(SimMac(1), &pb); });
+    std::thread b([&] { rb = ReadConfig(GeneratedSimMac(1), &pb); });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     cancel = true;
     b.join();
@@ -166,16 +161,16 @@ TEST_F(RequestRig, CancelledWorkerWaitingForTheBusyFlagSendsNothing) {
     SetProtocolTimeScale(0.01);  // let the first one finish quickly
     a.join();
     EXPECT_EQ(ra, DEVICE_NO_ANSWER);
-    for (const SimRecord& r : sim->Requests(2)) EXPECT_EQ(r.mac, SimMac(0));
+    for (const SimRecord& r : sim->Requests(2)) EXPECT_EQ(r.mac, GeneratedSimMac(0));
 }
 
 TEST_F(RequestRig, WorkerGetsItsAnswerWhileTheGuiThreadIsBlocked) {
     Start(R"({"devices":[{"name":"a","behaviour":{"2":{"delay_ms":300}}}]})", 1);
-    core.SetServerAccount(SimMac(0), "admin", "admin");
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "admin");
     ui.BlockGuiThread(4000);
     PROGRESS_INFO progress;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ReadConfig(SimMac(0), &progress), DEVICE_SUCCESS);
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0), &progress), DEVICE_SUCCESS);
     const double took = SecondsSince(start);
     EXPECT_LT(took, 1.3);  // 0.3 s answer delay + at most a slice, far below the 4 s block
     ui.Drain();
@@ -186,14 +181,14 @@ TEST_F(RequestRig, DetailsQueryCopiesTheAnswerAndIsNotParsedAsDiscoveryIntake) {
     std::vector<uint8_t> buffer(LAST_ANSWER_SIZE);
     int length = 0;
     const size_t callsBefore = found.Count();
-    EXPECT_EQ(core.GetServerDetail(SimMac(0), buffer.data(), int(buffer.size()), &length, nullptr),
+    EXPECT_EQ(core.GetServerDetail(GeneratedSimMac(0), buffer.data(), int(buffer.size()), &length, nullptr),
               DEVICE_SUCCESS);
     EXPECT_GT(length, 16);
     EXPECT_EQ(buffer[10], CMD_DETAILS);
     ui.Drain();
     EXPECT_EQ(found.Count(), callsBefore);  // left to the command that waited for it
     uint8_t small[20];
-    EXPECT_EQ(core.GetServerDetail(SimMac(0), small, sizeof small, &length, nullptr), DEVICE_SUCCESS);
+    EXPECT_EQ(core.GetServerDetail(GeneratedSimMac(0), small, sizeof small, &length, nullptr), DEVICE_SUCCESS);
     EXPECT_EQ(length, 20);
     EXPECT_EQ(core.GetServerDetail("02-54-56-00-00-77", small, sizeof small, &length, nullptr),
               DEVICE_UNUSABLE);
@@ -206,11 +201,11 @@ TEST_F(RequestRig, SecondPassRotatesOverTheEndpointsWithFreshTimeOuts) {
     ASSERT_EQ(core.GetEndpointCount(), 2);
     const long first0 = core.GetEndpointSendCount(0), first1 = core.GetEndpointSendCount(1);
     SetProtocolTimeScale(0.01);
-    EXPECT_EQ(ReadConfig(SimMac(0)), DEVICE_NO_ANSWER);
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_NO_ANSWER);
     // Pass 1: three tries through endpoint 0; pass 2: 1, 0, 1.
     EXPECT_EQ(core.GetEndpointSendCount(0) - first0, 4);
     EXPECT_EQ(core.GetEndpointSendCount(1) - first1, 2);
-    EXPECT_EQ(Node(SimMac(0)).endpointIndex, 1);
+    EXPECT_EQ(Node(GeneratedSimMac(0)).endpointIndex, 1);
     std::vector<int> timeouts;
     for (const auto& w : ui.Waits()) timeouts.push_back(w.timeoutMs);
     EXPECT_EQ(timeouts, (std::vector<int>{30, 55, 80, 30, 55, 80}));
@@ -227,9 +222,9 @@ TEST_F(RequestRig, OversizedAnswerIsKeptUpToTheAnswerLimit) {
     const std::string config =
         R"({"devices":[{"name":"big","behaviour":{"2":{"raw_hex":")" + hex + R"("}}}]})";
     Start(config.c_str(), 1);
-    core.SetServerAccount(SimMac(0), "admin", "admin");
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "admin");
     DEVICE_ANSWER answer;
-    EXPECT_EQ(ReadConfig(SimMac(0), nullptr, &answer), DEVICE_SUCCESS);
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(0), nullptr, &answer), DEVICE_SUCCESS);
     EXPECT_EQ(answer.length(), LAST_ANSWER_SIZE);
     int length = 0;
     core.GetLastAnswer(static_cast<uint32_t*>(nullptr), &length);
@@ -240,7 +235,7 @@ TEST_F(RequestRig, OversizedAnswerIsKeptUpToTheAnswerLimit) {
 
 TEST_F(RequestRig, LoginTable) {
     Start(R"({"devices":[{"name":"NAS1","admin":{"name":"admin","password":"s3cret"}}]})", 1);
-    const std::string mac = SimMac(0);
+    const std::string mac = GeneratedSimMac(0);
     struct Step { int result; const char* name; const char* password; };
     struct Case {
         const char* what;
@@ -291,36 +286,36 @@ TEST_F(RequestRig, LoginTable) {
 TEST_F(RequestRig, LoginCutsNameAndPasswordToSixteenCharacters) {
     Start(R"({"devices":[{"name":"NAS1","admin":{"name":"abcdefghijklmnop","password":"0123456789abcdef"}}]})", 1);
     ui.QueueLogin({5100, "abcdefghijklmnopqrst", "0123456789abcdefghij"});
-    EXPECT_EQ(core.LoginCheck(SimMac(0)), DEVICE_SUCCESS);
+    EXPECT_EQ(core.LoginCheck(GeneratedSimMac(0)), DEVICE_SUCCESS);
     const SimRecord login = sim->Requests(3).back();
     ASSERT_NE(login.Find(TAG_USER_NAME), nullptr);
     EXPECT_EQ(login.Find(TAG_USER_NAME)->text.value_or(""), "abcdefghijklmnop");
     ASSERT_NE(login.Find(TAG_PASSWORD), nullptr);
     EXPECT_EQ(login.Find(TAG_PASSWORD)->len, 17);  // 16 characters and the NUL
-    EXPECT_STREQ(Node(SimMac(0)).adminPassword, "0123456789abcdef");
+    EXPECT_STREQ(Node(GeneratedSimMac(0)).adminPassword, "0123456789abcdef");
 }
 
 TEST_F(RequestRig, SkipPasswordCheckSucceedsWithoutDialogOrTraffic) {
     Start(R"({"devices":[{"name":"NAS1"}]})", 1);
     core.m_skipPasswordCheck = true;
-    core.SetServerAccount(SimMac(0), "keep", "this");
-    EXPECT_EQ(core.LoginCheck(SimMac(0)), DEVICE_SUCCESS);
+    core.SetServerAccount(GeneratedSimMac(0), "keep", "this");
+    EXPECT_EQ(core.LoginCheck(GeneratedSimMac(0)), DEVICE_SUCCESS);
     EXPECT_EQ(core.LoginCheck("02-54-56-00-00-77"), DEVICE_SUCCESS);  // not even a lookup
     EXPECT_EQ(ui.LoginShowings(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(sim->Requests(3).empty());
-    EXPECT_STREQ(Node(SimMac(0)).adminPassword, "this");
+    EXPECT_STREQ(Node(GeneratedSimMac(0)).adminPassword, "this");
 }
 
 TEST_F(RequestRig, StoredLoginUsesTheRecordsAccount) {
     Start(R"({"devices":[{"name":"NAS1","admin":{"name":"admin","password":"pw"}}]})", 1);
     SetProtocolTimeScale(0.05);
-    core.SetServerAccount(SimMac(0), "admin", "wrong");
-    EXPECT_EQ(core.CheckStoredLogin(SimMac(0)), DEVICE_LOGIN_REJECTED);
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "wrong");
+    EXPECT_EQ(core.CheckStoredLogin(GeneratedSimMac(0)), DEVICE_LOGIN_REJECTED);
     ASSERT_EQ(ui.Messages().size(), 1u);
-    core.SetServerAccount(SimMac(0), "admin", "pw");
+    core.SetServerAccount(GeneratedSimMac(0), "admin", "pw");
     core.m_skipPasswordCheck = true;  // does not affect the stored login
-    EXPECT_EQ(core.CheckStoredLogin(SimMac(0)), DEVICE_SUCCESS);
+    EXPECT_EQ(core.CheckStoredLogin(GeneratedSimMac(0)), DEVICE_SUCCESS);
     EXPECT_EQ(sim->Requests(3).size(), 2u);
     EXPECT_EQ(core.CheckStoredLogin("02-54-56-00-00-77"), DEVICE_UNUSABLE);
 }
@@ -335,7 +330,7 @@ TEST_F(RequestRig, AnnouncementBetweenRequestAndAnswerKeepsTheFirstTry) {
                          {"name":"incomplete","model":null,"version":null,
                           "behaviour":{"2":{"delay_ms":1000}}}]})", 2);
     for (int device = 0; device < 2; ++device) {
-        const std::string mac = SimMac(device);
+        const std::string mac = GeneratedSimMac(device);
         SCOPED_TRACE(mac);
         core.SetServerAccount(mac, "admin", "admin");
         const size_t waitsBefore = ui.Waits().size();
@@ -370,7 +365,7 @@ TEST_F(RequestRig, AnnouncementBetweenRequestAndAnswerKeepsTheFirstTry) {
 
 TEST_F(RequestRig, CommandWithARefusedTagIsNotSent) {
     Start(R"({"devices":[{"name":"a"}]})", 1);
-    const std::string mac = SimMac(0);
+    const std::string mac = GeneratedSimMac(0);
     core.SetServerAccount(mac, "admin", "admin");
     struct Case { const char* what; std::function<void(PACKET_TAG_LIST&)> add; } cases[] = {
         {"name over its limit",

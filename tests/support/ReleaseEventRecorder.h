@@ -40,6 +40,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_posted;
     }
+    // The id of the first event, 0 before any arrived.
+    int FirstId() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_posted.empty() ? 0 : m_posted[0].id;
+    }
 
 private:
     mutable std::mutex m_mutex;

@@ -1,5 +1,6 @@
 #include "SimHarness.h"
 
+#include "HexBytes.h"
 #include "TestNet.h"
 
 #include <fcntl.h>
@@ -31,24 +32,6 @@ int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::vector<uint8_t> FromHex(const std::string& h) {
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string ToHex(const uint8_t* d, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    s.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[d[i] >> 4];
-        s += digits[d[i] & 15];
-    }
-    return s;
 }
 
 std::string MacArg(const std::string& mac) { return mac.empty() ? "*" : mac; }
@@ -125,7 +108,7 @@ SimRecord SimRecordFromJson(const json& j) {
             s.ext = t.value("ext", false);
             s.len = t.value("len", 0);
             s.masked = t.value("masked", false);
-            if (t.contains("hex")) s.bytes = FromHex(t["hex"].get<std::string>());
+            if (t.contains("hex")) s.bytes = HexToBytes(t["hex"].get<std::string>());
             if (!s.masked && t.contains("text")) s.text = t["text"].get<std::string>();
             if (t.contains("int")) s.intValue = t["int"].get<int32_t>();
             r.tags.push_back(std::move(s));
@@ -372,33 +355,40 @@ bool SimulatedDevices::WaitFor(const std::function<bool(const std::vector<SimRec
     }
 }
 
-std::vector<SimRecord> SimulatedDevices::WaitForRequests(int command, size_t count,
-                                                         int timeoutMs) const {
+namespace {
+
+// Waits until `count` records of the log match; returns the matching records last read.
+std::vector<SimRecord> WaitForMatching(const SimulatedDevices& sim,
+                                       const std::function<bool(const SimRecord&)>& matches,
+                                       size_t count, int timeoutMs) {
     std::vector<SimRecord> got;
-    WaitFor(
+    sim.WaitFor(
         [&](const std::vector<SimRecord>& log) {
             got.clear();
             for (const auto& r : log)
-                if (r.event == "rx" && r.client && (command < 0 || r.cmd == command))
-                    got.push_back(r);
+                if (matches(r)) got.push_back(r);
             return got.size() >= count;
         },
         timeoutMs);
     return got;
 }
 
+}  // namespace
+
+std::vector<SimRecord> SimulatedDevices::WaitForRequests(int command, size_t count,
+                                                         int timeoutMs) const {
+    return WaitForMatching(
+        *this,
+        [&](const SimRecord& r) {
+            return r.event == "rx" && r.client && (command < 0 || r.cmd == command);
+        },
+        count, timeoutMs);
+}
+
 std::vector<SimRecord> SimulatedDevices::WaitForEvents(const std::string& event, size_t count,
                                                        int timeoutMs) const {
-    std::vector<SimRecord> got;
-    WaitFor(
-        [&](const std::vector<SimRecord>& log) {
-            got.clear();
-            for (const auto& r : log)
-                if (r.event == event) got.push_back(r);
-            return got.size() >= count;
-        },
-        timeoutMs);
-    return got;
+    return WaitForMatching(
+        *this, [&](const SimRecord& r) { return r.event == event; }, count, timeoutMs);
 }
 
 void SimulatedDevices::Stop() {
@@ -451,7 +441,7 @@ std::optional<std::vector<uint8_t>> SimWireEncode(const json& spec) {
     std::string hex;
     for (char c : r.output)
         if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
-    return FromHex(hex);
+    return HexToBytes(hex);
 }
 
 }  // namespace tavori::test

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,14 @@
 #include <nlohmann/json.hpp>
 
 namespace tavori::test {
+
+// The MAC text, as the core writes it, of the simulator's generated device `index` (0..255).
+inline std::string GeneratedSimMac(int index)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "02-54-56-00-00-%02X", index);
+    return text;
+}
 
 // One tag of a logged datagram, in datagram order.
 struct SimTag {

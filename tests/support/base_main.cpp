@@ -5,14 +5,7 @@
 #include <wx/socket.h>
 #include <wx/log.h>
 
-namespace {
-void FailOnWxAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                    const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wx assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
-        << msg.utf8_str().data();
-}
-}  // namespace
+#include "WxAssertFailure.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -21,7 +14,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wx initialisation failed\n");
         return 1;
     }
-    wxSetAssertHandler(FailOnWxAssert);
+    wxSetAssertHandler(tavori_test::FailOnWxAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
     return RUN_ALL_TESTS();

@@ -13,15 +13,9 @@
 #include <wx/image.h>
 
 #include "GuiTestSupport.h"
+#include "WxAssertFailure.h"
 
 namespace {
-
-void FailOnWxAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                    const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wx assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
-        << msg.utf8_str().data();
-}
 
 class TestApp : public wxApp {
 public:
@@ -52,7 +46,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wx GUI initialisation failed (is DISPLAY set? run under tools/xrun)\n");
         return 1;
     }
-    wxSetAssertHandler(FailOnWxAssert);
+    wxSetAssertHandler(tavori_test::FailOnWxAssert);
     wxLog::SetActiveTarget(new tavori_test::FailingLog);
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();

@@ -8,31 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "HexBytes.h"
 #include "Packet.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using tavori::test::ToHex;
 
-Bytes Hex(const std::string& hex) {
-    Bytes out;
-    std::string digits;
-    for (char c : hex)
-        if (!std::isspace(static_cast<unsigned char>(c))) digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string ToHex(const uint8_t* p, int n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
+Bytes Hex(const std::string& hex) { return tavori::test::HexToBytes(hex); }
 
 // An answer header (device MAC, no client marker, command 1) followed by the given payload.
 const char* kAnswerHeader = "001122334455 0000 0100 0100 0000 2504";

@@ -4,20 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "HexBytes.h"
 #include "Packet.h"
 #include "PacketTables.h"
 
-namespace {
-std::string ToHex(const uint8_t* p, int n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
-}  // namespace
+using tavori::test::ToHex;
 
 TEST(PacketTables, CommandCodesAndFirstTimeouts) {
     struct Case { uint16_t code; int timeout; } cases[] = {
