@@ -19,6 +19,10 @@
 #include "WolStore.h"
 
 class CheckTavoriUpdateThread;
+// One found-device report waiting for its row.
+struct PendingIntakeItem {
+    std::string name, ip, version, model, mac, cloudHost;
+};
 class CGeneralTavoriDlg;
 class CWaitProgressDlg;
 class Ravlo_NAS_Dll;
@@ -170,8 +174,10 @@ private:
     bool SelectedDevice(long* row, wxString* name, wxString* ip, wxString* mac) const;
     void EndSearchSteps();
     void OnTimerEvent(wxEvent& event);
-    void QueueIntake(const wxString& name, const wxString& ip, const wxString& version,
-                     const wxString& model, const wxString& mac, const wxString& cloudHost);
+    // The callback's texts as they came (converted when their row is made).
+    void QueueIntake(const char* name, const char* ip, const char* version, const char* model,
+                     const char* mac, const char* cloudHost);
+    void TakeIntake(const struct PendingIntakeItem& item);
     void ProcessIntakeSlice();
     void ScheduleIntake();
     void RebuildRowIndex();
@@ -200,10 +206,7 @@ private:
     // again with the same texts changes nothing there, so the store is not walked again.
     std::unordered_map<std::string, std::string> m_wolFed;
     bool m_bDestroying = false;
-    struct PendingIntake {
-        wxString name, ip, version, model, mac, cloudHost;
-    };
-    std::deque<PendingIntake> m_intake;
+    std::deque<struct PendingIntakeItem> m_intake;
     // Wake-on-LAN store updates, taken after the rows: the store looks entries up one by one,
     // so thousands of devices would otherwise slow every row down.
     struct WolFeed {

@@ -60,9 +60,19 @@ void CGeneralTavoriDlg::EnableWindowById(const wxString& xrcName, bool on) {
     if (wxWindow* w = FindWindow(XRCID(xrcName))) w->Enable(on);
 }
 
+// The menu titles as the resource writes them (with their mnemonics): the catalog translates
+// those texts, so the translated title is looked up through them.
+static wxString ResourceMenuTitle(const wxString& title) {
+    static const char* const titles[] = {"&Servers", "S&ettings", "&Tools", "&Connect", "&Help"};
+    for (const char* t : titles)
+        if (wxMenuItem::GetLabelText(t) == title) return t;
+    return title;
+}
+
 void CGeneralTavoriDlg::EnableMenuItem(const wxString& menuTitle, int id, bool on) {
     if (!m_pMenuBar) return;
-    const int index = m_pMenuBar->FindMenu(wxGetTranslation(menuTitle));
+    int index = m_pMenuBar->FindMenu(wxGetTranslation(ResourceMenuTitle(menuTitle)));
+    if (index == wxNOT_FOUND) index = m_pMenuBar->FindMenu(wxGetTranslation(menuTitle));
     if (index == wxNOT_FOUND) return;
     wxMenu* menu = m_pMenuBar->GetMenu(index);
     if (menu && menu->FindItem(id)) menu->Enable(id, on);

@@ -103,17 +103,24 @@ int CGeneralTavoriDlg::OnServerFound(SERVER_NODE* node, const char* ipText, cons
                                      const char* cloudHostName, void* userData, const char*) {
     auto* dialog = static_cast<CGeneralTavoriDlg*>(userData);
     if (!dialog || dialog->m_bDestroying) return 0;
-    dialog->QueueIntake(node ? FromDeviceText(node->name) : wxString(), FromDeviceText(ipText),
-                        FromDeviceText(versionText), FromDeviceText(modelText),
-                        FromDeviceText(macText), FromDeviceText(cloudHostName));
+    dialog->QueueIntake(node ? node->name : nullptr, ipText, versionText, modelText, macText,
+                        cloudHostName);
     return 1;
 }
 
-void CGeneralTavoriDlg::QueueIntake(const wxString& name, const wxString& ip,
-                                    const wxString& version, const wxString& model,
-                                    const wxString& mac, const wxString& cloudHost) {
-    m_intake.push_back({name, ip, version, model, mac, cloudHost});
+void CGeneralTavoriDlg::QueueIntake(const char* name, const char* ip, const char* version,
+                                    const char* model, const char* mac, const char* cloudHost) {
+    // Null texts count as empty. Kept as bytes: thousands of answers can arrive at once, so
+    // the work per answer here stays as small as possible.
+    auto text = [](const char* t) { return t ? std::string(t) : std::string(); };
+    m_intake.push_back({text(name), text(ip), text(version), text(model), text(mac), text(cloudHost)});
     ScheduleIntake();
+}
+
+void CGeneralTavoriDlg::TakeIntake(const PendingIntakeItem& item) {
+    AddServer(FromDeviceText(item.name.c_str()), FromDeviceText(item.ip.c_str()),
+              FromDeviceText(item.version.c_str()), FromDeviceText(item.model.c_str()),
+              FromDeviceText(item.mac.c_str()), FromDeviceText(item.cloudHost.c_str()));
 }
 
 void CGeneralTavoriDlg::ScheduleIntake() {
@@ -132,9 +139,9 @@ void CGeneralTavoriDlg::ProcessIntakeSlice() {
     const bool freeze = m_pList && !m_intake.empty();
     if (freeze) m_pList->Freeze();
     while (!m_intake.empty() && budgetLeft()) {
-        const PendingIntake item = std::move(m_intake.front());
+        const PendingIntakeItem item = std::move(m_intake.front());
         m_intake.pop_front();
-        AddServer(item.name, item.ip, item.version, item.model, item.mac, item.cloudHost);
+        TakeIntake(item);
     }
     if (freeze) m_pList->Thaw();
     while (m_intake.empty() && !m_wolFeeds.empty() && budgetLeft()) {
@@ -157,9 +164,9 @@ void CGeneralTavoriDlg::FlushWolFeeds() {
 
 void CGeneralTavoriDlg::FlushIntake() {
     while (!m_intake.empty()) {
-        const PendingIntake item = std::move(m_intake.front());
+        const PendingIntakeItem item = std::move(m_intake.front());
         m_intake.pop_front();
-        AddServer(item.name, item.ip, item.version, item.model, item.mac, item.cloudHost);
+        TakeIntake(item);
     }
 }
 

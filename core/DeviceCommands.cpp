@@ -22,6 +22,16 @@ void AddAddress(PACKET_TAG_LIST& tags, uint8_t tag, const uint8_t* address)
     AddTagBytes(tags, tag, address ? address : kZero, 4);
 }
 
+// The DNS mode, then the two servers when they are set by hand (mode 0).
+void AddDnsTags(PACKET_TAG_LIST& tags, int32_t dnsMode, const uint8_t* dns1, const uint8_t* dns2)
+{
+    AddExtInt(tags, TAG_DNS_MODE, dnsMode);
+    if (dnsMode == 0) {
+        AddAddress(tags, TAG_DNS1, dns1);
+        AddAddress(tags, TAG_DNS2, dns2);
+    }
+}
+
 void AddModeByte(PACKET_TAG_LIST& tags, uint8_t tag, bool dhcp)
 {
     const uint8_t mode = dhcp ? ADDRESS_MODE_DHCP : ADDRESS_MODE_FIXED;
@@ -253,11 +263,7 @@ int Ravlo_NAS_Dll::SetNetwork(const wxString& macText, bool dhcp, const uint8_t*
                 AddAddress(tags, TAG_SUBNET_MASK, mask);
                 AddAddress(tags, TAG_GATEWAY, gateway);
             }
-            AddExtInt(tags, TAG_DNS_MODE, dnsMode);
-            if (dnsMode == 0) {
-                AddAddress(tags, TAG_DNS1, dns1);
-                AddAddress(tags, TAG_DNS2, dns2);
-            }
+            AddDnsTags(tags, dnsMode, dns1, dns2);
             AddAccountTags(tags, node);
             return true;
         },
@@ -321,11 +327,7 @@ int Ravlo_NAS_Dll::SetNetworkInterfaces(const wxString& macText, int bondCount,
         macText, CMD_SET_NETWORK,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddTagInt(tags, TAG_GATEWAY_INTERFACE, gatewayInterface);
-            AddExtInt(tags, TAG_DNS_MODE, dnsMode);
-            if (dnsMode == 0) {
-                AddAddress(tags, TAG_DNS1, dns1);
-                AddAddress(tags, TAG_DNS2, dns2);
-            }
+            AddDnsTags(tags, dnsMode, dns1, dns2);
             AddAccountTags(tags, node);
             if (!records.empty()) {
                 AddExtInt(tags, TAG_INTERFACE_RECORDS, 1);

@@ -212,8 +212,12 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     heading.SetMask(wxLIST_MASK_TEXT);
     ASSERT_TRUE(app_.List()->GetColumn(COL_IP, heading));
     EXPECT_EQ(heading.GetText(), "IP-Adresse");
-    const int servers = app_.Frame()->GetMenuBar()->FindMenu("Server");
-    EXPECT_NE(servers, wxNOT_FOUND);
+    wxMenuBar* bar = app_.Frame()->GetMenuBar();
+    EXPECT_NE(bar->FindMenu("Server"), wxNOT_FOUND);
+    // The menus are found under their German titles: enabling reaches them.
+    app_.Dialog()->EnableControls(false);
+    EXPECT_FALSE(bar->FindItem(XRCID("IDM_REFRESH"))->IsEnabled());
+    EXPECT_FALSE(bar->FindItem(wxID_ABOUT)->IsEnabled());
     app_.Close();
     language.reset();
     unsetenv("LOCPATH");
