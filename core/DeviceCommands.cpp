@@ -127,6 +127,24 @@ int Ravlo_NAS_Dll::ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult,
     return sendResult;
 }
 
+int Ravlo_NAS_Dll::SendRestartRequest(const wxString& macText, uint8_t flagTag,
+                                      PROGRESS_INFO* progress, SERVER_NODE& node)
+{
+    DEVICE_ANSWER answer;
+    const int sent = SendDeviceCommand(
+        macText, CMD_RESTART,
+        [&](const SERVER_NODE& n, PACKET_TAG_LIST& tags) {
+            AddAccountTags(tags, n);
+            if (flagTag != 0)
+                AddTagInt(tags, flagTag, 1);
+            return true;
+        },
+        progress, answer, &node);
+    if (sent == DEVICE_UNUSABLE || sent == DEVICE_NO_ENDPOINT)
+        return sent;
+    return ApplyMediaPlayerRule(node, sent, answer);
+}
+
 int Ravlo_NAS_Dll::AnnounceHost(const wxString& macText, const char* hostName,
                                 PROGRESS_INFO* progress)
 {
@@ -368,20 +386,8 @@ int Ravlo_NAS_Dll::InitializeDisks(const wxString& macText, int mode, PROGRESS_I
 int Ravlo_NAS_Dll::RestartAndWait(const wxString& macText, int waitMs, bool setUpFlag,
                                   PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
     SERVER_NODE node;
-    const int sent = SendDeviceCommand(
-        macText, CMD_RESTART,
-        [&](const SERVER_NODE& n, PACKET_TAG_LIST& tags) {
-            AddAccountTags(tags, n);
-            if (setUpFlag)
-                AddTagInt(tags, TAG_INITIALIZED, 1);
-            return true;
-        },
-        progress, answer, &node);
-    if (sent == DEVICE_UNUSABLE || sent == DEVICE_NO_ENDPOINT)
-        return sent;
-    const int judged = ApplyMediaPlayerRule(node, sent, answer);
+    const int judged = SendRestartRequest(macText, setUpFlag ? TAG_INITIALIZED : 0, progress, node);
     if (judged != DEVICE_SUCCESS)
         return judged;
     if (waitMs <= 0)
@@ -407,19 +413,8 @@ int Ravlo_NAS_Dll::RestartAndWait(const wxString& macText, int waitMs, bool setU
 
 int Ravlo_NAS_Dll::SendShutdown(const wxString& macText, PROGRESS_INFO* progress)
 {
-    DEVICE_ANSWER answer;
     SERVER_NODE node;
-    const int sent = SendDeviceCommand(
-        macText, CMD_RESTART,
-        [&](const SERVER_NODE& n, PACKET_TAG_LIST& tags) {
-            AddAccountTags(tags, n);
-            AddTagInt(tags, TAG_SHUTDOWN, 1);
-            return true;
-        },
-        progress, answer, &node);
-    if (sent == DEVICE_UNUSABLE || sent == DEVICE_NO_ENDPOINT)
-        return sent;
-    return ApplyMediaPlayerRule(node, sent, answer);
+    return SendRestartRequest(macText, TAG_SHUTDOWN, progress, node);
 }
 
 int Ravlo_NAS_Dll::SetTemporaryAddress(const wxString& macText, const char* dottedAddress,

@@ -306,6 +306,10 @@ private:
     int QueryWithAccount(const wxString& macText, uint16_t command, PROGRESS_INFO* progress,
                          DEVICE_ANSWER& answer);
     int ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult, const DEVICE_ANSWER& answer);
+    // The restart request: the account tags, then `flagTag` as int 1 unless it is 0; the
+    // result after the media-player rule. `node` gets the device's record once it is built.
+    int SendRestartRequest(const wxString& macText, uint8_t flagTag, PROGRESS_INFO* progress,
+                           SERVER_NODE& node);
     class UrlOpener* m_urlOpener = nullptr;
     char m_userNameBuffer[104] = {};
 
