@@ -131,7 +131,9 @@ void CGeneralTavoriDlg::ScheduleIntake() {
 }
 
 void CGeneralTavoriDlg::ProcessIntakeSlice() {
-    m_bIntakeScheduled = false;
+    // m_bIntakeScheduled stays set during the slice: a row that queues a Wake-on-LAN feed
+    // would otherwise restart the timer now, and by the slice's end it is already due, so
+    // the next slice runs straight away and pending events and painting never get a turn.
     // About 8 ms of work, rows first, then the other events get their turn.
     const wxLongLong start = wxGetLocalTimeMillis();
     auto budgetLeft = [&start] { return wxGetLocalTimeMillis() - start < 8; };
@@ -150,6 +152,7 @@ void CGeneralTavoriDlg::ProcessIntakeSlice() {
         m_wolStore.AddOrUpdate(feed.name, feed.ip, feed.version, feed.internalModel,
                                feed.serverType, feed.macs, true, false);
     }
+    m_bIntakeScheduled = false;
     if (!m_intake.empty() || !m_wolFeeds.empty()) ScheduleIntake();
 }
 
