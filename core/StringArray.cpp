@@ -8,8 +8,9 @@ int StringArray::Add(const wxString& text) {
     return Count();
 }
 
-wxString StringArray::Item(int index) const {
-    if (index < 0 || index >= Count()) return wxString();
+const wxString& StringArray::Item(int index) const {
+    static const wxString empty;
+    if (index < 0 || index >= Count()) return empty;
     return items_[static_cast<size_t>(index)];
 }
 

@@ -21,8 +21,9 @@ public:
 
     // Appends a copy of `text`; returns the count afterwards (1024 when already full, nothing added).
     int Add(const wxString& text);
-    // A copy of text `index`, or the empty text for an index outside 0 .. count - 1.
-    wxString Item(int index) const;
+    // Text `index`, or the empty text for an index outside 0 .. count - 1. The reference is
+    // valid until the array changes; look-ups compare in place instead of copying.
+    const wxString& Item(int index) const;
     int Count() const { return static_cast<int>(items_.size()); }
     bool IsEmpty() const { return items_.empty(); }
     void Clear() { items_.clear(); }

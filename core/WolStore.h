@@ -34,7 +34,7 @@ public:
     bool CheckOnline();
 
     // The device's key: its first MAC text, empty when it has none.
-    wxString Key() const { return macs.Item(0); }
+    const wxString& Key() const { return macs.Item(0); }
 
     wxString name;           // "SvrName"
     wxString ipAddress;      // "SvrIPAddr"
