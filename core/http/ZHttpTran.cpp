@@ -1,0 +1,291 @@
+#include "ZHttpTran.h"
+
+#include <chrono>
+
+#include <wx/socket.h>
+
+#include "HttpText.h"
+
+namespace {
+
+constexpr int kChunkBytes = 65534;
+constexpr long kSocketTimeoutSeconds = 25;
+constexpr int kWaitStepMs = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+int StartingTime(const int* timeoutMs)
+{
+    return timeoutMs ? *timeoutMs : ZHttpTran::kDefaultTimeoutMs;
+}
+
+// Writes the time left back to the caller's time-out when the operation ends.
+class TimeLeft {
+public:
+    explicit TimeLeft(int* timeoutMs) : target_(timeoutMs), remaining_(StartingTime(timeoutMs)) {}
+    ~TimeLeft()
+    {
+        if (target_)
+            *target_ = remaining_ > 0 ? remaining_ : 0;
+    }
+    int& Get() { return remaining_; }
+
+private:
+    int* target_;
+    int remaining_;
+};
+
+int ElapsedMs(Clock::time_point since)
+{
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+}  // namespace
+
+ZHttpTran::ZHttpTran(const std::atomic<int>* cancel) : cancel_(cancel) {}
+
+ZHttpTran::~ZHttpTran() { Close(); }
+
+int ZHttpTran::GetLastError() { return lastError_; }
+
+int ZHttpTran::Open()
+{
+    wxCriticalSectionLocker guard(lock_);
+    if (socket_)
+        return 0;
+    // No-wait reads and writes; waits never dispatch GUI events, so any thread may use it.
+    socket_.reset(new wxSocketClient(wxSOCKET_NOWAIT | wxSOCKET_BLOCK));
+    socket_->SetTimeout(kSocketTimeoutSeconds);
+    return 1;
+}
+
+void ZHttpTran::Close()
+{
+    wxCriticalSectionLocker guard(lock_);
+    if (socket_) {
+        if (socket_->IsConnected())
+            socket_->Close();
+        socket_.reset();
+    }
+    lastError_ = 0;
+}
+
+bool ZHttpTran::Connect(const wxString& host, unsigned short port, int* timeoutMs)
+{
+    wxCriticalSectionLocker guard(lock_);
+    if (!socket_ || host.empty() || Cancelled())
+        return false;
+    TimeLeft left(timeoutMs);
+    wxIPV4address address;
+    if (!address.Hostname(host) || !address.Service(port)) {
+        lastError_ = wxSOCKET_NOHOST;
+        return false;
+    }
+    socket_->SetTimeout(1);
+    bool connected = socket_->Connect(address, false);
+    while (!connected && left.Get() > 0 && !Cancelled()) {
+        const Clock::time_point start = Clock::now();
+        const bool settled = socket_->WaitOnConnect(0, std::min(kWaitStepMs, left.Get()));
+        left.Get() -= ElapsedMs(start);
+        connected = socket_->IsConnected();
+        if (settled)
+            break;  // connected or refused
+    }
+    socket_->SetTimeout(kSocketTimeoutSeconds);
+    if (!connected)
+        lastError_ = socket_->LastError() != wxSOCKET_NOERROR ? int(socket_->LastError())
+                                                              : int(wxSOCKET_TIMEDOUT);
+    return connected && !Cancelled();
+}
+
+ZHttpTran::Wait ZHttpTran::WaitReady(bool forWrite, int& remainingMs)
+{
+    socket_->SetTimeout(1);
+    Wait result = Wait::TimedOut;
+    while (remainingMs > 0) {
+        if (Cancelled()) {
+            result = Wait::Failed;
+            break;
+        }
+        const Clock::time_point start = Clock::now();
+        const long step = std::min(kWaitStepMs, remainingMs);
+        const bool ready = forWrite ? socket_->WaitForWrite(0, step) : socket_->WaitForRead(0, step);
+        remainingMs -= ElapsedMs(start);
+        if (ready) {
+            result = Wait::Ready;
+            break;
+        }
+        const wxSocketError error = socket_->LastError();
+        if (error != wxSOCKET_NOERROR && error != wxSOCKET_WOULDBLOCK && error != wxSOCKET_TIMEDOUT) {
+            lastError_ = error;
+            result = Wait::Failed;
+            break;
+        }
+    }
+    if (result == Wait::Ready && Cancelled())
+        result = Wait::Failed;
+    socket_->SetTimeout(kSocketTimeoutSeconds);
+    return result;
+}
+
+ZHttpTran::Chunk ZHttpTran::ReadSome(char* buffer, int size, int& remainingMs, int* count)
+{
+    *count = 0;
+    switch (WaitReady(false, remainingMs)) {
+    case Wait::Ready:
+        break;
+    case Wait::TimedOut:
+        return Chunk::TimedOut;
+    case Wait::Failed:
+        return Chunk::Failed;
+    }
+    socket_->Read(buffer, wxUint32(size));
+    *count = int(socket_->LastReadCount());
+    if (*count > 0)
+        return Chunk::Data;
+    if (socket_->IsClosed() || !socket_->IsConnected())
+        return Chunk::Ended;
+    const wxSocketError error = socket_->LastError();
+    if (error == wxSOCKET_NOERROR || error == wxSOCKET_WOULDBLOCK)
+        return Chunk::Data;  // nothing after all; the caller waits again
+    lastError_ = error;
+    return Chunk::Failed;
+}
+
+bool ZHttpTran::Send(const void* buffer, int length, int* timeoutMs)
+{
+    wxCriticalSectionLocker guard(lock_);
+    TimeLeft left(timeoutMs);
+    if (!socket_ || (!buffer && length > 0) || length < 0)
+        return false;
+    const char* data = static_cast<const char*>(buffer);
+    int sent = 0;
+    while (sent < length) {
+        if (WaitReady(true, left.Get()) != Wait::Ready)
+            return false;  // out of time (or cancelled) before everything was written
+        socket_->Write(data + sent, wxUint32(length - sent));
+        const int n = int(socket_->LastWriteCount());
+        if (n == 0) {
+            const wxSocketError error = socket_->LastError();
+            if (error != wxSOCKET_NOERROR && error != wxSOCKET_WOULDBLOCK) {
+                lastError_ = error;
+                return false;
+            }
+        }
+        sent += n;
+    }
+    return !Cancelled();
+}
+
+ZHttpTran::Chunk ZHttpTran::ReceiveChunk(std::string& out, int* timeoutMs)
+{
+    wxCriticalSectionLocker guard(lock_);
+    TimeLeft left(timeoutMs);
+    if (!socket_)
+        return Chunk::Failed;
+    const size_t before = out.size();
+    out.resize(before + kChunkBytes);
+    int count = 0;
+    const Chunk result = ReadSome(&out[before], kChunkBytes, left.Get(), &count);
+    out.resize(before + size_t(count));
+    return result;
+}
+
+bool ZHttpTran::ReceiveAll(std::string& out, int* timeoutMs)
+{
+    wxCriticalSectionLocker guard(lock_);
+    TimeLeft left(timeoutMs);
+    out.clear();
+    for (;;) {
+        const Chunk result = ReceiveChunk(out, &left.Get());
+        if (result == Chunk::Failed || out.size() > receiveLimit_) {
+            out.clear();
+            return false;
+        }
+        if (result != Chunk::Data)
+            break;
+    }
+    return !out.empty();
+}
+
+int ZHttpTran::Receive(void* buffer, int size, int* timeoutMs)
+{
+    wxCriticalSectionLocker guard(lock_);
+    TimeLeft left(timeoutMs);
+    if (!socket_ || !buffer || size <= 0)
+        return 0;
+    char* data = static_cast<char*>(buffer);
+    int got = 0;
+    while (got < size) {
+        int count = 0;
+        const Chunk result = ReadSome(data + got, size - got, left.Get(), &count);
+        got += count;
+        if (result == Chunk::Failed)
+            return 0;
+        if (result != Chunk::Data)
+            break;
+    }
+    return Cancelled() ? 0 : got;
+}
+
+bool ZHttpTran::ReadLine(char* buffer, int* capacityLength, int* timeoutMs, int* error)
+{
+    if (error)
+        *error = 0;
+    if (!buffer || !capacityLength || *capacityLength <= 0)
+        return false;
+    wxCriticalSectionLocker guard(lock_);
+    TimeLeft left(timeoutMs);
+    const int capacity = *capacityLength;
+    int got = 0;
+    int failure = 0;
+    while (socket_ && got < capacity - 1) {
+        int count = 0;
+        const Chunk result = ReadSome(buffer + got, 1, left.Get(), &count);
+        got += count;
+        if (result == Chunk::Failed && !Cancelled())
+            failure = lastError_;
+        if (result != Chunk::Data || (count == 1 && buffer[got - 1] == '\n'))
+            break;
+    }
+    buffer[got] = '\0';
+    *capacityLength = got;
+    if (error)
+        *error = failure;
+    return got > 0 && !Cancelled();
+}
+
+int ZHttpTran::ReadLine(char* buffer, int capacity, int* timeoutMs, int* error)
+{
+    int length = capacity;
+    return ReadLine(buffer, &length, timeoutMs, error) ? length : 0;
+}
+
+bool ReceiveHttpResponse(ZHttpTran& transfer, std::string& out, int* timeoutMs)
+{
+    TimeLeft left(timeoutMs);
+    out.clear();
+    const uint64_t limit = transfer.ReceiveLimit();
+    bool known = false;
+    uint64_t total = 0;
+    for (;;) {
+        const ZHttpTran::Chunk result = transfer.ReceiveChunk(out, &left.Get());
+        if (result == ZHttpTran::Chunk::Failed || out.size() > limit) {
+            out.clear();
+            return false;
+        }
+        if (!known) {
+            const HttpLength length = HttpAnswerLength(out.data(), out.size(), limit, &total);
+            if (length == HttpLength::TooLarge) {
+                out.clear();
+                return false;
+            }
+            known = length == HttpLength::Known;
+        }
+        if (known && out.size() >= total)
+            break;
+        if (result != ZHttpTran::Chunk::Data)
+            break;
+    }
+    return !out.empty();
+}

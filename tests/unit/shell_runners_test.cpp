@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ShellRunners.h"
+#include "SmbShares.h"
+
+using namespace tavori::shell;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Records the gauge values and whether the window is still shown.
+struct ProgressLog {
+    std::vector<int> gauge;
+    wxString title, message;
+    int shown = 0;
+};
+
+class RecordingUi : public ShellProgressUi {
+public:
+    explicit RecordingUi(ProgressLog& log) : log_(log) {}
+    std::unique_ptr<ShellProgressWindow> ShowProgress(const wxString& title,
+                                                      const wxString& message) override
+    {
+        log_.title = title;
+        log_.message = message;
+        ++log_.shown;
+        return std::make_unique<Window>(log_);
+    }
+
+private:
+    struct Window : ShellProgressWindow {
+        explicit Window(ProgressLog& l) : log(l) {}
+        ~Window() override { --log.shown; }
+        void SetGauge(int value) override { log.gauge.push_back(value); }
+        ProgressLog& log;
+    };
+    ProgressLog& log_;
+};
+
+// Children of this process that exist, zombies included, found by their parent in /proc.
+std::vector<pid_t> OwnChildPids()
+{
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return pids;
+    const std::string self = std::to_string(getpid());
+    while (dirent* e = readdir(proc)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state, parent;
+        rest >> state >> parent;
+        if (parent == self)
+            pids.push_back(pid_t(std::atoi(e->d_name)));
+    }
+    closedir(proc);
+    return pids;
+}
+
+int OwnChildren() { return int(OwnChildPids().size()); }
+
+bool NoChildrenWithin(std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (OwnChildren() != 0) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, size_t(n));
+    return out;
+}
+
+std::vector<wxString> Items(const tavori::StringArray& a)
+{
+    std::vector<wxString> out;
+    for (int i = 0; i < a.Count(); ++i)
+        out.push_back(a.Item(i));
+    return out;
+}
+
+}  // namespace
+
+TEST(RunShellPiped, RoundTripThroughCat)
+{
+    int in = -1, out = -1;
+    const pid_t pid = RunShellPiped("cat", &in, &out);
+    ASSERT_GT(pid, 0);
+    const std::string text = "first line\nsecond | line; with $HOME kept\n";
+    ASSERT_EQ(write(in, text.data(), text.size()), ssize_t(text.size()));
+    close(in);  // cat ends at the end of its input
+    EXPECT_EQ(ReadAll(out), text);
+    close(out);
+    const int status = WaitChildBounded(pid, std::chrono::seconds(5));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(RunShellPiped, EndsNotAskedForAreClosed)
+{
+    // Without its input pipe's writer, cat sees the end at once; without a reader of its
+    // output, the shell's echo fails on a closed pipe instead of blocking.
+    int out = -1;
+    const pid_t a = RunShellPiped("cat; echo done", nullptr, &out);
+    ASSERT_GT(a, 0);
+    EXPECT_EQ(ReadAll(out), "done\n");
+    close(out);
+    EXPECT_EQ(WEXITSTATUS(WaitChildBounded(a, std::chrono::seconds(5))), 0);
+
+    const pid_t b = RunShellPiped("exit 7", nullptr, nullptr);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(WEXITSTATUS(WaitChildBounded(b, std::chrono::seconds(5))), 7);
+    EXPECT_EQ(RunShellPiped(nullptr, nullptr, nullptr), -1);
+}
+
+TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays)
+{
+    ASSERT_TRUE(NoChildrenWithin(std::chrono::seconds(5)));
+    ProgressLog log;
+    RecordingUi ui(log);
+    // A failing command is -1 whether the single look finds it ended or still running.
+    EXPECT_EQ(RunShellWithProgress(&ui, "exit 3", "Title", "Running", 4), -1);
+    EXPECT_EQ(log.title, "Title");
+    EXPECT_EQ(log.message, "Running");
+    EXPECT_EQ(log.gauge, (std::vector<int>{5, 100}));
+    EXPECT_EQ(log.shown, 0);  // hidden again
+
+    const auto start = Clock::now();
+    EXPECT_EQ(RunShellWithProgress(nullptr, "sleep 1", "", "", 4), -1);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));  // no waiting for it
+    EXPECT_EQ(OwnChildren(), 1);
+    EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(5)));  // reaped once it ended
+}
+
+TEST(RunShellWithProgress, StoppedChildIsLookedAtAgain)
+{
+    // The shell stops itself; the child is continued from outside after a while, so the
+    // runner sees it stopped first and ended on a later look.
+    ProgressLog log;
+    RecordingUi ui(log);
+    std::thread resume([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (pid_t child : OwnChildPids())
+            kill(child, SIGCONT);
+    });
+    const int result = RunShellWithProgress(&ui, "kill -STOP $$; exit 0", "", "", 6);
+    resume.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(5)));
+}
+
+TEST(RunCommandWithProgress, RunsTheArgumentVectorWithoutShellAndCollectsLines)
+{
+    ProgressLog log;
+    RecordingUi ui(log);
+    tavori::StringArray lines;
+    const int rc = RunCommandWithProgress(
+        &ui, {"sh", "-c", "printf 'a\\nb;c $X\\r\\n'; printf 'err\\n' >&2; printf last", "ignored"},
+        "T", "M", lines, 3);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Items(lines), (std::vector<wxString>{"a", "b;c $X", "err", "last"}));
+    EXPECT_EQ(log.gauge.back(), 100);
+    EXPECT_EQ(log.shown, 0);
+
+    // Shell characters in an argument stay one argument: printf prints it literally.
+    tavori::StringArray literal;
+    EXPECT_EQ(RunCommandWithProgress(nullptr, {"printf", "%s\\n", "x; echo injected"}, "", "",
+                                     literal, 3),
+              0);
+    EXPECT_EQ(Items(literal), (std::vector<wxString>{"x; echo injected"}));
+
+    tavori::StringArray none;
+    EXPECT_EQ(RunCommandWithProgress(nullptr, {"sh", "-c", "exit 4"}, "", "", none, 3), 4);
+    EXPECT_EQ(RunCommandWithProgress(nullptr, {"/nonexistent/tool"}, "", "", none, 3), -1);
+    EXPECT_EQ(RunCommandWithProgress(nullptr, {}, "", "", none, 3), -1);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST(RunCommandWithProgress, SilentCommandIsGivenUpOnAndKilled)
+{
+    ProgressLog log;
+    RecordingUi ui(log);
+    tavori::StringArray lines;
+    const auto start = Clock::now();
+    EXPECT_EQ(RunCommandWithProgress(&ui, {"sleep", "30"}, "", "", lines, 1), -1);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::seconds(6));
+    EXPECT_EQ(log.gauge, (std::vector<int>{7, 14, 100}));
+    EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(2)));
+}
+
+TEST(SmbShares, ArgumentsKeepTheHostOneArgumentAndRefuseOptionsOrBlanks)
+{
+    EXPECT_EQ(SmbShareListArguments("nas-1"),
+              (std::vector<std::string>{"smbclient", "-g", "-N", "-L", "nas-1"}));
+    EXPECT_EQ(SmbShareListArguments("nas;reboot").back(), "nas;reboot");
+    for (const char* bad : {"", "-U", "--option=x", "nas 1", "nas\n", "\tnas"})
+        EXPECT_TRUE(SmbShareListArguments(bad).empty()) << bad;
+}
+
+TEST(SmbShares, ParsesSecondFieldsDroppingEmptyAndIpc)
+{
+    tavori::StringArray lines, shares;
+    for (const char* l : {"Disk|public|Public files", "IPC|IPC$|IPC Service", "Disk||x", "no bars",
+                          "Printer|laser", "Disk|ipc$|", ""})
+        lines.Add(l);
+    ParseSmbShareList(lines, shares);
+    EXPECT_EQ(Items(shares), (std::vector<wxString>{"public", "laser", "ipc$"}));
+}
+
+class SmbClientFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string data = std::string(TAVORI_SOURCE_DIR) + "/tests/data/smb";
+        char dir[] = "/tmp/tavori-smb-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (data + ":" + oldPath_).c_str(), 1);
+        setenv("TAVORI_SMB_ARGS", (dir_ + "/args").c_str(), 1);
+        setenv("TAVORI_SMB_FIXTURE", (data + "/share_list.txt").c_str(), 1);
+        unsetenv("TAVORI_SMB_EXIT");
+    }
+    void TearDown() override
+    {
+        setenv("PATH", oldPath_.c_str(), 1);
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    std::vector<std::string> Arguments() const
+    {
+        std::vector<std::string> out;
+        std::ifstream in(dir_ + "/args");
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+    std::string dir_, oldPath_;
+};
+
+TEST_F(SmbClientFixture, ListsTheSharesFromTheClientsOutput)
+{
+    ProgressLog log;
+    RecordingUi ui(log);
+    tavori::StringArray shares;
+    EXPECT_EQ(ListSmbShares(&ui, "nas';touch$(id)", shares), 1);
+    EXPECT_EQ(Arguments(), (std::vector<std::string>{"-g", "-N", "-L", "nas';touch$(id)"}));
+    EXPECT_EQ(Items(shares),
+              (std::vector<wxString>{"public", "media", "laser", "Scans 2024", "from-stderr"}));
+    EXPECT_EQ(log.title, "Tavori");
+    EXPECT_EQ(log.message, "");
+}
+
+TEST_F(SmbClientFixture, FailureOrRefusedHostListsNothing)
+{
+    tavori::StringArray shares;
+    setenv("TAVORI_SMB_EXIT", "1", 1);
+    EXPECT_EQ(ListSmbShares(nullptr, "nas", shares), 0);
+    unsetenv("TAVORI_SMB_EXIT");
+    EXPECT_EQ(ListSmbShares(nullptr, "-d10", shares), 0);
+    EXPECT_TRUE(Arguments().size() == 4);  // the refused host never reached the client
+    EXPECT_TRUE(shares.IsEmpty());
+}
