@@ -1,5 +1,6 @@
 #include "ZHttpTran.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <wx/socket.h>
@@ -53,8 +54,8 @@ int ZHttpTran::Open()
     wxCriticalSectionLocker guard(lock_);
     if (socket_)
         return 0;
-    // No-wait reads and writes; waits never dispatch GUI events, so any thread may use it.
-    socket_.reset(new wxSocketClient(wxSOCKET_NOWAIT | wxSOCKET_BLOCK));
+    // Reads and writes take what is there; the waits are this class's own.
+    socket_.reset(new wxSocketClient(wxSOCKET_NOWAIT));
     socket_->SetTimeout(kSocketTimeoutSeconds);
     return 1;
 }
