@@ -49,10 +49,11 @@ TEST(HttpText, BodyStartsAndStatus)
         const char* body = FindHttpBody(c.answer, &status);
         EXPECT_EQ(status, c.status) << c.answer;
         EXPECT_EQ(GetHttpStatus(c.answer), c.status) << c.answer;
-        if (c.body)
+        if (c.body) {
             EXPECT_STREQ(body, c.body) << c.answer;
-        else
+        } else {
             EXPECT_EQ(body, nullptr) << c.answer;
+        }
     }
     EXPECT_EQ(FindHttpBody(nullptr, nullptr), nullptr);
 }
@@ -81,8 +82,9 @@ TEST(HttpText, AnswerLengthFromTheHead)
     for (const auto& c : cases) {
         uint64_t total = 0;
         EXPECT_EQ(HttpAnswerLength(c.head.data(), c.head.size(), limit, &total), c.kind) << c.head;
-        if (c.kind == HttpLength::Known)
+        if (c.kind == HttpLength::Known) {
             EXPECT_EQ(total, c.total) << c.head;
+        }
     }
 }
 
