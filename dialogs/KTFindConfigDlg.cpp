@@ -177,11 +177,14 @@ void CKTFindConfigDlg::OnAddressKillFocus(wxFocusEvent& event)
 
 void CKTFindConfigDlg::OnLaunchWizard(wxCommandEvent&)
 {
+    // Hiding a modal dialog ends its loop with Cancel; the code it returns is set afterwards.
     Hide();
     if (m_quickSetup)
         m_quickSetup(m_strDeviceKey, this);
     if (IsModal())
         EndModal(wxID_OK);
+    else
+        SetReturnCode(wxID_OK);
 }
 
 void CKTFindConfigDlg::UndoLastEdit(wxTextCtrl* box)
