@@ -58,14 +58,31 @@ CKTFindConfigDlg::CKTFindConfigDlg(wxWindow* parent, wxWindowID, const wxString&
         if (box)
             box->ChangeValue(wxEmptyString);
     }
-    for (wxTextCtrl* box : {m_pAddress, m_pMask, m_pGateway, m_pName, m_pDay, m_pYear, m_pMonth,
-                            m_pHour, m_pMinute, m_pSecond}) {
+    for (wxTextCtrl* box : AllBoxes()) {
         if (box)
             box->Bind(wxEVT_SET_FOCUS, &CKTFindConfigDlg::OnBoxSetFocus, this);
     }
 }
 
 wxString CKTFindConfigDlg::Text(const wxTextCtrl* box) { return box ? box->GetValue() : wxString(); }
+
+FindConfigTexts CKTFindConfigDlg::ReadBoxes() const
+{
+    FindConfigTexts texts;
+    texts.hasNameBox = m_pName != nullptr;
+    texts.name = Text(m_pName);
+    texts.year = Text(m_pYear);
+    texts.month = Text(m_pMonth);
+    texts.day = Text(m_pDay);
+    texts.hour = Text(m_pHour);
+    texts.minute = Text(m_pMinute);
+    texts.second = Text(m_pSecond);
+    texts.address = Text(m_pAddress);
+    texts.mask = Text(m_pMask);
+    texts.gateway = Text(m_pGateway);
+    texts.dhcp = m_bDhcp;
+    return texts;
+}
 
 void CKTFindConfigDlg::OnInitDialog(wxInitDialogEvent& event)
 {
@@ -89,17 +106,7 @@ void CKTFindConfigDlg::OnInitDialog(wxInitDialogEvent& event)
     m_mask = values.mask;
     m_gateway = values.gateway;
 
-    m_initial.dhcp = m_bDhcp;
-    m_initial.address = m_address;
-    m_initial.mask = m_mask;
-    m_initial.gateway = m_gateway;
-    m_initial.month = Text(m_pMonth);
-    m_initial.day = Text(m_pDay);
-    m_initial.year = Text(m_pYear);
-    m_initial.hour = Text(m_pHour);
-    m_initial.minute = Text(m_pMinute);
-    m_initial.second = Text(m_pSecond);
-    m_initial.name = Text(m_pName);
+    m_initial = InitialFrom(ReadBoxes(), values);
     m_bModified = false;
 
     if (m_pAddress)
@@ -108,8 +115,7 @@ void CKTFindConfigDlg::OnInitDialog(wxInitDialogEvent& event)
         m_pMask->ChangeValue(DottedAddress(m_mask));
     if (m_pGateway)
         m_pGateway->ChangeValue(DottedAddress(m_gateway));
-    for (wxTextCtrl* box : {m_pAddress, m_pMask, m_pGateway, m_pName, m_pDay, m_pYear, m_pMonth,
-                            m_pHour, m_pMinute, m_pSecond}) {
+    for (wxTextCtrl* box : AllBoxes()) {
         if (box)
             m_lastTexts[box] = box->GetValue();
     }
@@ -226,21 +232,7 @@ void CKTFindConfigDlg::OnOK(wxCommandEvent&)
 {
     m_bSettingsChanged = false;
     m_bModified = false;
-    FindConfigTexts texts;
-    texts.hasNameBox = m_pName != nullptr;
-    texts.name = Text(m_pName);
-    texts.year = Text(m_pYear);
-    texts.month = Text(m_pMonth);
-    texts.day = Text(m_pDay);
-    texts.hour = Text(m_pHour);
-    texts.minute = Text(m_pMinute);
-    texts.second = Text(m_pSecond);
-    texts.address = Text(m_pAddress);
-    texts.mask = Text(m_pMask);
-    texts.gateway = Text(m_pGateway);
-    texts.dhcp = m_bDhcp;
-
-    const FindConfigVerdict verdict = CheckFindConfigOk(texts, m_initial);
+    const FindConfigVerdict verdict = CheckFindConfigOk(ReadBoxes(), m_initial);
     m_bModified = verdict.modified;
     wxTextCtrl* box = Box(verdict.field);
     switch (verdict.outcome) {

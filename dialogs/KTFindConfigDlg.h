@@ -3,6 +3,7 @@
 // answer and checked field by field on OK. The caller reads the fields and the three flags
 // after OK. The rules live in FindConfigRules; this class moves texts between them and the
 // controls.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,12 @@ private:
     void UndoLastEdit(wxTextCtrl* box);
     void OnBoxSetFocus(wxFocusEvent& event);
     static wxString Text(const wxTextCtrl* box);
+    FindConfigTexts ReadBoxes() const;
+    std::array<wxTextCtrl*, 10> AllBoxes() const
+    {
+        return {m_pAddress, m_pMask, m_pGateway, m_pName, m_pDay,
+                m_pYear, m_pMonth, m_pHour, m_pMinute, m_pSecond};
+    }
 
     wxString m_strDeviceKey;
     const void* m_pAnswer = nullptr;

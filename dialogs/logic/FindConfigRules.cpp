@@ -154,6 +154,23 @@ bool HasSpecialCharacter(const wxString& name)
     return false;
 }
 
+FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values)
+{
+    FindConfigInitial i;
+    i.name = boxes.name;
+    i.year = boxes.year;
+    i.month = boxes.month;
+    i.day = boxes.day;
+    i.hour = boxes.hour;
+    i.minute = boxes.minute;
+    i.second = boxes.second;
+    i.dhcp = values.dhcp;
+    i.address = values.address;
+    i.mask = values.mask;
+    i.gateway = values.gateway;
+    return i;
+}
+
 FindConfigVerdict CheckFindConfigOk(const FindConfigTexts& texts, const FindConfigInitial& initial)
 {
     FindConfigVerdict v;

@@ -58,6 +58,9 @@ struct FindConfigInitial {
     uint32_t address = 0, mask = 0, gateway = 0;
 };
 
+// The initial state from the boxes' texts after initialisation and the answer's values.
+FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values);
+
 enum class FindConfigOutcome {
     Close,          // end the dialog with OK
     NameMessage,    // information box with `message` (none when empty), then focus the name

@@ -9,23 +9,6 @@ namespace {
 
 const uint8_t kMac[6] = {0x00, 0x11, 0x32, 0xaa, 0xbb, 0xcc};
 
-FindConfigInitial Initial()
-{
-    FindConfigInitial i;
-    i.name = "nas1";
-    i.year = "2024";
-    i.month = "02";
-    i.day = "28";
-    i.hour = "12";
-    i.minute = "30";
-    i.second = "45";
-    i.dhcp = false;
-    i.address = 0xC0A80164;  // 192.168.1.100
-    i.mask = 0xFFFFFF00;
-    i.gateway = 0xC0A80101;
-    return i;
-}
-
 FindConfigTexts Unchanged()
 {
     FindConfigTexts t;
@@ -41,6 +24,16 @@ FindConfigTexts Unchanged()
     t.gateway = "192.168.1.1";
     t.dhcp = false;
     return t;
+}
+
+// The state those texts came from: a fixed 192.168.1.100/24 with gateway 192.168.1.1.
+FindConfigInitial Initial()
+{
+    FindConfigValues values;
+    values.address = 0xC0A80164;
+    values.mask = 0xFFFFFF00;
+    values.gateway = 0xC0A80101;
+    return InitialFrom(Unchanged(), values);
 }
 
 const char kYear[] = "The year in the \"Date\" field is invalid, please try again.";
