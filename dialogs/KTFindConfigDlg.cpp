@@ -8,6 +8,7 @@
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "Ravlo_NAS_Dll.h"
 #include "XrcMissing.h"
 
 wxBEGIN_EVENT_TABLE(CKTFindConfigDlg, wxDialog)
@@ -179,6 +180,13 @@ void CKTFindConfigDlg::OnAddressKillFocus(wxFocusEvent& event)
             box->SelectAll();
         }
     });
+}
+
+void CKTFindConfigDlg::SetCore(Ravlo_NAS_Dll& core)
+{
+    m_quickSetup = [&core](const wxString& deviceKey, wxWindow* parent) {
+        return core.DoQuickSetup(deviceKey, parent, true);
+    };
 }
 
 void CKTFindConfigDlg::OnLaunchWizard(wxCommandEvent&)

@@ -12,6 +12,7 @@
 
 #include "FindConfigRules.h"
 
+class Ravlo_NAS_Dll;
 class wxTextCtrl;
 
 class CKTFindConfigDlg : public wxDialog {
@@ -36,6 +37,8 @@ public:
     }
     void SetDeviceKey(const wxString& macText) { m_strDeviceKey = macText; }
     void SetQuickSetup(QuickSetup run) { m_quickSetup = std::move(run); }
+    // The wizard button runs this core's first-time setup (login asked).
+    void SetCore(Ravlo_NAS_Dll& core);
 
     virtual void OnInitDialog(wxInitDialogEvent& event);
     void OnByDhcp(wxCommandEvent& event);

@@ -11,6 +11,8 @@
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "KTFindConfigDlg.h"
+#include "Ravlo_NAS_Dll.h"
+#include "RecordingDeviceDialogs.h"
 
 using tavori_test::ModalScript;
 using tavori_test::Pump;
@@ -270,4 +272,22 @@ TEST_F(FindConfigDlg, WizardButtonRunsTheQuickSetupForTheDeviceAndEndsWithOk)
     EXPECT_EQ(key, "00:11:32:AA:BB:CC");
     EXPECT_EQ(parent, &dlg);
     EXPECT_TRUE(hiddenDuring);
+}
+
+TEST_F(FindConfigDlg, WizardButtonReachesTheCoresQuickSetup)
+{
+    // An unlisted device: the core's first-time setup refuses it before any window or request,
+    // and the dialog still ends with OK.
+    Ravlo_NAS_Dll core;
+    const auto answer = Answer(false, true);
+    CKTFindConfigDlg dlg(nullptr);
+    dlg.SetAnswer(answer.data(), int(answer.size()));
+    dlg.SetDeviceKey("00:11:32:AA:BB:CC");
+    dlg.SetCore(core);
+    ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+        wxCommandEvent launch(wxEVT_BUTTON, XRCID("ID_LAUNCH_VELMORA"));
+        d->GetEventHandler()->ProcessEvent(launch);
+        EndIfStillModal(d);
+    })});
+    EXPECT_EQ(dlg.ShowModal(), wxID_OK);
 }
