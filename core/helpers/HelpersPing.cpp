@@ -1,19 +1,15 @@
 #include "HelpersPing.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace {
 
@@ -30,27 +26,6 @@ const char* FindPing()
     return nullptr;
 }
 
-// Waits for the child at most the given time, then kills it; returns its exit status or -1.
-int WaitBounded(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (r < 0 && errno != EINTR)
-            return -1;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 // Runs ping as a child process without a shell: the host is one argument behind "--", so a
 // text such as "-h" is never taken as an option. Output goes to /dev/null.
 int RunPing(const char* host)
@@ -59,36 +34,19 @@ int RunPing(const char* host)
     if (!ping)
         return -1;
     const std::string wait = std::to_string(g_waitSeconds.load());
-    const char* argv[] = {ping, "-n", "-q", "-c", "1", "-W", wait.c_str(), "--", host, nullptr};
 
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
+    tavori::shell::UniqueFd in(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    tavori::shell::UniqueFd out(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (!in.Valid() || !out.Valid())
         return -1;
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // The child gets default signal handling whatever this process installed.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, ping, &actions, &attr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0)
+    const pid_t pid = tavori::shell::SpawnChild({ping, "-n", "-q", "-c", "1", "-W", wait, "--", host},
+                                                {in.Get(), out.Get(), out.Get()});
+    if (pid < 0)
         return -1;
     // Name lookup and the echo wait both stay well inside this bound.
     const auto limit = std::chrono::seconds(g_waitSeconds.load() + 10);
-    return WaitBounded(pid, limit);
+    const int status = tavori::shell::WaitChildBounded(pid, limit);
+    return (status >= 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ int RunShellWithProgress(ShellProgressUi* ui, const char* command, const wxStrin
     if (pid < 0)
         return -1;
     progress.Set(5);
+    bool stopped = false;  // once reported stopped, later looks also count while it stays so
     for (int looks = 0;; ++looks) {
         int status = 0;
         pid_t r;
@@ -112,7 +113,8 @@ int RunShellWithProgress(ShellProgressUi* ui, const char* command, const wxStrin
         } while (r < 0 && errno == EINTR);
         if (r == pid && !WIFSTOPPED(status))
             return ExitCode(status) == 0 ? 0 : -1;
-        if (r != pid || looks >= pollCount)
+        stopped = stopped || r == pid;
+        if (!stopped || looks >= pollCount)
             break;  // still running, or stopped past the looks allowed
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }

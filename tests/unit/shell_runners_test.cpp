@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@ namespace {
 
 // Records the gauge values and whether the window is still shown.
 struct ProgressLog {
+    std::function<void(int)> onGauge;  // runs inside SetGauge, before the runner goes on
     std::vector<int> gauge;
     wxString title, message;
     int shown = 0;
@@ -45,7 +47,12 @@ private:
     struct Window : ShellProgressWindow {
         explicit Window(ProgressLog& l) : log(l) {}
         ~Window() override { --log.shown; }
-        void SetGauge(int value) override { log.gauge.push_back(value); }
+        void SetGauge(int value) override
+        {
+            log.gauge.push_back(value);
+            if (log.onGauge)
+                log.onGauge(value);
+        }
         ProgressLog& log;
     };
     ProgressLog& log_;
@@ -78,6 +85,15 @@ std::vector<pid_t> OwnChildPids()
 }
 
 int OwnChildren() { return int(OwnChildPids().size()); }
+
+// The state letter of a process in /proc ('T' stopped, 'Z' zombie, ...).
+char ProcessState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
 
 bool NoChildrenWithin(std::chrono::milliseconds limit)
 {
@@ -162,12 +178,23 @@ TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays)
 
 TEST(RunShellWithProgress, StoppedChildIsLookedAtAgain)
 {
-    // The shell stops itself; the child is continued from outside after a while, so the
-    // runner sees it stopped first and ended on a later look.
+    // The shell stops itself. The gauge's first step waits until it has, so the runner's
+    // first look finds it stopped; it is continued from outside after a while and a later
+    // look finds it ended.
     ProgressLog log;
     RecordingUi ui(log);
+    log.onGauge = [](int value) {
+        if (value != 5)
+            return;
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        for (bool stopped = false; !stopped && Clock::now() < deadline;) {
+            for (pid_t child : OwnChildPids())
+                stopped = stopped || ProcessState(child) == 'T';
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
     std::thread resume([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         for (pid_t child : OwnChildPids())
             kill(child, SIGCONT);
     });
