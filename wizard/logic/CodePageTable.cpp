@@ -3,6 +3,8 @@
 #include <wx/intl.h>
 #include <wx/language.h>
 
+#include "PanelLanguage.h"
+
 const CodePageRow CodePageTable[CODE_PAGE_ROWS] = {
     {437, wxTRANSLATE("English"), "English"},
     {936, wxTRANSLATE("Simplified Chinese"), "Simplified Chinese"},
@@ -47,8 +49,9 @@ int DefaultCodePageFor(int language) {
         {wxLANGUAGE_KOREAN, 949},
         {wxLANGUAGE_RUSSIAN, 866},
     };
+    const int plain = PanelLanguageOf(language);
     for (const Entry& e : kTable)
-        if (e.language == language) return e.codePage;
+        if (e.language == plain) return e.codePage;
     return 437;
 }
 

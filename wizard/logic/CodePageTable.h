@@ -14,7 +14,7 @@ extern const CodePageRow CodePageTable[CODE_PAGE_ROWS];
 
 // The row of a code page, or -1 when the table does not hold it.
 int CodePageRowOf(int codePage);
-// The code page for a system language (the toolkit's wxLANGUAGE_* id).
+// The code page for a system language (the toolkit's wxLANGUAGE_* id; see PanelLanguage.h).
 int DefaultCodePageFor(int language);
 // out := the translated display name of the code page, or empty when it is not in the table.
 wxString GetCodePageName(int codePage, wxString& out);

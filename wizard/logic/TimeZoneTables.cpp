@@ -5,6 +5,8 @@
 #include <wx/intl.h>
 #include <wx/language.h>
 
+#include "PanelLanguage.h"
+
 const char* const TimeZoneTableNew[TIME_ZONE_ROWS_NEW] = {
     "(GMT-12:00) Eniwetok,Kwajalein",
     "(GMT-11:00) MidwayIsland,Samoa",
@@ -214,8 +216,9 @@ wxString DefaultZoneTextFor(int language) {
         {wxLANGUAGE_RUSSIAN, 39},              // Moscow, St. Peterburg, Volgograd
     };
     int row = 11;  // Eastern Time(US & Canada)
+    const int plain = PanelLanguageOf(language);
     for (const Entry& e : kTable)
-        if (e.language == language) {
+        if (e.language == plain) {
             row = e.newRow;
             break;
         }
