@@ -17,8 +17,12 @@ CWizardServerNamePanel::CWizardServerNamePanel(wxWindow* parent)
 
 void CWizardServerNamePanel::OnInitDialog() {
     if (m_pName) {
+        // GTK drops a text longer than the box's limit and cuts the box's text when a limit is
+        // set: a device name that is too long is shown whole, without a limit, and Validate
+        // refuses it; the user never sees a name silently cut.
+        m_pName->SetMaxLength(0);
         m_pName->ChangeValue(m_strServerName);
-        m_pName->SetMaxLength(SERVER_NAME_MAX_CHARS);
+        if (m_strServerName.length() <= SERVER_NAME_MAX_CHARS) m_pName->SetMaxLength(SERVER_NAME_MAX_CHARS);
     }
     ResetModified();
 }
