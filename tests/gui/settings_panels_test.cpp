@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
+#include <wx/translation.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -16,6 +17,7 @@
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "PanelPreview.h"
+#include "CodePageTable.h"
 #include "PanelServices.h"
 #include "TimeZoneTables.h"
 #include "WizardLanguagePanel.h"
@@ -451,6 +453,32 @@ TEST_F(TimePanel, MediaPlayerHidesTheTimeServerControls) {
                              "IDC_TIPS", "IDC_STATIC_KZP_NOTE"})
         EXPECT_FALSE(panel->FindWindow(XRCID(name))->IsShown()) << name;
     EXPECT_TRUE(panel->FindWindow(XRCID("IDC_CHANGE_TIME"))->IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+// With the German catalogs: translated titles and names, the table's order kept.
+TEST_F(Panels, GermanCatalogTranslatesButKeepsTheTableOrder) {
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TAVORI_LANG_DIR);
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(wxS("de_DE"));
+    ASSERT_TRUE(translations->AddCatalog(wxS("Tavori")));
+    ASSERT_TRUE(translations->AddCatalog(wxS("Ravlo_NVR")));
+    wxTranslations::Set(translations);
+    auto* panel = Show<CWizardLanguagePanel>("language");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetTabTitle(), wxString::FromUTF8("Dateinamen-Kodierung"));
+    wxComboBox* combo = Control<wxComboBox>(panel, "IDC_CODEPAGE");
+    ASSERT_EQ(combo->GetCount(), 10u);
+    EXPECT_EQ(combo->GetString(0), "Englisch");
+    EXPECT_EQ(combo->GetString(1), wxString::FromUTF8("Chinesisch (vereinfacht)"));
+    EXPECT_EQ(combo->GetString(9), "Westeuropa / Latin 1");
+    wxString name;
+    EXPECT_EQ(GetCodePageName(852, name), "Slawisch / Latin 2");
+    EXPECT_EQ(CSettingsPanel::QuitQuestion(), wxString::FromUTF8("Möchten Sie Velmora wirklich beenden?"));
+    wxTranslations::Set(nullptr);
 }
 
 }  // namespace
