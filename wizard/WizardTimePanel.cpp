@@ -76,6 +76,8 @@ void CWizardTimePanel::SetNtpMode(bool on) {
     if (!on && m_pManual) m_pManual->SetValue(true);
 }
 
+bool CWizardTimePanel::IsClockRunning() const { return m_pTimer && m_pTimer->IsRunning(); }
+
 bool CWizardTimePanel::IsManual() const { return m_pManual && m_pManual->GetValue(); }
 
 bool CWizardTimePanel::IsMediaPlayer() const {

@@ -48,6 +48,7 @@ public:
     const wxString& GetNtpServer() const { return m_strNtpServer; }
     const RunningClock& GetClock() const { return m_clock; }
     const std::vector<wxString>& GetZoneList() const { return m_zoneList; }
+    bool IsClockRunning() const;
 
     void OnInitDialog() override;
     bool Validate(bool silent) override;

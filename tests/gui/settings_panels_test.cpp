@@ -23,7 +23,9 @@
 #include "WizardLanguagePanel.h"
 #include "WizardPasswordPanel.h"
 #include "WizardServerNamePanel.h"
+#include "WizardPageEvents.h"
 #include "WizardSettings.h"
+#include "WizardSettingsPages.h"
 #include "WizardTimePanel.h"
 
 using tavori_test::Pump;
@@ -442,6 +444,31 @@ TEST_F(TimePanel, TimeServerIsCheckedThenPingedThenAsked) {
     EXPECT_TRUE(panel->Validate(false));
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(pinged_.back(), "ntp.example.org");
+}
+
+// As a wizard page: leaving stops the clock and puts valid texts back; showing restarts it.
+TEST_F(TimePanel, PageLeavingStopsTheClockAndRepairsTheBoxes) {
+    wxFrame* host = new wxFrame(nullptr, wxID_ANY, "host");
+    frames_.push_back(host);
+    auto* wizard = new wxWizard(host, wxID_ANY, "Velmora");
+    auto* page = new CWizardTime(wizard);
+    CWizardTimePanel* panel = page->GetPanel();
+    panel->SetDeviceTime("07042026", "093000", nowMs_);
+    wxCommandEvent init(wxEVT_INIT_DIALOG, 0);
+    page->GetEventHandler()->AddPendingEvent(init);
+    ASSERT_TRUE(PumpUntil([&] { return panel->IsClockRunning(); }, 2000));
+    wxTextCtrl* time = Control<wxTextCtrl>(panel, "IDC_KZP_TIME");
+    wxTextCtrl* date = Control<wxTextCtrl>(panel, "IDC_KZP_DATE");
+    time->ChangeValue("12:3");
+    date->ChangeValue("2026-13");
+    PostPageEvent(page->GetEventHandler(), TAVORI_EVT_PAGE_LEAVING);
+    ASSERT_TRUE(PumpUntil([&] { return !panel->IsClockRunning(); }, 2000));
+    EXPECT_EQ(time->GetValue(), "09:30:00");
+    EXPECT_EQ(date->GetValue(), "2026-07-04");
+    PostPageEvent(page->GetEventHandler(), TAVORI_EVT_PAGE_SHOWN);
+    EXPECT_TRUE(PumpUntil([&] { return panel->IsClockRunning(); }, 2000));
+    EXPECT_EQ(CWizardTime::kPageId, 5009);
+    wizard->Destroy();
 }
 
 TEST_F(TimePanel, MediaPlayerHidesTheTimeServerControls) {

@@ -1,4 +1,4 @@
-// The settings panels' rules without a window: server-name messages, password rules, code-page
+// The settings panels' rules without a window: the wizard record's fields, server-name messages, password rules, code-page
 // and time-zone defaults by system language (also with real generated locales), the zone lists
 // by firmware and device list, device dates, the running clock (injected time, and a zone with
 // daylight saving) and the time-server texts that may reach the device and the ping utility.
@@ -26,6 +26,23 @@
 #include "WizardSettings.h"
 
 namespace {
+
+TEST(WizardRecord, FieldsStayTerminatedAndPathsAreWhole) {
+    WizardSettings record;
+    EXPECT_FALSE(SetSettingsText(record.serverName, "a-name-longer-than-its-field"));
+    EXPECT_EQ(GetSettingsText(record.serverName), "a-name-longer-t");
+    EXPECT_EQ(record.serverName[15], '\0');
+    // A UTF-8 character that does not fit whole is left out whole.
+    EXPECT_FALSE(SetSettingsText(record.date, "1234567\xC3\xA4"));
+    EXPECT_EQ(GetSettingsText(record.date), "1234567");
+    record.firmwarePath = std::string(600, 'p');
+    WizardSettings copy = record;
+    EXPECT_EQ(copy.firmwarePath.size(), 600u);
+    SetSettingsText(record.newPassword, "secret");
+    record.Clear();
+    EXPECT_EQ(record.newPassword[0], '\0');
+    EXPECT_TRUE(record.firmwarePath.empty());
+}
 
 TEST(ServerNameRules, EachRefusalHasItsMessage) {
     struct Case {
@@ -319,6 +336,7 @@ TEST(WallClock, RunningClockAdvancesByWholeSecondsFromItsBase) {
 // Under a zone with daylight saving the device's wall clock runs on evenly across the local
 // change, and this computer's own time is read in its zone.
 TEST(WallClock, DaylightSavingOfThisComputerDoesNotShiftTheDeviceTime) {
+    if (!wxFileExists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "tzdata is not installed";
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "Europe/Berlin", 1);
