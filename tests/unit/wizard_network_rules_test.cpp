@@ -212,32 +212,31 @@ TEST(DnsServerCheck, OnlyNormalisedNonZeroAddressesArePinged)
 {
     std::vector<std::string> pinged;
     bool answer = false;
-    SetDnsPinger([&](const std::string& host) {
+    const DnsPinger ping = [&](const std::string& host) {
         pinged.push_back(host);
         return answer;
-    });
+    };
     std::vector<DnsServer> asked;
     auto ask = [&](DnsServer which) {
         asked.push_back(which);
         return false;
     };
     const uint8_t zero[4] = {0, 0, 0, 0};
-    EXPECT_TRUE(DnsServerAcceptable(zero, DnsServer::Primary, ask));
+    EXPECT_TRUE(DnsServerAcceptable(zero, DnsServer::Primary, ping, ask));
     EXPECT_TRUE(pinged.empty());
 
     uint8_t typed[4] = {1, 2, 3, 4};
     ParseDottedAddress("001.2.+3.4", typed);
-    EXPECT_FALSE(DnsServerAcceptable(typed, DnsServer::Secondary, ask));
+    EXPECT_FALSE(DnsServerAcceptable(typed, DnsServer::Secondary, ping, ask));
     ASSERT_EQ(pinged.size(), 1u);
     EXPECT_EQ(pinged[0], "1.2.3.4");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], DnsServer::Secondary);
 
-    EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, [](DnsServer) { return true; }));
+    EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, ping, [](DnsServer) { return true; }));
     answer = true;
-    EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, ask));
+    EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, ping, ask));
     EXPECT_EQ(asked.size(), 1u);
-    SetDnsPinger(nullptr);
     EXPECT_STREQ(DnsQuestionText(DnsServer::Primary),
                  "Cannot connect to the specified primary DNS server, do you want to use it any way?");
 }

@@ -11,14 +11,12 @@ enum class DnsServer { Primary, Secondary };
 // way?" (untranslated key; the panel passes it through the catalog).
 const char* DnsQuestionText(DnsServer which);
 
-// Runs the reachability test on a normalised dotted address. The default runs the system's
-// ping (PingHost, which puts "--" before the host); tests install their own. Null restores
-// the default.
+// The reachability test on a normalised dotted address (true: it answered). The panels pass
+// their services' ping; an empty one runs the system's ping (PingHost, "--" before the host).
 using DnsPinger = std::function<bool(const std::string& dottedAddress)>;
-void SetDnsPinger(DnsPinger pinger);
 
 // Whether the server may be used. 0.0.0.0 means "no server" and is never pinged; any other
 // address is pinged as "%d.%d.%d.%d" (never the text the user typed), and when it does not
 // answer `askUseAnyway` decides (true: use it anyway).
-bool DnsServerAcceptable(const uint8_t address[4], DnsServer which,
+bool DnsServerAcceptable(const uint8_t address[4], DnsServer which, const DnsPinger& ping,
                          const std::function<bool(DnsServer)>& askUseAnyway);
