@@ -65,3 +65,12 @@ struct PortRecord {
 
 // One IP_SETTING per port from 1 to the port count, in port order.
 IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[kMaxNetworkPorts], int portCount);
+
+// Everything the multi-port panel edits, as the sheet fills it from the configuration answer.
+struct MultiPortNetwork {
+    int portCount = 1;         // tag 70, clamped to 1..8 by the panel
+    TrunkingState trunking;    // tags 71, 74, 75
+    PortRecord ports[kMaxNetworkPorts];
+    uint8_t dns1[4] = {};
+    uint8_t dns2[4] = {};
+};

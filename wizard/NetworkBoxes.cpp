@@ -1,0 +1,73 @@
+#include "NetworkBoxes.h"
+
+#include <wx/app.h>
+#include <wx/arrstr.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "AddressBoxRules.h"
+#include "DottedAddress.h"
+
+CAddressFilter::CAddressFilter() : wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST)
+{
+    wxArrayString chars;
+    chars.Add(wxS("."));
+    for (char c = '0'; c <= '9'; ++c)
+        chars.Add(wxString(c));
+    SetIncludes(chars);
+}
+
+std::string BoxText(const wxTextCtrl* box)
+{
+    return box ? std::string(box->GetValue().utf8_str()) : std::string();
+}
+
+void ShowAddress(wxTextCtrl* box, const uint8_t address[4])
+{
+    if (box)
+        box->ChangeValue(wxString::FromUTF8(FormatDottedAddress(address)));
+}
+
+void PrepareAddressBox(wxTextCtrl* box, bool filter)
+{
+    if (!box)
+        return;
+    box->SetMaxLength(kAddressBoxMaxLength);
+    if (filter)
+        box->SetValidator(CAddressFilter());
+}
+
+void CAcceptedTexts::Accept(const wxTextCtrl* box)
+{
+    if (box)
+        m_texts[box] = box->GetValue();
+}
+
+void CAcceptedTexts::Undo(wxTextCtrl* box) const
+{
+    if (!box)
+        return;
+    const auto it = m_texts.find(box);
+    if (it != m_texts.end())
+        box->ChangeValue(it->second);
+}
+
+namespace {
+bool g_refocusPending = false;
+}
+
+void RefocusLater(wxWindow* owner, wxTextCtrl* box)
+{
+    if (!owner || !box || !wxTheApp || g_refocusPending)
+        return;
+    g_refocusPending = true;
+    wxWeakRef<wxTextCtrl> weak(box);
+    // Queued on the application, so the guard is released even when the panel goes first.
+    wxTheApp->CallAfter([weak] {
+        g_refocusPending = false;
+        if (wxTextCtrl* b = weak.get()) {
+            b->SetFocus();
+            b->SelectAll();
+        }
+    });
+}
