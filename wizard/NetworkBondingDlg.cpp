@@ -63,7 +63,9 @@ CNetworkInterfaceBondingSetupDlg::CNetworkInterfaceBondingSetupDlg(
     auto* cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
     const int groups = GetGroupCount();
     m_pGrid = new wxGridSizer(m_portCount + 2, groups + 2, 0, 0);
-    const int flags = wxEXPAND | wxALIGN_CENTER | wxALL;
+    // Expand and centre together assert in this toolkit: the cells expand and centre their own
+    // content.
+    const int flags = wxEXPAND | wxALL;
     m_pGrid->Add(new BondingTitle(this, _("Interface"), false, true), 0, flags, 0);
     m_pGrid->Add(new BondingTitle(this, _("Standalone"), false, true), 0, flags, 0);
     for (int g = 1; g <= groups; ++g) {
