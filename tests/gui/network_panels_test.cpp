@@ -285,7 +285,7 @@ std::vector<NETWORK_INTERFACE> Records(std::vector<std::vector<int>> members, in
         NETWORK_INTERFACE r;
         const bool bond = members[k].size() > 1;
         if (bond)
-            std::snprintf(r.name, sizeof(r.name), "bond%zu", k);
+            std::snprintf(r.name, sizeof(r.name), "bond%d", int(k % 10));
         else
             std::snprintf(r.name, sizeof(r.name), "eth%d", members[k][0]);
         r.memberCount = uint8_t(members[k].size());
@@ -456,6 +456,97 @@ TEST_F(NetworkPanels, BondingDialogShowsEveryDescribedPairWhateverTheModeCount)
     })});
     EXPECT_EQ(dlg.ShowModal(), CNetworkInterfaceBondingSetupDlg::RESULT_OK);
     EXPECT_EQ(modes, (std::vector<int32_t>{10, 15}));  // never 9
+}
+
+// Device data beyond what the panels hold: a port count of 100 and a record with member count
+// 255 give at most eight tabs, rows and records, and nothing outside them is touched.
+TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight)
+{
+    auto* multi = new CWizardNetworkExPanel(frame_);
+    MultiPortNetwork v;
+    v.portCount = 100;
+    v.trunking = {200, 77, -5};
+    multi->SetValues(v);
+    ShowAlone(multi);
+    // Mode 200 with layout 77: a trunk of ports 1+2 and the six others.
+    EXPECT_EQ(multi->GetNotebook()->GetPageCount(), 7u);
+    EXPECT_EQ(multi->GetValues().portCount, 8);
+    EXPECT_EQ(multi->GetValues().trunking.gateway, 10);
+
+    auto* ad = new CWizardNetworkAd(frame_);
+    ad->SetPortCount(100);
+    NETWORK_INTERFACE r;
+    std::snprintf(r.name, sizeof(r.name), "bond0");
+    r.memberCount = 255;
+    for (int i = 0; i < 8; ++i)
+        r.members[i] = uint8_t(i * 37);
+    r.trunkGroup = 3;
+    r.bondMode = 200;
+    ad->SetReceivedRecords({r});
+    ShowAlone(ad);
+    EXPECT_EQ(ad->GetPortCount(), 8);
+    EXPECT_LE(ad->GetNotebook()->GetPageCount(), 8u);
+    int bonds = 0;
+    for (const NETWORK_INTERFACE& rec : ad->RecordsToSend(bonds))
+        EXPECT_TRUE(rec.bondMode == 0 || (rec.bondMode >= 10 && rec.bondMode <= 16));
+
+    std::vector<int32_t> pairs = ad->GetPairList(), modes = ad->GetGroupModes();
+    CNetworkInterfaceBondingSetupDlg dlg(100, &pairs, &modes, nullptr, 5067);
+    EXPECT_EQ(dlg.GetPortCount(), 8);
+    EXPECT_EQ(dlg.GetGrid()->GetRows(), 10);
+    EXPECT_EQ(dlg.GetGrid()->GetCols(), 6);
+}
+
+// Leaving a box with a refused text puts the stored value back; the single-port panel takes
+// the focus back, the port tab lets it go where the user clicked.
+TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
+{
+    auto* panel = new CWizardNetworkPanel(frame_);
+    SinglePortNetwork v;
+    v.dhcp = false;
+    Set(v.address, "10.99.0.20");
+    Set(v.mask, "255.255.255.0");
+    Set(v.gateway, "10.99.0.1");
+    v.dnsMode = 0;  // given servers: the DNS boxes take the focus
+    panel->SetValues(v);
+    panel->SetVersionText("4.1.0");
+    ShowAlone(panel);
+    auto* address = Find<wxTextCtrl>(panel, "IDC_KZP_IPADDRESS");
+    auto* dns1 = Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1");
+    ClickOn(address);
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == address; }, 2000));
+    address->SetValue("0.0.0.0");
+    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_GATEWAY"));
+    EXPECT_EQ(address->GetValue(), "10.99.0.20");
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == address; }, 2000));
+    // A DNS box keeps "0.0.0.0" (no server), but not a partial address.
+    ClickOn(dns1);
+    dns1->SetValue("0.0.0.0");
+    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_2"));
+    EXPECT_EQ(dns1->GetValue(), "0.0.0.0");
+    ClickOn(dns1);
+    dns1->SetValue("192.168.1");
+    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_2"));
+    EXPECT_EQ(dns1->GetValue(), "0.0.0.0");
+    Pump(200);
+    frame_->GetSizer()->Clear(true);
+
+    auto* tab = new CPageIPSettings(0, frame_);
+    PortTabValues t;
+    t.dhcp = false;
+    Set(t.address, "192.168.1.20");
+    Set(t.mask, "255.255.255.0");
+    Set(t.gateway, "192.168.1.1");
+    tab->SetValues(t);
+    tab->InitControls();
+    frame_->GetSizer()->Add(tab, 1, wxEXPAND);
+    frame_->Layout();
+    Pump(100);
+    ClickOn(tab->GatewayBox());
+    tab->GatewayBox()->SetValue("10.0.0");
+    ClickOn(tab->AddressBox());
+    EXPECT_EQ(tab->GatewayBox()->GetValue(), "192.168.1.1");
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == tab->AddressBox(); }, 2000));
 }
 
 TEST_F(NetworkPanels, ResourcesHoldEveryControl)
