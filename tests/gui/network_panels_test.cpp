@@ -28,6 +28,7 @@
 #include "WizardNetworkAd.h"
 #include "WizardNetworkExPanel.h"
 #include "WizardNetworkPanel.h"
+#include "WizardSettings.h"
 
 using tavori_test::ModalScript;
 using tavori_test::Pump;
@@ -162,6 +163,25 @@ TEST_F(NetworkPanels, SinglePortHidesDnsOnOldFirmwareAndNeverPingsZero)
     Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->ChangeValue("1.2.3");
     EXPECT_FALSE(panel->Validate(false));
     EXPECT_TRUE(messages_.texts.empty());  // a bad text gives no message
+}
+
+TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord)
+{
+    auto* panel = new CWizardNetworkPanel(frame_);
+    SinglePortNetwork v;
+    v.dhcp = true;
+    Set(v.dns1, "10.99.0.2");
+    panel->SetValues(v);
+    WizardSettings record;
+    panel->SetSettings(&record);
+    ShowAlone(panel);  // the wizard sets no version: the DNS controls stay hidden
+    EXPECT_FALSE(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->IsShown());
+    reachable_ = true;
+    ASSERT_TRUE(panel->StoreSettings());
+    EXPECT_EQ(pinged_, std::vector<wxString>{"10.99.0.2"});  // hidden servers are still checked
+    EXPECT_EQ(record.dhcp, 1);
+    EXPECT_EQ(FormatDottedAddress(record.primaryDns), "10.99.0.2");
+    EXPECT_EQ(FormatDottedAddress(record.secondaryDns), "0.0.0.0");
 }
 
 TEST_F(NetworkPanels, PortTabRefusesEmptyAddressesAndFollowsEnable)
