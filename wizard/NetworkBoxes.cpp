@@ -2,11 +2,17 @@
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
+#include <wx/combobox.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "AddressBoxRules.h"
+#include "DnsServerCheck.h"
 #include "DottedAddress.h"
+#include "PanelServices.h"
 
 CAddressFilter::CAddressFilter() : wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST)
 {
@@ -70,4 +76,49 @@ void RefocusLater(wxWindow* owner, wxTextCtrl* box)
             b->SelectAll();
         }
     });
+}
+
+void FillAddressBox(wxTextCtrl* box, const uint8_t address[4], CAcceptedTexts& accepted)
+{
+    if (!box)
+        return;
+    ShowAddress(box, address);
+    PrepareAddressBox(box);
+    accepted.Accept(box);
+}
+
+bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel)
+{
+    return DnsServerAcceptable(
+        address, which,
+        [](const std::string& host) { return PanelPing(wxString::FromUTF8(host)); },
+        [panel](DnsServer server) {
+            return PanelMessageBox(wxGetTranslation(DnsQuestionText(server)), _("Warning"),
+                                   wxYES_NO | wxICON_QUESTION, panel) == wxYES;
+        });
+}
+
+int ComboItemValue(const wxComboBox* box, int item)
+{
+    if (!box || item < 0 || item >= int(box->GetCount()))
+        return -1;
+    return int(reinterpret_cast<intptr_t>(box->GetClientData(unsigned(item))));
+}
+
+void* ComboValueData(int value) { return reinterpret_cast<void*>(intptr_t(value)); }
+
+void ShowNotebookSelection(wxNotebook* book)
+{
+    if (!book)
+        return;
+    const int sel = book->GetSelection();
+    if (sel != wxNOT_FOUND)
+        book->GetPage(size_t(sel))->Show();
+}
+
+void SelectAddressMode(wxWindow* root, bool dhcp)
+{
+    auto* button = FindControl<wxRadioButton>(root, dhcp ? "IDC_KZP_BY_DHCP" : "IDC_KZP_BY_FIXED_IP");
+    if (button)
+        button->SetValue(true);
 }

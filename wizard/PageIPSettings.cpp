@@ -14,16 +14,6 @@
 
 wxDEFINE_EVENT(TAVORI_EVT_PORT_TAB_MODIFIED, wxCommandEvent);
 
-namespace {
-
-template <class T>
-T* Find(const wxWindow* root, const char* name)
-{
-    return wxDynamicCast(root->FindWindow(XRCID(name)), T);
-}
-
-}  // namespace
-
 CPageIPSettings::CPageIPSettings(int portIndex, wxWindow* parent) : m_portIndex(portIndex)
 {
     LoadXrcPanel(this, parent, wxS("IDD_PAGE_NETWORK_SETTINGS"));
@@ -34,19 +24,13 @@ CPageIPSettings::CPageIPSettings(int portIndex, wxWindow* parent) : m_portIndex(
         Bind(wxEVT_TEXT, &CPageIPSettings::OnAddressChanged, this, XRCID(name));
 }
 
-wxTextCtrl* CPageIPSettings::AddressBox() const { return Find<wxTextCtrl>(this, "IDC_KZP_IPADDRESS"); }
-wxTextCtrl* CPageIPSettings::MaskBox() const { return Find<wxTextCtrl>(this, "IDC_KZP_SUBNETMASK"); }
-wxTextCtrl* CPageIPSettings::GatewayBox() const { return Find<wxTextCtrl>(this, "IDC_KZP_GATEWAY"); }
+wxTextCtrl* CPageIPSettings::AddressBox() const { return FindControl<wxTextCtrl>(this, "IDC_KZP_IPADDRESS"); }
+wxTextCtrl* CPageIPSettings::MaskBox() const { return FindControl<wxTextCtrl>(this, "IDC_KZP_SUBNETMASK"); }
+wxTextCtrl* CPageIPSettings::GatewayBox() const { return FindControl<wxTextCtrl>(this, "IDC_KZP_GATEWAY"); }
 
 void CPageIPSettings::InitControls()
 {
-    auto* dhcp = Find<wxRadioButton>(this, "IDC_KZP_BY_DHCP");
-    auto* fixed = Find<wxRadioButton>(this, "IDC_KZP_BY_FIXED_IP");
-    // A radio button cannot be cleared: select the one that should be on.
-    if (m_values.dhcp && dhcp)
-        dhcp->SetValue(true);
-    else if (!m_values.dhcp && fixed)
-        fixed->SetValue(true);
+    SelectAddressMode(this, m_values.dhcp);
     const struct {
         wxTextCtrl* box;
         const uint8_t* value;
@@ -69,7 +53,7 @@ void CPageIPSettings::InitControls()
 
 void CPageIPSettings::UpdateControls()
 {
-    if (auto* dhcp = Find<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
+    if (auto* dhcp = FindControl<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
         m_values.dhcp = dhcp->GetValue();
     for (const char* name : {"IDC_KZP_BY_DHCP", "IDC_KZP_BY_FIXED_IP"}) {
         if (wxWindow* w = FindWindow(XRCID(name)))
@@ -119,7 +103,7 @@ void CPageIPSettings::OnAddressKillFocus(wxFocusEvent& event)
 
 wxTextCtrl* CPageIPSettings::ValidateAddresses()
 {
-    if (auto* dhcp = Find<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
+    if (auto* dhcp = FindControl<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
         m_values.dhcp = dhcp->GetValue();
     if (m_values.dhcp)
         return nullptr;

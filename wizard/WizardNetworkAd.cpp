@@ -21,12 +21,6 @@
 
 namespace {
 
-template <class T>
-T* Find(const wxWindow* root, const char* name)
-{
-    return wxDynamicCast(root->FindWindow(XRCID(name)), T);
-}
-
 constexpr int kBondingDialogId = 5067;
 
 }  // namespace
@@ -35,9 +29,9 @@ CWizardNetworkAd::CWizardNetworkAd(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_NETWORK_MULTILAN_AD"),
                      wxTRANSLATE("Network Settings"))
 {
-    m_pNotebook = Find<wxNotebook>(this, "IDC_TAB_AD");
+    m_pNotebook = FindControl<wxNotebook>(this, "IDC_TAB_AD");
     m_pSettingsButton = FindWindow(XRCID("IDC_BUTTON_SETTINGS_NETWORK_LAN"));
-    m_pGatewayChoice = Find<wxComboBox>(this, "IDC_DEFAULT_GATEWAY");
+    m_pGatewayChoice = FindControl<wxComboBox>(this, "IDC_DEFAULT_GATEWAY");
     Bind(wxEVT_BUTTON, &CWizardNetworkAd::OnBondingSettings, this,
          XRCID("IDC_BUTTON_SETTINGS_NETWORK_LAN"));
     Bind(wxEVT_RADIOBUTTON, &CWizardNetworkAd::OnDnsModeClicked, this,
@@ -74,18 +68,16 @@ void CWizardNetworkAd::OnInitDialog()
         const uint8_t* value;
     } dns[] = {{"IDC_KZP_DNS_1", m_dns1}, {"IDC_KZP_DNS_2", m_dns2}};
     for (const auto& d : dns) {
-        auto* box = Find<wxTextCtrl>(this, d.name);
+        auto* box = FindControl<wxTextCtrl>(this, d.name);
         if (!box)
             continue;
-        ShowAddress(box, d.value);
-        PrepareAddressBox(box);
-        m_accepted.Accept(box);
+        FillAddressBox(box, d.value, m_accepted);
         if (!m_bFocusBound)
             box->Bind(wxEVT_KILL_FOCUS, &CWizardNetworkAd::OnDnsKillFocus, this);
     }
     m_bFocusBound = true;
-    auto* automatic = Find<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
-    auto* given = Find<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01");
+    auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
+    auto* given = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01");
     if (m_dnsMode != 0 && automatic && automatic->IsEnabled())
         automatic->SetValue(true);
     else if (given)
@@ -107,7 +99,7 @@ void CWizardNetworkAd::ReloadTabs()
         return;
     m_pGatewayChoice->SetSelection(0);
     for (unsigned i = 0; i < m_pGatewayChoice->GetCount(); ++i) {
-        if (int(reinterpret_cast<intptr_t>(m_pGatewayChoice->GetClientData(i))) == m_gatewayValue) {
+        if (ComboItemValue(m_pGatewayChoice, int(i)) == m_gatewayValue) {
             m_pGatewayChoice->SetSelection(int(i));
             break;
         }
@@ -135,7 +127,7 @@ void CWizardNetworkAd::BuildPortTabs()
         tab->InitControls();
         m_pNotebook->AddPage(tab, title, false);
         tab->Show();
-        m_pGatewayChoice->Append(title, reinterpret_cast<void*>(intptr_t(plan.gatewayValue)));
+        m_pGatewayChoice->Append(title, ComboValueData(plan.gatewayValue));
         tab->SetNotify(this, TAVORI_EVT_PORT_TAB_MODIFIED);
     }
     if (m_pNotebook->GetPageCount() > 0)
@@ -161,8 +153,8 @@ void CWizardNetworkAd::OnBondingSettings(wxCommandEvent&)
 
 void CWizardNetworkAd::UpdateDnsControls()
 {
-    auto* automatic = Find<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
-    auto* given = Find<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01");
+    auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
+    auto* given = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01");
     wxWindow* dns1 = FindWindow(XRCID("IDC_KZP_DNS_1"));
     wxWindow* dns2 = FindWindow(XRCID("IDC_KZP_DNS_2"));
     if (!automatic || !given || !dns1 || !dns2)
@@ -179,7 +171,7 @@ void CWizardNetworkAd::UpdateAutoDnsChoice()
         if (CPageIPSettings* tab = GetTab(i))
             dhcp.push_back(tab->GetValues().dhcp);
     }
-    auto* automatic = Find<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
+    auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
     if (AutomaticDnsAllowed(dhcp)) {
         if (automatic)
             automatic->Enable();
@@ -187,7 +179,7 @@ void CWizardNetworkAd::UpdateAutoDnsChoice()
     }
     if (automatic)
         automatic->Disable();
-    if (auto* given = Find<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01"))
+    if (auto* given = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01"))
         given->SetValue(true);
     m_dnsMode = 0;
     for (const char* name : {"IDC_KZP_DNS_1", "IDC_KZP_DNS_2"}) {
@@ -219,18 +211,13 @@ void CWizardNetworkAd::OnDnsKillFocus(wxFocusEvent& event)
 void CWizardNetworkAd::ShowSelectedTab(wxBookCtrlEvent& event)
 {
     event.Skip();
-    // The notebook shows its own pages: hiding the others would take their tabs away on GTK.
-    if (!m_pNotebook)
-        return;
-    const int sel = m_pNotebook->GetSelection();
-    if (sel != wxNOT_FOUND)
-        m_pNotebook->GetPage(size_t(sel))->Show();
+    ShowNotebookSelection(m_pNotebook);
 }
 
 bool CWizardNetworkAd::CheckDnsServer(const char* boxName, uint8_t value[4], bool quiet,
                                       bool primary)
 {
-    auto* box = Find<wxTextCtrl>(this, boxName);
+    auto* box = FindControl<wxTextCtrl>(this, boxName);
     if (!box)
         return true;  // nothing typed: the stored server stays
     const std::string text = BoxText(box);
@@ -250,14 +237,7 @@ bool CWizardNetworkAd::CheckDnsServer(const char* boxName, uint8_t value[4], boo
     }
     if (quiet)
         return true;
-    const bool usable = DnsServerAcceptable(
-        value, primary ? DnsServer::Primary : DnsServer::Secondary,
-        [](const std::string& host) { return PanelPing(wxString::FromUTF8(host)); },
-        [&](DnsServer which) {
-            return PanelMessageBox(wxGetTranslation(DnsQuestionText(which)), _("Warning"),
-                                   wxYES_NO | wxICON_QUESTION, this) == wxYES;
-        });
-    if (!usable) {
+    if (!DnsServerUsable(value, primary ? DnsServer::Primary : DnsServer::Secondary, this)) {
         box->SelectAll();
         m_accepted.Undo(box);
         FocusAndSelect(box);
@@ -281,7 +261,7 @@ bool CWizardNetworkAd::Validate(bool silent)
             return false;
         }
     }
-    auto* automatic = Find<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
+    auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
     if (automatic && automatic->GetValue())
         return true;
     return CheckDnsServer("IDC_KZP_DNS_1", m_dns1, silent, true) &&
@@ -315,8 +295,7 @@ bool CWizardNetworkAd::Apply()
     if (m_pGatewayChoice) {
         const int sel = m_pGatewayChoice->GetSelection();
         if (sel != wxNOT_FOUND)
-            m_gatewayValue =
-                int(reinterpret_cast<intptr_t>(m_pGatewayChoice->GetClientData(unsigned(sel))));
+            m_gatewayValue = ComboItemValue(m_pGatewayChoice, sel);
     }
     const int r = core->SetNetworkInterfaces(GetDeviceKey(), bonds, records, m_gatewayValue,
                                              m_dnsMode, m_dns1, m_dns2, nullptr);

@@ -15,12 +15,6 @@
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 
-namespace {
-
-void* ItemData(int value) { return reinterpret_cast<void*>(intptr_t(value)); }
-
-}  // namespace
-
 CWizardNetworkExPanel::CWizardNetworkExPanel(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_NETWORK_MULTILAN"),
                      wxTRANSLATE("Network Settings"))
@@ -50,12 +44,7 @@ CPageIPSettings* CWizardNetworkExPanel::GetPortTab(int slot) const
 
 int CWizardNetworkExPanel::SelectedValue(const wxComboBox* box) const
 {
-    if (!box)
-        return -1;
-    const int sel = box->GetSelection();
-    if (sel == wxNOT_FOUND || sel >= int(box->GetCount()))
-        return -1;
-    return int(reinterpret_cast<intptr_t>(box->GetClientData(unsigned(sel))));
+    return box ? ComboItemValue(box, box->GetSelection()) : -1;
 }
 
 void CWizardNetworkExPanel::OnInitDialog()
@@ -77,11 +66,11 @@ void CWizardNetworkExPanel::OnInitDialog()
         const std::vector<ModeItem> items = PortModeItems(m_values.portCount, portValues);
         if (m_pModeBox) {
             for (const ModeItem& item : items)
-                m_pModeBox->Append(wxGetTranslation(item.text), ItemData(item.value));
+                m_pModeBox->Append(wxGetTranslation(item.text), ComboValueData(item.value));
         }
         if (m_pBondingBox) {
             for (const ModeItem& item : BondingModeItems())
-                m_pBondingBox->Append(wxGetTranslation(item.text), ItemData(item.value));
+                m_pBondingBox->Append(wxGetTranslation(item.text), ComboValueData(item.value));
             m_pBondingBox->SetSelection(BondingModeSelection(m_values.trunking.portMode));
         }
         if (m_values.trunking.portMode == kPortModeStandalone) {
@@ -105,9 +94,7 @@ void CWizardNetworkExPanel::OnInitDialog()
         auto* box = wxDynamicCast(FindWindow(XRCID(d.name)), wxTextCtrl);
         if (!box)
             continue;
-        ShowAddress(box, d.value);
-        PrepareAddressBox(box);
-        m_accepted.Accept(box);
+        FillAddressBox(box, d.value, m_accepted);
         if (!m_bFocusBound)
             box->Bind(wxEVT_KILL_FOCUS, &CWizardNetworkExPanel::OnDnsKillFocus, this);
     }
@@ -197,12 +184,7 @@ int CWizardNetworkExPanel::AddPortPages()
 void CWizardNetworkExPanel::ShowSelectedTab(wxBookCtrlEvent& event)
 {
     event.Skip();
-    // The notebook shows its own pages: hiding the others would take their tabs away on GTK.
-    if (!m_pNotebook)
-        return;
-    const int sel = m_pNotebook->GetSelection();
-    if (sel != wxNOT_FOUND)
-        m_pNotebook->GetPage(size_t(sel))->Show();
+    ShowNotebookSelection(m_pNotebook);
 }
 
 bool CWizardNetworkExPanel::IsAnyModified() const
@@ -236,13 +218,6 @@ void CWizardNetworkExPanel::OnDnsKillFocus(wxFocusEvent& event)
     RefocusLater(this, box);
 }
 
-bool CWizardNetworkExPanel::AskUseAnyway(bool primary)
-{
-    const DnsServer server = primary ? DnsServer::Primary : DnsServer::Secondary;
-    return PanelMessageBox(wxGetTranslation(DnsQuestionText(server)), _("Warning"),
-                           wxYES_NO | wxICON_QUESTION, this) == wxYES;
-}
-
 bool CWizardNetworkExPanel::Validate(bool silent)
 {
     const struct {
@@ -263,11 +238,8 @@ bool CWizardNetworkExPanel::Validate(bool silent)
         ParseDottedAddress(text.c_str(), d.value);
         if (silent)
             continue;
-        const bool usable = DnsServerAcceptable(
-            d.value, d.primary ? DnsServer::Primary : DnsServer::Secondary,
-            [](const std::string& host) { return PanelPing(wxString::FromUTF8(host)); },
-            [&](DnsServer) { return AskUseAnyway(d.primary); });
-        if (!usable) {
+        if (!DnsServerUsable(d.value, d.primary ? DnsServer::Primary : DnsServer::Secondary,
+                             this)) {
             m_accepted.Undo(box);
             FocusAndSelect(box);
             return false;

@@ -44,7 +44,6 @@ private:
     void OnTrunkingModeSelected(wxCommandEvent& event);
     void OnDnsChanged(wxCommandEvent& event);
     void OnDnsKillFocus(wxFocusEvent& event);
-    bool AskUseAnyway(bool primary);
     int SelectedValue(const wxComboBox* box) const;
 
     CPageIPSettings* m_tabs[kMaxNetworkPorts] = {};

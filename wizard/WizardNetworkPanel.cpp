@@ -16,12 +16,6 @@
 
 namespace {
 
-template <class T>
-T* Find(const wxWindow* root, const char* name)
-{
-    return wxDynamicCast(root->FindWindow(XRCID(name)), T);
-}
-
 const char* const kAddressBoxes[] = {"IDC_KZP_IPADDRESS", "IDC_KZP_SUBNETMASK", "IDC_KZP_GATEWAY",
                                      "IDC_KZP_DNS_1", "IDC_KZP_DNS_2"};
 
@@ -59,28 +53,21 @@ bool CWizardNetworkPanel::IsDnsBox(const wxTextCtrl* box) const
 
 void CWizardNetworkPanel::OnInitDialog()
 {
-    auto* dhcp = Find<wxRadioButton>(this, "IDC_KZP_BY_DHCP");
-    auto* fixed = Find<wxRadioButton>(this, "IDC_KZP_BY_FIXED_IP");
-    if (m_values.dhcp && dhcp)
-        dhcp->SetValue(true);
-    else if (!m_values.dhcp && fixed)
-        fixed->SetValue(true);
+    SelectAddressMode(this, m_values.dhcp);
     // The DNS boxes show the stored servers in both modes: "0.0.0.0" for a fixed-address device
     // would remove its servers on the next Apply.
     for (const char* name : kAddressBoxes) {
-        auto* box = Find<wxTextCtrl>(this, name);
+        auto* box = FindControl<wxTextCtrl>(this, name);
         if (!box)
             continue;
-        ShowAddress(box, StoredFor(box));
-        PrepareAddressBox(box);
-        m_accepted.Accept(box);
+        FillAddressBox(box, StoredFor(box), m_accepted);
         if (!m_bFocusBound)
             box->Bind(wxEVT_KILL_FOCUS, &CWizardNetworkPanel::OnAddressKillFocus, this);
     }
     m_bFocusBound = true;
     UpdateAddressControls();
 
-    auto* dnsMode = Find<wxRadioBox>(this, "IDC_CONTROLS_RADIOBOX");
+    auto* dnsMode = FindControl<wxRadioBox>(this, "IDC_CONTROLS_RADIOBOX");
     if (!ShowsDnsControls(std::string(m_strVersion.utf8_str()))) {
         for (const char* name : {"IDC_CONTROLS_RADIOBOX", "IDC_STATIC_DNS_1", "IDC_STATIC_DNS_2",
                                  "IDC_KZP_DNS_1", "IDC_KZP_DNS_2"}) {
@@ -104,7 +91,7 @@ void CWizardNetworkPanel::OnInitDialog()
 
 void CWizardNetworkPanel::UpdateAddressControls()
 {
-    if (auto* dhcp = Find<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
+    if (auto* dhcp = FindControl<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
         m_values.dhcp = dhcp->GetValue();
     for (const char* name : {"IDC_KZP_IPADDRESS", "IDC_KZP_SUBNETMASK", "IDC_KZP_GATEWAY"}) {
         if (wxWindow* w = FindWindow(XRCID(name)))
@@ -114,7 +101,7 @@ void CWizardNetworkPanel::UpdateAddressControls()
 
 void CWizardNetworkPanel::UpdateDnsControls()
 {
-    auto* dnsMode = Find<wxRadioBox>(this, "IDC_CONTROLS_RADIOBOX");
+    auto* dnsMode = FindControl<wxRadioBox>(this, "IDC_CONTROLS_RADIOBOX");
     wxWindow* dns1 = FindWindow(XRCID("IDC_KZP_DNS_1"));
     wxWindow* dns2 = FindWindow(XRCID("IDC_KZP_DNS_2"));
     if (!dnsMode || !dns1 || !dns2)
@@ -142,30 +129,13 @@ void CWizardNetworkPanel::OnAddressKillFocus(wxFocusEvent& event)
     RefocusLater(this, box);
 }
 
-bool CWizardNetworkPanel::AskUseAnyway(int which)
-{
-    const DnsServer server = which == 1 ? DnsServer::Primary : DnsServer::Secondary;
-    return PanelMessageBox(wxGetTranslation(DnsQuestionText(server)), _("Warning"),
-                           wxYES_NO | wxICON_QUESTION, this) == wxYES;
-}
-
-namespace {
-
-// The services' ping on the normalised address.
-bool PingThroughServices(const std::string& dotted)
-{
-    return PanelPing(wxString::FromUTF8(dotted));
-}
-
-}  // namespace
-
 bool CWizardNetworkPanel::Validate(bool silent)
 {
-    if (auto* dhcp = Find<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
+    if (auto* dhcp = FindControl<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
         m_values.dhcp = dhcp->GetValue();
     if (!m_values.dhcp) {
         for (const char* name : {"IDC_KZP_IPADDRESS", "IDC_KZP_SUBNETMASK", "IDC_KZP_GATEWAY"}) {
-            auto* box = Find<wxTextCtrl>(this, name);
+            auto* box = FindControl<wxTextCtrl>(this, name);
             if (!box)
                 continue;
             const std::string text = BoxText(box);
@@ -184,7 +154,7 @@ bool CWizardNetworkPanel::Validate(bool silent)
         int which;
     } dns[] = {{"IDC_KZP_DNS_1", m_values.dns1, 1}, {"IDC_KZP_DNS_2", m_values.dns2, 2}};
     for (const auto& d : dns) {
-        auto* box = Find<wxTextCtrl>(this, d.name);
+        auto* box = FindControl<wxTextCtrl>(this, d.name);
         if (!box)
             continue;
         const std::string text = BoxText(box);
@@ -197,10 +167,8 @@ bool CWizardNetworkPanel::Validate(bool silent)
         ParseDottedAddress(text.c_str(), d.value);
         if (silent)
             continue;
-        const bool usable = DnsServerAcceptable(
-            d.value, d.which == 1 ? DnsServer::Primary : DnsServer::Secondary, PingThroughServices,
-            [&](DnsServer) { return AskUseAnyway(d.which); });
-        if (!usable) {
+        if (!DnsServerUsable(d.value, d.which == 1 ? DnsServer::Primary : DnsServer::Secondary,
+                             this)) {
             FocusAndSelect(box);
             if (d.which == 1)
                 std::memset(d.value, 0, 4);

@@ -39,7 +39,6 @@ private:
     void OnAddressKillFocus(wxFocusEvent& event);
     uint8_t* StoredFor(const wxTextCtrl* box);
     bool IsDnsBox(const wxTextCtrl* box) const;
-    bool AskUseAnyway(int which);
 
     wxString m_strVersion;
     SinglePortNetwork m_values;
