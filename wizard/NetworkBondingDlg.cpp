@@ -69,7 +69,8 @@ CNetworkInterfaceBondingSetupDlg::CNetworkInterfaceBondingSetupDlg(
     m_pGrid->Add(new BondingTitle(this, _("Interface"), false, true), 0, flags, 0);
     m_pGrid->Add(new BondingTitle(this, _("Standalone"), false, true), 0, flags, 0);
     for (int g = 1; g <= groups; ++g) {
-        auto* title = new BondingTitle(this, wxString::Format(_("Trunking Group %d"), g), true, true);
+        const wxString label = wxString::Format(_("Trunking Group %d"), g);
+        auto* title = new BondingTitle(this, label, true, true);
         m_groupChoices.push_back(title->GetChoice());
         m_pGrid->Add(title, 0, flags, 0);
     }
@@ -104,7 +105,10 @@ CNetworkInterfaceBondingSetupDlg::CNetworkInterfaceBondingSetupDlg(
     Bind(wxEVT_CLOSE_WINDOW, &CNetworkInterfaceBondingSetupDlg::OnClose, this);
 }
 
-int CNetworkInterfaceBondingSetupDlg::GetGroupCount() const { return BondingGroupCount(m_portCount); }
+int CNetworkInterfaceBondingSetupDlg::GetGroupCount() const
+{
+    return BondingGroupCount(m_portCount);
+}
 
 wxRadioButton* CNetworkInterfaceBondingSetupDlg::Cell(int row, int column) const
 {

@@ -118,7 +118,7 @@ void ShowNotebookSelection(wxNotebook* book)
 
 void SelectAddressMode(wxWindow* root, bool dhcp)
 {
-    auto* button = FindControl<wxRadioButton>(root, dhcp ? "IDC_KZP_BY_DHCP" : "IDC_KZP_BY_FIXED_IP");
-    if (button)
+    const char* name = dhcp ? "IDC_KZP_BY_DHCP" : "IDC_KZP_BY_FIXED_IP";
+    if (auto* button = FindControl<wxRadioButton>(root, name))
         button->SetValue(true);
 }

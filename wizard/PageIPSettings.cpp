@@ -24,9 +24,20 @@ CPageIPSettings::CPageIPSettings(int portIndex, wxWindow* parent) : m_portIndex(
         Bind(wxEVT_TEXT, &CPageIPSettings::OnAddressChanged, this, XRCID(name));
 }
 
-wxTextCtrl* CPageIPSettings::AddressBox() const { return FindControl<wxTextCtrl>(this, "IDC_KZP_IPADDRESS"); }
-wxTextCtrl* CPageIPSettings::MaskBox() const { return FindControl<wxTextCtrl>(this, "IDC_KZP_SUBNETMASK"); }
-wxTextCtrl* CPageIPSettings::GatewayBox() const { return FindControl<wxTextCtrl>(this, "IDC_KZP_GATEWAY"); }
+wxTextCtrl* CPageIPSettings::AddressBox() const
+{
+    return FindControl<wxTextCtrl>(this, "IDC_KZP_IPADDRESS");
+}
+
+wxTextCtrl* CPageIPSettings::MaskBox() const
+{
+    return FindControl<wxTextCtrl>(this, "IDC_KZP_SUBNETMASK");
+}
+
+wxTextCtrl* CPageIPSettings::GatewayBox() const
+{
+    return FindControl<wxTextCtrl>(this, "IDC_KZP_GATEWAY");
+}
 
 void CPageIPSettings::InitControls()
 {

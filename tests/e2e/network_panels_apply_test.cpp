@@ -288,7 +288,8 @@ TEST_F(NetworkPanelsApply, InterfaceRecordsAreRebuiltSortedAndSent)
         return;
     // The device: eth0 and eth1 standalone, ports 2 and 3 bonded (mode 14, group 1).
     const std::vector<NETWORK_INTERFACE> received = {
-        Interface("eth0", {0}, 0, 0, "10.99.0.30", 1), Interface("eth1", {1}, 0, 0, "0.0.0.0", 2, 1),
+        Interface("eth0", {0}, 0, 0, "10.99.0.30", 1),
+        Interface("eth1", {1}, 0, 0, "0.0.0.0", 2, 1),
         Interface("bond0", {2, 3}, 1, 14, "10.99.0.31", 3)};
     auto* panel = new CWizardNetworkAd(frame_);
     panel->SetPortCount(4);

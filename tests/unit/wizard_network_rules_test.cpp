@@ -233,7 +233,8 @@ TEST(DnsServerCheck, OnlyNormalisedNonZeroAddressesArePinged)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], DnsServer::Secondary);
 
-    EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, ping, [](DnsServer) { return true; }));
+    const auto yes = [](DnsServer) { return true; };
+    EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, ping, yes));
     answer = true;
     EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, ping, ask));
     EXPECT_EQ(asked.size(), 1u);

@@ -11,9 +11,9 @@ bool SystemPing(const std::string& dotted) { return PingHost(dotted.c_str(), nul
 
 const char* DnsQuestionText(DnsServer which)
 {
-    return which == DnsServer::Primary
-               ? "Cannot connect to the specified primary DNS server, do you want to use it any way?"
-               : "Cannot connect to the specified secondary DNS server, do you want to use it any way?";
+    if (which == DnsServer::Primary)
+        return "Cannot connect to the specified primary DNS server, do you want to use it any way?";
+    return "Cannot connect to the specified secondary DNS server, do you want to use it any way?";
 }
 
 bool DnsServerAcceptable(const uint8_t address[4], DnsServer which, const DnsPinger& ping,

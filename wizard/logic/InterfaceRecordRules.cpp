@@ -9,8 +9,8 @@ int MemberCount(const NETWORK_INTERFACE& record)
     return std::min<int>(record.memberCount, NETWORK_INTERFACE_MAX_MEMBERS);
 }
 
-void BuildPairGroupLists(const std::vector<NETWORK_INTERFACE>& received, std::vector<int32_t>& pairs,
-                         std::vector<int32_t>& groupModes)
+void BuildPairGroupLists(const std::vector<NETWORK_INTERFACE>& received,
+                         std::vector<int32_t>& pairs, std::vector<int32_t>& groupModes)
 {
     if (!pairs.empty() && !groupModes.empty())
         return;

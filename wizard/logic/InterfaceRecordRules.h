@@ -23,8 +23,8 @@ int MemberCount(const NETWORK_INTERFACE& record);
 // Builds both lists from the received records, but only when one of them is empty (edits from
 // the bonding dialog survive). Member ports above 7 and trunk groups above 4 are ignored;
 // trailing undescribed pairs are removed from both lists.
-void BuildPairGroupLists(const std::vector<NETWORK_INTERFACE>& received, std::vector<int32_t>& pairs,
-                         std::vector<int32_t>& groupModes);
+void BuildPairGroupLists(const std::vector<NETWORK_INTERFACE>& received,
+                         std::vector<int32_t>& pairs, std::vector<int32_t>& groupModes);
 
 // Bonding mode of trunk group g: its entry when the list has one and it is 10..16, else 11.
 uint8_t GroupMode(const std::vector<int32_t>& groupModes, int group);
