@@ -192,10 +192,10 @@ public:
     int CheckStoredLogin(const wxString& macText);
     int LoginCheck(const wxString& macText);
 
-    // The common frame of a device command: lookup (-1), endpoints (-5), tags built from a
-    // copy of the record by `buildTags` (may be empty), send-and-wait with 3 tries and a
-    // 2500 ms step, then the judgement. The answer goes to `answer` when given. A list that
-    // refused an entry (or does not fit) is not sent: -1.
+    // A device command through the one command frame (SendDeviceCommand) with the given first
+    // time-out, then the judgement of a delivered answer. `buildTags` may be empty. The answer
+    // goes to `answer` when given. A list that refused an entry (or does not fit) is not
+    // sent: -1.
     int RunDeviceCommand(const wxString& macText, uint16_t command,
                          const std::function<void(const SERVER_NODE&, PACKET_TAG_LIST&)>& buildTags,
                          PROGRESS_INFO* progress, int firstTimeoutMs, ANSWER_JUDGEMENT form,
@@ -314,9 +314,12 @@ public:
 private:
     // Fills a request's tags for the listed device; false refuses the request (nothing sent).
     using TagBuilder = std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>;
-    // Lookup, endpoints, tags, send-and-wait (3 tries, 2500 ms step); the answer to `answer`.
+    // The command frame: lookup (-1), endpoints (-5), tags built from a copy of the record
+    // and checked (-1, nothing sent), send-and-wait (3 tries, 2500 ms step, first time-out
+    // `firstTimeoutMs` or, for 0, the command's own); the answer to `answer`, unjudged.
     int SendDeviceCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
-                          PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node);
+                          PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node,
+                          int firstTimeoutMs = 0);
     // SendDeviceCommand, then a delivered answer judged by `form`; other results pass through.
     int SendJudgedCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
                           ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
