@@ -72,6 +72,6 @@ BrowseStart BrowseStartFor(const wxString& text, const wxString& cwd, const wxSt
     folder += pattern;
     BrowseStart start;
     start.directory = folder.BeforeLast('/');
-    start.defaultFile = folder;
+    start.defaultFile = folder.AfterLast('/');
     return start;
 }

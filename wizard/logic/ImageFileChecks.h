@@ -33,9 +33,11 @@ wxString FirmwareInfoText(const wxString& model, const wxString& version);
 
 // Where a Browse dialog starts: `text` is the path box's text, `cwd` the working directory,
 // `pattern` e.g. "*.img". The folder is the text, or cwd + "/Firmware/" when the text is
-// empty; cwd when that is no existing folder; then "/" and the pattern are appended.
+// empty; cwd when that is no existing folder; then "/" and the pattern are appended. The
+// dialog gets that text split at its last "/": the toolkit refuses a default file name that
+// holds a folder.
 struct BrowseStart {
     wxString directory;    // everything before the last "/"
-    wxString defaultFile;  // the whole text
+    wxString defaultFile;  // the rest: the pattern
 };
 BrowseStart BrowseStartFor(const wxString& text, const wxString& cwd, const wxString& pattern);
