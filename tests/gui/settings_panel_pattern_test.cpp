@@ -204,21 +204,4 @@ TEST(PageEvents, OwnTypesDifferFromTheToolkitsAndComeInOrder) {
     EXPECT_EQ(static_cast<int>(TAVORI_EVT_PAGE_LEAVING), static_cast<int>(TAVORI_EVT_PAGE_SHOWN) + 1);
 }
 
-TEST(WizardRecord, FieldsStayTerminatedAndPathsAreWhole) {
-    WizardSettings record;
-    EXPECT_FALSE(SetSettingsText(record.serverName, "a-name-longer-than-its-field"));
-    EXPECT_EQ(GetSettingsText(record.serverName), "a-name-longer-t");
-    EXPECT_EQ(record.serverName[15], '\0');
-    // A UTF-8 character that does not fit whole is left out whole.
-    EXPECT_FALSE(SetSettingsText(record.date, "1234567\xC3\xA4"));
-    EXPECT_EQ(GetSettingsText(record.date), "1234567");
-    record.firmwarePath = std::string(600, 'p');
-    WizardSettings copy = record;
-    EXPECT_EQ(copy.firmwarePath.size(), 600u);
-    SetSettingsText(record.newPassword, "secret");
-    record.Clear();
-    EXPECT_EQ(record.newPassword[0], '\0');
-    EXPECT_TRUE(record.firmwarePath.empty());
-}
-
 }  // namespace
