@@ -46,5 +46,6 @@ private:
 
 class CWizardConfirm : public CPanelWizardPageOf<CWizardConfirmPanel> {
 public:
+    static constexpr int kPageId = 5016;
     using CPanelWizardPageOf::CPanelWizardPageOf;
 };

@@ -98,13 +98,16 @@ public:
 // Page wrappers (page ids 5011, 5012, 5023).
 class CWizardDisk : public CPanelWizardPageOf<CWizardDiskPanel> {
 public:
+    static constexpr int kPageId = 5011;
     using CPanelWizardPageOf::CPanelWizardPageOf;
 };
 class CWizardRAID : public CPanelWizardPageOf<CWizardRAIDPanel> {
 public:
+    static constexpr int kPageId = 5012;
     using CPanelWizardPageOf::CPanelWizardPageOf;
 };
 class CWizardRAIDAbove4Bays : public CPanelWizardPageOf<CWizardRAIDAbove4BaysPanel> {
 public:
+    static constexpr int kPageId = 5023;
     using CPanelWizardPageOf::CPanelWizardPageOf;
 };

@@ -37,5 +37,6 @@ private:
 
 class CWizardUpdate : public CPanelWizardPageOf<CWizardUpdatePanel> {
 public:
+    static constexpr int kPageId = 5018;
     using CPanelWizardPageOf::CPanelWizardPageOf;
 };

@@ -22,6 +22,7 @@ public:
 
 class CWizardUser : public CPanelWizardPageOf<CWizardUserPanel> {
 public:
+    static constexpr int kPageId = 5021;
     using CPanelWizardPageOf::CPanelWizardPageOf;
 };
 
@@ -54,6 +55,8 @@ private:
 
 class CWizardUploadFile : public CPanelWizardPage {
 public:
+    static constexpr int kPackagePageId = 5039;  // file kind 0
+    static constexpr int kVideoPageId = 5040;    // file kind 1
     CWizardUploadFile(wxWizard* wizard, int fileKind);
     CWizardUploadFilePanel* GetPanel() const {
         return static_cast<CWizardUploadFilePanel*>(GetSettingsPanel());

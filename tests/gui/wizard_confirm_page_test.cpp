@@ -20,23 +20,13 @@ using tavori_test::Pump;
 
 namespace {
 
-class ConfirmPage : public testing::Test {
+class ConfirmPage : public tavori_test::WizardPageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "confirmation page");
-        PanelServices s;
-        s.core = [this] { return &core_; };
-        s.nowMillis = [this] { return now_; };
-        services_ = std::make_unique<ScopedPanelServices>(s);
+        WizardPageTest::SetUp();
         record_.dhcp = 1;
         SetSettingsText(record_.serverName, "store-1");
         SetSettingsText(record_.timeZoneName, "(GMT+01:00) Amsterdam, Berlin");
-    }
-    void TearDown() override {
-        services_.reset();
-        if (frame_) frame_->Destroy();
-        Pump(50);
     }
     CWizardConfirmPanel* Make() {
         auto* p = new CWizardConfirmPanel(frame_);
@@ -48,12 +38,6 @@ protected:
     static wxListCtrl* Report(wxWindow* p) {
         return dynamic_cast<wxListCtrl*>(p->FindWindow(XRCID("IDC_KZP_REPORT")));
     }
-
-    wxFrame* frame_ = nullptr;
-    Ravlo_NAS_Dll core_;
-    int64_t now_ = 1000000;
-    std::unique_ptr<ScopedPanelServices> services_;
-    WizardSettings record_;
 };
 
 TEST_F(ConfirmPage, ReportShowsTheRecord) {

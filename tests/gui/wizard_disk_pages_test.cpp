@@ -31,21 +31,8 @@ const wxString kEraseWarning =
     "All the data on the disk drives will be erased. Please confirm to proceed the disk "
     "initialization.";
 
-class DiskPages : public testing::Test {
+class DiskPages : public tavori_test::WizardPageTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "disk page");
-        PanelServices s;
-        s.core = [this] { return &core_; };
-        s.messageBox = boxes_.Hook();
-        services_ = std::make_unique<ScopedPanelServices>(s);
-    }
-    void TearDown() override {
-        services_.reset();
-        if (frame_) frame_->Destroy();
-        Pump(50);
-    }
     // A panel of type P in the frame, filled by its init-dialog step from the scripted source.
     template <class P>
     P* Make(int slots = 2) {
@@ -72,12 +59,7 @@ protected:
         r->GetEventHandler()->ProcessEvent(e);
     }
 
-    wxFrame* frame_ = nullptr;
-    Ravlo_NAS_Dll core_;
-    MessageBoxRecorder boxes_;
-    std::unique_ptr<ScopedPanelServices> services_;
     ScriptedDiskSource source_;
-    WizardSettings record_;
 };
 
 TEST_F(DiskPages, ResourcesHoldTheirControls) {

@@ -28,22 +28,15 @@ using tavori_test::ScratchFiles;
 
 namespace {
 
-class FirmwarePage : public testing::Test {
+class FirmwarePage : public tavori_test::WizardPageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        WizardPageTest::SetUp();
         ASSERT_FALSE(files_.Dir().empty());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "firmware page");
-        PanelServices s;
-        s.core = [this] { return &core_; };
-        s.messageBox = boxes_.Hook();
-        services_ = std::make_unique<ScopedPanelServices>(s);
     }
     void TearDown() override {
         SetNoBrandSetting(0);
-        services_.reset();
-        if (frame_) frame_->Destroy();
-        Pump(50);
+        WizardPageTest::TearDown();
     }
     CWizardUpdatePanel* Make() {
         auto* p = new CWizardUpdatePanel(frame_);
@@ -75,11 +68,6 @@ protected:
     }
 
     ScratchFiles files_;
-    wxFrame* frame_ = nullptr;
-    Ravlo_NAS_Dll core_;
-    MessageBoxRecorder boxes_;
-    std::unique_ptr<ScopedPanelServices> services_;
-    WizardSettings record_;
 };
 
 TEST_F(FirmwarePage, StartsInTheWorkingDirectoryWithHints) {

@@ -25,21 +25,11 @@ using tavori_test::ScratchFiles;
 
 namespace {
 
-class UploadPages : public testing::Test {
+class UploadPages : public tavori_test::WizardPageTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "upload page");
-        PanelServices s;
-        s.core = [this] { return &core_; };
-        s.messageBox = boxes_.Hook();
-        services_ = std::make_unique<ScopedPanelServices>(s);
-    }
     void TearDown() override {
         SetNoBrandSetting(0);
-        services_.reset();
-        if (frame_) frame_->Destroy();
-        Pump(50);
+        WizardPageTest::TearDown();
     }
     CWizardUploadFilePanel* Make(int kind) {
         auto* p = new CWizardUploadFilePanel(frame_, kind);
@@ -62,11 +52,6 @@ protected:
     }
 
     ScratchFiles files_;
-    wxFrame* frame_ = nullptr;
-    Ravlo_NAS_Dll core_;
-    MessageBoxRecorder boxes_;
-    std::unique_ptr<ScopedPanelServices> services_;
-    WizardSettings record_;
 };
 
 TEST_F(UploadPages, UserPageAlwaysGoesOn) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "GuiTestSupport.h"
 #include "Packet.h"
 #include "PanelServices.h"
+#include "GuiXrcInventory.h"
 #include "Ravlo_NAS_Dll.h"
+#include "WizardSettings.h"
 
 namespace tavori_test {
 
@@ -114,5 +117,32 @@ inline void SaveScreenshot(wxWindow* window, const std::string& name) {
     EXPECT_TRUE(shot.IsOk());
     if (shot.IsOk()) EXPECT_TRUE(shot.SaveFile(WizardArtifactPath(name), wxBITMAP_TYPE_PNG));
 }
+
+// A page's panel alone in a frame, the project's resources loaded, the core, message boxes and
+// the clock of the panels replaced, and a record to store into.
+class WizardPageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LoadProjectResources());
+        frame_ = new wxFrame(nullptr, wxID_ANY, "wizard page");
+        PanelServices s;
+        s.core = [this] { return &core_; };
+        s.messageBox = boxes_.Hook();
+        s.nowMillis = [this] { return now_; };
+        services_ = std::make_unique<ScopedPanelServices>(s);
+    }
+    void TearDown() override {
+        services_.reset();
+        if (frame_) frame_->Destroy();
+        Pump(50);
+    }
+
+    wxFrame* frame_ = nullptr;
+    Ravlo_NAS_Dll core_;
+    MessageBoxRecorder boxes_;
+    int64_t now_ = 1000000;
+    std::unique_ptr<ScopedPanelServices> services_;
+    WizardSettings record_;
+};
 
 }  // namespace tavori_test

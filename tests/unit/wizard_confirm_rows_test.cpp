@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfirmCodePage.h"
 #include "ConfirmRows.h"
 #include "WizardSettings.h"
 
@@ -101,6 +102,11 @@ TEST(ConfirmRows, EverySetting) {
 
     // A code page the table does not know shows an empty value.
     EXPECT_EQ(Value(BuildConfirmReport(s, 0, NoName), "Filename Encoding"), "");
+    // The page's own namer is the code-page table.
+    EXPECT_EQ(Value(BuildConfirmReport(s, 0, ConfirmCodePageName), "Filename Encoding"),
+              "Traditional Chinese");
+    s.codePage = 1252;
+    EXPECT_EQ(Value(BuildConfirmReport(s, 0, ConfirmCodePageName), "Filename Encoding"), "");
 }
 
 TEST(ConfirmRows, ManualClock) {

@@ -1,6 +1,8 @@
 #include "ConfirmCodePage.h"
 
-// Until the code-page table is in, the number itself stands for the name.
+#include "CodePageTable.h"
+
 wxString ConfirmCodePageName(int codePage) {
-    return codePage > 0 ? wxString::Format("%d", codePage) : wxString();
+    wxString name;
+    return GetCodePageName(codePage, name);
 }

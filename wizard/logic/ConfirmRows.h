@@ -31,8 +31,8 @@ ConfirmReport BuildConfirmReport(const WizardSettings& settings, int64_t nowMill
 
 // The manual date ("MMDDYYYY") and time ("HHMMSS") taken at `captureMillis`, advanced to
 // `nowMillis`, as "YYYY-MM-DD HH:MM:SS". The device's wall clock is advanced as it is, with
-// no daylight-saving shift of this computer. "" when a field is not all digits or out of
-// range, or the result leaves the years 1 to 9999.
+// no daylight-saving shift of this computer. "" when a field is not all digits or not a real
+// date and time of the years the time page takes.
 wxString FormatManualTime(const char* date, size_t dateSize, const char* time, size_t timeSize,
                           int64_t captureMillis, int64_t nowMillis);
 
