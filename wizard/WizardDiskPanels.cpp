@@ -1,6 +1,7 @@
 #include "WizardDiskPanels.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <wx/combobox.h>
@@ -229,9 +230,7 @@ CWizardDiskPanel::CWizardDiskPanel(wxWindow* parent)
     : CWizardDiskPanelBase(parent, DiskPage::Single, wxS("IDD_WIZARD_STEP_DISK")) {}
 
 CWizardRAIDPanel::CWizardRAIDPanel(wxWindow* parent)
-    : CWizardDiskPanelBase(parent, DiskPage::Raid, wxS("IDD_WIZARD_STEP_RAID")) {
-    m_slots.slotCount = 1;  // the wizard sets 2
-}
+    : CWizardDiskPanelBase(parent, DiskPage::Raid, wxS("IDD_WIZARD_STEP_RAID")) {}
 
 CWizardRAIDAbove4BaysPanel::CWizardRAIDAbove4BaysPanel(wxWindow* parent)
     : CWizardDiskPanelBase(parent, DiskPage::RaidAbove4Bays,

@@ -110,6 +110,10 @@ inline std::string WizardArtifactPath(const std::string& name) {
 // Shows `window`'s top-level window, waits for it to be painted and saves its picture.
 inline void SaveScreenshot(wxWindow* window, const std::string& name) {
     wxWindow* top = wxGetTopLevelParent(window);
+    if (window->GetParent() == top) {  // a panel alone: fit the frame to what it shows now
+        window->Layout();
+        top->SetClientSize(window->GetBestSize());
+    }
     top->Show();
     top->Raise();
     Pump(300);
