@@ -10,28 +10,17 @@
 #include "WizardServerNamePanel.h"
 #include "WizardTimePanel.h"
 
-class CWizardServerName : public CPanelWizardPageOf<CWizardServerNamePanel> {
+// A page of the wizard's page list holding one panel of this kind.
+template <class Panel, int PageId>
+class CWizardSettingsPage : public CPanelWizardPageOf<Panel> {
 public:
-    static constexpr int kPageId = 5007;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
+    static constexpr int kPageId = PageId;
+    using CPanelWizardPageOf<Panel>::CPanelWizardPageOf;
 };
 
-class CWizardPassword : public CPanelWizardPageOf<CWizardPasswordPanel> {
-public:
-    static constexpr int kPageId = 5008;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
-
+using CWizardServerName = CWizardSettingsPage<CWizardServerNamePanel, 5007>;
+using CWizardPassword = CWizardSettingsPage<CWizardPasswordPanel, 5008>;
 // Its panel's OnPageShown restarts the clock and OnPageLeaving stops it (both bound by the
 // common wrapper).
-class CWizardTime : public CPanelWizardPageOf<CWizardTimePanel> {
-public:
-    static constexpr int kPageId = 5009;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
-
-class CWizardLanguage : public CPanelWizardPageOf<CWizardLanguagePanel> {
-public:
-    static constexpr int kPageId = 5014;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardTime = CWizardSettingsPage<CWizardTimePanel, 5009>;
+using CWizardLanguage = CWizardSettingsPage<CWizardLanguagePanel, 5014>;

@@ -200,21 +200,18 @@ TEST_F(PanelApply, ExemptModelFailureAnswerStillClearsTheTab) {
     Start({{"model", "PD-400"}});
     if (IsSkipped()) return;
     ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 21, {{"result", -1}}));
-    auto* exempt = Make<CWizardTimePanel>();
-    exempt->SetModel("PD-400");
-    exempt->InitDialog();
-    ASSERT_TRUE(exempt->Validate(false));
-    exempt->SetModified(true);
-    EXPECT_TRUE(exempt->Apply());
-    EXPECT_FALSE(exempt->IsModified());
-    // The same answer for any other model is a failure.
-    auto* other = Make<CWizardTimePanel>();
-    other->SetModel("pd-400");
-    other->InitDialog();
-    ASSERT_TRUE(other->Validate(false));
-    other->SetModified(true);
-    EXPECT_FALSE(other->Apply());
-    EXPECT_TRUE(other->IsModified());
+    // The same answer for any other model (also in another letter case) is a failure.
+    for (const char* model : {"PD-400", "pd-400"}) {
+        SCOPED_TRACE(model);
+        const bool exempt = std::string(model) == "PD-400";
+        auto* panel = Make<CWizardTimePanel>();
+        panel->SetModel(model);
+        panel->InitDialog();
+        ASSERT_TRUE(panel->Validate(false));
+        panel->SetModified(true);
+        EXPECT_EQ(panel->Apply(), exempt);
+        EXPECT_EQ(panel->IsModified(), !exempt);
+    }
 }
 
 }  // namespace

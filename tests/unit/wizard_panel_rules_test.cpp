@@ -1,7 +1,8 @@
-// The settings panels' rules without a window: the wizard record's fields, server-name messages, password rules, code-page
-// and time-zone defaults by system language (also with real generated locales), the zone lists
-// by firmware and device list, device dates, the running clock (injected time, and a zone with
-// daylight saving) and the time-server texts that may reach the device and the ping utility.
+// The settings panels' rules without a window: the wizard record's fields, server-name
+// messages, password rules, code-page and time-zone defaults by system language (also with
+// real generated locales), the zone lists by firmware and device list, device dates, the
+// running clock (injected time, and a zone with daylight saving) and the time-server texts
+// that may reach the device and the ping utility.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,13 +1,15 @@
 #include "TimeZoneTables.h"
 
-#include <cstdlib>
+#include <utility>
 
 #include <wx/intl.h>
 #include <wx/language.h>
 
 #include "PanelLanguage.h"
 
-const char* const TimeZoneTableNew[TIME_ZONE_ROWS_NEW] = {
+namespace {
+
+constexpr std::array<const char*, TIME_ZONE_ROWS_NEW> kNewRows = {{
     "(GMT-12:00) Eniwetok,Kwajalein",
     "(GMT-11:00) MidwayIsland,Samoa",
     "(GMT-10:00) Hawaii",
@@ -72,74 +74,20 @@ const char* const TimeZoneTableNew[TIME_ZONE_ROWS_NEW] = {
     "(GMT+12:00) Auckland, Wellington",
     "(GMT+12:00) Fiji, Kamchatka, Marshall Is.",
     "(GMT+12:00) Magadan",
-};
+}};
 
-// The new table without its row 34 ("(GMT+03:00) Minsk").
-const char* const TimeZoneTableOld[TIME_ZONE_ROWS_OLD] = {
-    "(GMT-12:00) Eniwetok,Kwajalein",
-    "(GMT-11:00) MidwayIsland,Samoa",
-    "(GMT-10:00) Hawaii",
-    "(GMT-09:00) Alaska",
-    "(GMT-08:00) Pacific Time(US & Canada); Tijuana",
-    "(GMT-07:00) Arizona",
-    "(GMT-07:00) Mountain Time(US & Canada)",
-    "(GMT-06:00) Central Time(US & Canada)",
-    "(GMT-06:00) Mexico City, Tegucigalpa",
-    "(GMT-06:00) Saskatchewan",
-    "(GMT-05:00) Bogota, Lima, Quito",
-    "(GMT-05:00) Eastern Time(US & Canada)",
-    "(GMT-05:00) Indiana(East)",
-    "(GMT-04:00) Atlantic Time(Canada)",
-    "(GMT-04:00) Caracas, La Paz",
-    "(GMT-04:00) Santiago",
-    "(GMT-03:30) Newfoundland",
-    "(GMT-03:00) Brasilia",
-    "(GMT-03:00) Buenos Aires, Georgetown",
-    "(GMT-02:00) Mid-Atlantic",
-    "(GMT-01:00) Azores, Cape Verde Is.",
-    "(GMT) Casablanca, Monrovia",
-    "(GMT) Greenwich Mean Time : Dublin, Edinburgh, Lisbon, London",
-    "(GMT+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna",
-    "(GMT+01:00) Belgrade, Bratislava, Budapest, Ljubljana, Prague",
-    "(GMT+01:00) Brussels, Copenhagen, Madrid, Paris, Vilnius",
-    "(GMT+01:00) Sarajevo, Skopje, Sofija, Warsaw, Zagreb",
-    "(GMT+02:00) Athens, Istanbul, Minsk",
-    "(GMT+02:00) Bucharest",
-    "(GMT+02:00) Cairo",
-    "(GMT+02:00) Harare, Pretoria",
-    "(GMT+02:00) Helsinki, Riga, Tallinn",
-    "(GMT+02:00) Israel",
-    "(GMT+03:00) Baghdad, Kuwait, Riyadh",
-    "(GMT+03:00) Nairobi",
-    "(GMT+03:30) Tehran",
-    "(GMT+04:00) Abu Dhabi, Muscat",
-    "(GMT+04:00) Baku, Tbilisi",
-    "(GMT+04:00) Moscow, St. Peterburg, Volgograd",
-    "(GMT+04:30) Kabul",
-    "(GMT+05:00) Islamabad, Karachi, Tashkent",
-    "(GMT+05:30) Bombay, Calcutta, Madras, New Delhi",
-    "(GMT+05:30) Colombo",
-    "(GMT+06:00) Almaty, Dhaka",
-    "(GMT+06:00) Yekaterinburg",
-    "(GMT+07:00) Bangkok, Hanoi, Jakarta",
-    "(GMT+08:00) Beijing, Chongqing, Hong Kong, Urumqi",
-    "(GMT+08:00) Perth",
-    "(GMT+08:00) Singapore",
-    "(GMT+08:00) Taipei",
-    "(GMT+09:00) Osaka, Sapporo, Tokyo",
-    "(GMT+09:00) Seoul",
-    "(GMT+09:30) Adelaide",
-    "(GMT+09:30) Darwin",
-    "(GMT+10:00) Brisbane",
-    "(GMT+10:00) Canberra, Melbourne, Sydney",
-    "(GMT+10:00) Guam, Port Moresby",
-    "(GMT+10:00) Hobart",
-    "(GMT+10:00) Yakutsk",
-    "(GMT+11:00) Vladivostok, Solomon Is., New Caledonia",
-    "(GMT+12:00) Auckland, Wellington",
-    "(GMT+12:00) Fiji, Kamchatka, Marshall Is.",
-    "(GMT+12:00) Magadan",
-};
+constexpr size_t kMinskRow = 34;  // the only row the old firmware does not know
+
+template <size_t... I>
+constexpr std::array<const char*, sizeof...(I)> WithoutMinsk(std::index_sequence<I...>) {
+    return {{kNewRows[I < kMinskRow ? I : I + 1]...}};
+}
+
+}  // namespace
+
+const std::array<const char*, TIME_ZONE_ROWS_NEW> TimeZoneTableNew = kNewRows;
+const std::array<const char*, TIME_ZONE_ROWS_OLD> TimeZoneTableOld =
+    WithoutMinsk(std::make_index_sequence<TIME_ZONE_ROWS_OLD>());
 
 const char* const MyanmarZoneText = wxTRANSLATE("(GMT+06:30) Myanmar");
 

@@ -6,6 +6,7 @@
 //   otherwise, no device list       -> TimeZoneTableNew (64 rows), and with firmware "4.0.5"
 //                                      the Myanmar row at 46 unless the device's flag is 1
 //   otherwise                       -> the device's own list
+#include <array>
 #include <vector>
 
 #include <wx/string.h>
@@ -14,8 +15,9 @@ constexpr int TIME_ZONE_ROWS_NEW = 64;
 constexpr int TIME_ZONE_ROWS_OLD = 63;
 constexpr int MYANMAR_ROW = 46;
 
-extern const char* const TimeZoneTableNew[TIME_ZONE_ROWS_NEW];
-extern const char* const TimeZoneTableOld[TIME_ZONE_ROWS_OLD];
+extern const std::array<const char*, TIME_ZONE_ROWS_NEW> TimeZoneTableNew;
+// The new table without its row 34 ("(GMT+03:00) Minsk").
+extern const std::array<const char*, TIME_ZONE_ROWS_OLD> TimeZoneTableOld;
 // English catalog key of the Myanmar row (the only translated zone text).
 extern const char* const MyanmarZoneText;
 
