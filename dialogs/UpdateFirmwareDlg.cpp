@@ -112,12 +112,16 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
             m_imageList = std::make_unique<wxImageList>(16, 16, true);
             for (const char* file : {"res/Checked.gif", "res/UnChecked.gif"}) {
                 const wxString path = GetAppDir() + file;
-                if (!wxFileName::FileExists(path)) continue;
-                wxImage image(path, wxBITMAP_TYPE_ANY);
+                wxImage image;
+                if (wxFileName::FileExists(path)) image.LoadFile(path, wxBITMAP_TYPE_ANY);
+                // A missing picture still takes its place: a row's picture index must draw.
+                if (!image.IsOk()) {
+                    image.Create(16, 16);
+                    image.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
+                }
                 // The generic image list splits a wider picture: exactly 16 x 16.
-                if (image.IsOk() && (image.GetWidth() != 16 || image.GetHeight() != 16))
-                    image.Rescale(16, 16);
-                if (image.IsOk()) m_imageList->Add(wxBitmap(image));
+                if (image.GetWidth() != 16 || image.GetHeight() != 16) image.Rescale(16, 16);
+                m_imageList->Add(wxBitmap(image));
             }
             m_list->SetImageList(m_imageList.get(), wxIMAGE_LIST_SMALL);
         }
