@@ -52,6 +52,11 @@ bool ValidUrl(const std::string& url)
     return (HasScheme(url, "http://") || HasScheme(url, "https://")) && PlainText(url, false);
 }
 
+bool IsCancelled(const HttpGetOptions& o)
+{
+    return (o.cancel && o.cancel->load()) || (o.cancelled && o.cancelled());
+}
+
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
 // What the callbacks saw; they stop the transfer by returning a short count.
@@ -63,7 +68,7 @@ struct Transfer {
     bool headersDone = false;
     HttpError stopReason = HttpError::None;  // set by the callback that stopped it
 
-    bool Cancelled() const { return options->cancel && options->cancel->load(); }
+    bool Cancelled() const { return IsCancelled(*options); }
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user)
@@ -261,7 +266,7 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
         if (!PlainText(h, true) || h.find(':') == std::string::npos)
             return Fail(HttpError::Other, "a request header is not one \"Name: value\" line");
     }
-    if (options.cancel && options.cancel->load())
+    if (IsCancelled(options))
         return Fail(HttpError::Cancelled, "cancelled");
 
     InitCurlOnce();
@@ -295,6 +300,8 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_PROXY, "");  // straight to the server, whatever the environment says
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A cancelled name look-up is left to finish on its own instead of being waited for.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
                      options.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);

@@ -27,6 +27,7 @@ struct HttpGetOptions {
     const std::atomic<bool>* cancel = nullptr;        // polled at least every 100 ms
     std::function<bool(const char* data, size_t n)> onBody;  // null: collect into body; false aborts
     std::function<void(uint64_t done, uint64_t total)> onProgress;  // total 0: unknown
+    std::function<bool()> cancelled;      // null: none; polled like cancel, true ends the GET
 };
 
 enum class HttpError {
