@@ -52,7 +52,7 @@ wxString UploadAddressText(uint32_t a) {
 }
 
 bool IsUsableUploadAddress(uint32_t address) {
-    return address != 0 && address != 0xFFFFFFFFu;
+    return address != 0 && address != 0xFFFFFFFFu && (address >> 24) != 127;
 }
 
 // ---- UploadSocket ------------------------------------------------------------------------
