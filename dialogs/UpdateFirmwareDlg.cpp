@@ -39,9 +39,12 @@ wxThread::ExitCode wxDownloadThread::Entry() {
     // The abort flag is set only by the dialog: a Cancel before this line still counts.
     CUpdateFirmwareDlg* dialog = m_dialog;
     if (dialog) dialog->SetJobsProgress(0, JOB_DOWNLOADING);
-    m_result = DownloadToFolder(m_url, m_folder, &m_abort, [dialog](uint32_t percent) {
-        if (dialog) dialog->SetJobsProgress(percent, JOB_DOWNLOADING);
-    });
+    m_result = DownloadToFolder(
+        m_url, m_folder, &m_abort,
+        [dialog](uint32_t percent) {
+            if (dialog) dialog->SetJobsProgress(percent, JOB_DOWNLOADING);
+        },
+        GetFirmwareDownloadLimits().download);
     m_finished.store(true);
     return nullptr;
 }
@@ -567,8 +570,8 @@ void CUpdateFirmwareDlg::DownloadEnded() {
         return;
     }
     UnzipResult unzip = UnzipResult::Ok;
-    m_downloadedImage = PrepareDownloadedImage(m_downloadFolder, result.fileName, UnzipLimits(),
-                                               &unzip);
+    m_downloadedImage = PrepareDownloadedImage(m_downloadFolder, result.fileName,
+                                               GetFirmwareDownloadLimits().unzip, &unzip);
     if (m_downloadedImage.empty()) {
         wxMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
                      wxOK | wxICON_ERROR, this);

@@ -2,16 +2,30 @@
 
 #include <unistd.h>
 
+#include <mutex>
+
 #include <wx/filename.h>
 
 #include "DownloadFolder.h"
 #include "FirmwareTrailer.h"
 #include "WireText.h"
 
-#if __has_include("HttpClient.h")
 #include "HttpClient.h"
-#define TAVORI_HAVE_HTTP_CLIENT 1
-#endif
+
+namespace {
+std::mutex g_limitsLock;
+FirmwareDownloadLimits g_limits;
+}  // namespace
+
+FirmwareDownloadLimits GetFirmwareDownloadLimits() {
+    std::lock_guard<std::mutex> lock(g_limitsLock);
+    return g_limits;
+}
+
+void SetFirmwareDownloadLimits(const FirmwareDownloadLimits& limits) {
+    std::lock_guard<std::mutex> lock(g_limitsLock);
+    g_limits = limits;
+}
 
 bool IsDownloadScheme(const wxString& url) {
     const wxString lower = url.Lower();
@@ -33,14 +47,6 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
         out.outcome = DownloadOutcome::UnsupportedScheme;
         return out;
     }
-#ifndef TAVORI_HAVE_HTTP_CLIENT
-    (void)folder;
-    (void)abort;
-    (void)onPercent;
-    (void)limits;
-    out.outcome = DownloadOutcome::NoClient;
-    return out;
-#else
     const std::string name = SafeDownloadName(url);
     const int fd = folder.CreateFile(name);
     if (fd < 0) {
@@ -100,7 +106,6 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
         folder.RemoveFile(name);
     }
     return out;
-#endif
 }
 
 wxString PrepareDownloadedImage(const PrivateDownloadFolder& folder, const std::string& fileName,

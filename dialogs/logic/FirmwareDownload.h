@@ -16,7 +16,6 @@ class PrivateDownloadFolder;
 
 enum class DownloadOutcome {
     Ok,
-    NoClient,           // this build has no HTTP client
     UnsupportedScheme,  // not http:// or https:// (any letter case)
     Failed,             // no connection, an HTTP error status, a time-out
     NoLength,           // the server did not announce the size
@@ -31,6 +30,14 @@ struct DownloadLimits {
     long connectTimeoutMs = 10000;
     long stallSeconds = 30;  // a server that sends nothing this long is given up
 };
+
+// The limits the dialog's downloads use (tests shrink them).
+struct FirmwareDownloadLimits {
+    DownloadLimits download;
+    UnzipLimits unzip;
+};
+FirmwareDownloadLimits GetFirmwareDownloadLimits();
+void SetFirmwareDownloadLimits(const FirmwareDownloadLimits& limits);  // test seam
 
 struct DownloadResult {
     DownloadOutcome outcome = DownloadOutcome::Failed;
