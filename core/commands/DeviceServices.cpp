@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kLegacyWebPort = 6000;
 constexpr int kDefaultFtpPort = 21;
 
 wxString Octets(uint32_t ip)
@@ -60,7 +59,7 @@ int Ravlo_NAS_Dll::OpenDevicePage(const wxString& macText, const char* suffix)
     int port = node.webPort;
     const bool ownPort = port != 0;
     if (!ownPort)
-        port = IsModelInGroup(ModelGroup::LegacyWebModels, node.model) ? kLegacyWebPort : 0;
+        port = IsModelInGroup(ModelGroup::LegacyWebModels, node.model) ? LEGACY_WEB_PORT : 0;
     if (port == 0)
         return 0;
     wxString url;
