@@ -62,6 +62,7 @@ protected:
         savedLimits_ = GetFirmwareDownloadLimits();
         UploadJobTiming t = savedJobs_;
         t.beforeRestartMs = 100;
+        t.restartWaitMs = 30000;
         SetUploadJobTiming(t);
         dir_ = release_test::MakeTempDir();
         ASSERT_FALSE(dir_.empty());
@@ -83,7 +84,7 @@ protected:
             nlohmann::json d = {{"mac", SimMac(i + 1)},
                                 {"name", "dev" + std::to_string(i + 1)},
                                 {"model", Model()},
-                                {"restart_quiet_s", 0.0},
+                                {"restart_quiet_s", 0.5},
                                 {"firmware", {{"reply", "2"}}},
                                 {"progress", {0, 100}}};
             nlohmann::json config = {{"reply", "unicast"}, {"devices", {d}}};

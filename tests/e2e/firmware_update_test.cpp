@@ -127,7 +127,7 @@ protected:
             nlohmann::json d = devices[i];
             d["mac"] = SimMac(int(i) + 1);
             if (!d.contains("name")) d["name"] = "dev" + std::to_string(i + 1);
-            d["restart_quiet_s"] = 0.0;
+            d["restart_quiet_s"] = 0.5;  // the announcement comes after the wait began
             nlohmann::json config;
             config["check_auth"] = true;
             config["reply"] = "unicast";
