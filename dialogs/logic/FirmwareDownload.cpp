@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <vector>
 
 #include <wx/filename.h>
 
@@ -13,6 +14,7 @@
 #include "HttpClient.h"
 
 namespace {
+constexpr size_t kWriteBlock = 1 << 20;
 std::mutex g_limitsLock;
 FirmwareDownloadLimits g_limits;
 }  // namespace
@@ -54,6 +56,24 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
         return out;
     }
     bool writeFailed = false;
+    // The body arrives in the client's small pieces: gather them and write large blocks.
+    std::vector<char> pending;
+    pending.reserve(kWriteBlock);
+    auto flush = [&]() {
+        const char* data = pending.data();
+        size_t n = pending.size();
+        while (n > 0 && !writeFailed) {
+            const ssize_t w = ::write(fd, data, n);
+            if (w <= 0) {
+                writeFailed = true;
+                break;
+            }
+            data += w;
+            n -= size_t(w);
+        }
+        pending.clear();
+        return !writeFailed;
+    };
     tavori::HttpGetOptions options;
     options.url = std::string(url.utf8_str());
     options.connectTimeoutMs = limits.connectTimeoutMs;
@@ -62,15 +82,12 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
     options.maxBodyBytes = limits.maxBytes;
     options.cancel = abort;
     options.onBody = [&](const char* data, size_t n) {
-        while (n > 0) {
-            const ssize_t w = ::write(fd, data, n);
-            if (w <= 0) {
-                writeFailed = true;
-                return false;
-            }
-            data += w;
-            n -= size_t(w);
+        if (pending.size() + n > kWriteBlock && !flush()) return false;
+        if (n >= kWriteBlock) {
+            pending.assign(data, data + n);
+            return flush();
         }
+        pending.insert(pending.end(), data, data + n);
         return true;
     };
     uint32_t lastPercent = 0;
@@ -80,6 +97,7 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
         lastPercent = p;
     };
     const tavori::HttpGetResult r = tavori::HttpGet(options);
+    if (r.error == tavori::HttpError::None) flush();
     const bool closed = ::close(fd) == 0;
     out.httpStatus = r.status;
     out.received = r.received;
