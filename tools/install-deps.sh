@@ -11,7 +11,7 @@ PKGS=(
   xvfb xauth x11-utils imagemagick
   gettext locales
   tshark wakeonlan socat netcat-openbsd nginx-light
-  libcurl4-openssl-dev libexpat1-dev
+  libcurl4-openssl-dev libexpat1-dev curl
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
