@@ -21,6 +21,7 @@
 #include "../net/ReleaseTestServers.h"
 #include "FirmwareDownload.h"
 #include "FirmwareFixtures.h"
+#include "FirmwareRig.h"
 #include "FirmwareReleaseList.h"
 #include "GuiBridge.h"
 #include "GuiTestSupport.h"
@@ -51,52 +52,23 @@ bool Exists(const std::string& path) {
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
-class FirmwareDownload : public ::testing::Test {
+class FirmwareDownload : public tavori::test::FirmwareRig {
 protected:
-    static std::string SimMac(int k) { return "02:54:56:00:00:0" + std::to_string(k); }
-    static wxString CoreMac(int k) { return wxString::Format("02-54-56-00-00-%02X", k); }
-    static std::string Model() { return FirstModelInGroup(ModelGroup::TwoBayFirmwareModels); }
-
     void SetUp() override {
-        savedJobs_ = GetUploadJobTiming();
+        FirmwareRig::SetUp();
         savedLimits_ = GetFirmwareDownloadLimits();
-        UploadJobTiming t = savedJobs_;
-        t.beforeRestartMs = 100;
-        t.restartWaitMs = 30000;
-        SetUploadJobTiming(t);
         dir_ = release_test::MakeTempDir();
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
-        SetUploadJobTiming(savedJobs_);
         SetFirmwareDownloadLimits(savedLimits_);
         CFirmwareReleaseList::GetInstance()->Clear();
-        core_.reset();
-        sims_.clear();
+        FirmwareRig::TearDown();
         release_test::RemoveTree(dir_);
     }
 
     void StartDevices(int count) {
-        if (!TestNet::Available() || !TestNet::InTestNamespace())
-            GTEST_SKIP() << "needs the private test network (tools/netrun)";
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
-        for (int i = 0; i < count; ++i) {
-            nlohmann::json d = {{"mac", SimMac(i + 1)},
-                                {"name", "dev" + std::to_string(i + 1)},
-                                {"model", Model()},
-                                {"restart_quiet_s", 0.5},
-                                {"firmware", {{"reply", "2"}}},
-                                {"progress", {0, 100}}};
-            nlohmann::json config = {{"reply", "unicast"}, {"devices", {d}}};
-            sims_.push_back(std::make_unique<SimulatedDevices>(config, SimOptions::InDevice(i)));
-            ASSERT_TRUE(sims_.back()->Ready()) << sims_.back()->Error();
-        }
-        core_ = std::make_unique<Ravlo_NAS_Dll>();
-        core_->SetUiBridge(&bridge_);
-        core_->Refresh();
-        ASSERT_TRUE(PumpUntil([&] { return core_->GetServerCount() == count; }, 10000));
-        Pump(500);
-        for (int i = 1; i <= count; ++i) core_->SetServerAccount(CoreMac(i), "admin", "admin");
+        FirmwareRig::StartDevices(std::vector<nlohmann::json>(size_t(count), UpdatingDevice()));
     }
 
     // The release list: the model's entry points at `url`.
@@ -142,10 +114,7 @@ protected:
             wxCommandEvent pick(wxEVT_RADIOBUTTON, radio->GetId());
             pick.SetEventObject(radio);
             radio->GetEventHandler()->ProcessEvent(pick);
-            wxWindow* start = dlg->FindWindow(XRCID("IDC_START"));
-            wxCommandEvent click(wxEVT_BUTTON, start->GetId());
-            click.SetEventObject(start);
-            start->GetEventHandler()->ProcessEvent(click);
+            Click(dlg, XRCID("IDC_START"));
             run.folder = dlg->DownloadFolder().Path();
             auto* cancel = wxDynamicCast(dlg->FindWindow(wxID_CANCEL), wxButton);
             run.ended = PumpUntil([&] { return cancel->GetLabel() == "Close"; }, 60000);
@@ -175,10 +144,6 @@ protected:
         return n;
     }
 
-    std::vector<std::unique_ptr<SimulatedDevices>> sims_;
-    std::unique_ptr<Ravlo_NAS_Dll> core_;
-    GuiBridge bridge_;
-    UploadJobTiming savedJobs_;
     FirmwareDownloadLimits savedLimits_;
     std::string dir_;
 };
@@ -291,13 +256,11 @@ TEST_F(FirmwareDownload, CancelDuringAStalledDownload) {
         radio->SetValue(true);
         wxCommandEvent pick(wxEVT_RADIOBUTTON, radio->GetId());
         radio->GetEventHandler()->ProcessEvent(pick);
-        wxCommandEvent click(wxEVT_BUTTON, XRCID("IDC_START"));
-        dlg->FindWindow(XRCID("IDC_START"))->GetEventHandler()->ProcessEvent(click);
+        Click(dlg, XRCID("IDC_START"));
         folder = dlg->DownloadFolder().Path();
         Pump(1500);
         const auto start = std::chrono::steady_clock::now();
-        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-        dlg->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+        Click(dlg, wxID_CANCEL);
         tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - start)
                           .count());

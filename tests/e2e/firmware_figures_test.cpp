@@ -26,6 +26,7 @@
 #include "DownloadFolder.h"
 #include "FirmwareDownload.h"
 #include "FirmwareFixtures.h"
+#include "FirmwareRig.h"
 #include "GuiBridge.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -84,33 +85,12 @@ private:
     std::thread thread_;
 };
 
-class FirmwareFigures : public ::testing::Test {
+class FirmwareFigures : public tavori::test::FirmwareRig {
 protected:
-    static std::string SimMac(int k) { return "02:54:56:00:00:0" + std::to_string(k); }
-    static wxString CoreMac(int k) { return wxString::Format("02-54-56-00-00-%02X", k); }
-    static std::string Model() { return FirstModelInGroup(ModelGroup::TwoBayFirmwareModels); }
-
     void StartDevices(int count, double rate) {
-        if (!TestNet::Available() || !TestNet::InTestNamespace())
-            GTEST_SKIP() << "needs the private test network (tools/netrun)";
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
-        for (int i = 0; i < count; ++i) {
-            nlohmann::json d = {{"mac", SimMac(i + 1)},
-                                {"name", "dev" + std::to_string(i + 1)},
-                                {"model", Model()},
-                                {"restart_quiet_s", 0.5},
-                                {"firmware", {{"reply", "2"}, {"throttle_bps", rate}}},
-                                {"progress", {0, 100}}};
-            nlohmann::json config = {{"reply", "unicast"}, {"devices", {d}}};
-            sims_.push_back(std::make_unique<SimulatedDevices>(config, SimOptions::InDevice(i)));
-            ASSERT_TRUE(sims_.back()->Ready()) << sims_.back()->Error();
-        }
-        core_ = std::make_unique<Ravlo_NAS_Dll>();
-        core_->SetUiBridge(&bridge_);
-        core_->Refresh();
-        ASSERT_TRUE(PumpUntil([&] { return core_->GetServerCount() == count; }, 10000));
-        Pump(500);
-        for (int i = 1; i <= count; ++i) core_->SetServerAccount(CoreMac(i), "admin", "admin");
+        nlohmann::json d = UpdatingDevice();
+        d["firmware"]["throttle_bps"] = rate;
+        FirmwareRig::StartDevices(std::vector<nlohmann::json>(size_t(count), d));
     }
 
     // One update run through the dialog: seconds from Start to the summary.
@@ -121,15 +101,11 @@ protected:
             auto* box = wxDynamicCast(dlg->FindWindow(XRCID("IDC_GROUP_UPDATE")), wxCheckBox);
             box->SetValue(group);
             dlg->FillServerList(group);
-            auto* path = wxDynamicCast(dlg->FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
-            path->ChangeValue(wxString::FromUTF8(image));
-            wxCommandEvent enter(wxEVT_TEXT_ENTER, path->GetId());
-            path->GetEventHandler()->ProcessEvent(enter);
+            SetPath(dlg, image);
             const auto t0 = Clock::now();
             {
                 LatencyProbe probe;
-                wxCommandEvent click(wxEVT_BUTTON, XRCID("IDC_START"));
-                dlg->FindWindow(XRCID("IDC_START"))->GetEventHandler()->ProcessEvent(click);
+                Click(dlg, XRCID("IDC_START"));
                 PumpUntil([&] { return !dlg->IsUpdating(); }, 120000);
                 seconds = Since(t0);
                 Pump(50);
@@ -146,20 +122,12 @@ protected:
         return seconds;
     }
 
-    std::vector<std::unique_ptr<SimulatedDevices>> sims_;
-    std::unique_ptr<Ravlo_NAS_Dll> core_;
-    GuiBridge bridge_;
 };
 
 TEST_F(FirmwareFigures, DISABLED_FourThrottledDevicesAgainstOne) {
     constexpr double kRate = 4e6;  // bytes per second per receiver
     ASSERT_NO_FATAL_FAILURE(StartDevices(4, kRate));
     if (IsSkipped()) return;
-    const UploadJobTiming saved = GetUploadJobTiming();
-    UploadJobTiming t = saved;
-    t.beforeRestartMs = 100;
-    t.restartWaitMs = 30000;
-    SetUploadJobTiming(t);
     const std::string image = release_test::MakeTempDir() + "/fw.img";
     ASSERT_TRUE(tavori::test::WriteBytes(
         image, tavori::test::FirmwareImageBytes(16 << 20, Model(), "3.6.0")));
@@ -173,7 +141,6 @@ TEST_F(FirmwareFigures, DISABLED_FourThrottledDevicesAgainstOne) {
                 "%.1f ms (one), %.1f ms (four)\n",
                 kRate / 1e6, one, four, four / one, uploads, latencyOne, latencyFour);
     EXPECT_EQ(uploads, 5u);
-    SetUploadJobTiming(saved);
     release_test::RemoveTree(image.substr(0, image.rfind('/')));
 }
 

@@ -19,6 +19,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "FirmwareFixtures.h"
+#include "FirmwareRig.h"
 #include "GuiBridge.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -94,55 +95,17 @@ struct Responder {
     }
 };
 
-class FirmwareUpdate : public ::testing::Test {
+class FirmwareUpdate : public tavori::test::FirmwareRig {
 protected:
-    static std::string SimMac(int k) { return "02:54:56:00:00:0" + std::to_string(k); }
-    static wxString CoreMac(int k) { return wxString::Format("02-54-56-00-00-%02X", k); }
-    static std::string Model() { return FirstModelInGroup(ModelGroup::TwoBayFirmwareModels); }
-
     void SetUp() override {
-        savedJobTiming_ = GetUploadJobTiming();
+        FirmwareRig::SetUp();
         char tmpl[] = "/tmp/tavori-fwtest-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        UploadJobTiming t = savedJobTiming_;
-        t.beforeRestartMs = 100;
-        t.restartWaitMs = 30000;
-        SetUploadJobTiming(t);
     }
     void TearDown() override {
-        SetProtocolTimeScale(1.0);
-        SetUploadJobTiming(savedJobTiming_);
-        core_.reset();
-        sims_.clear();
+        FirmwareRig::TearDown();
         tavori::test::RunCommand({"rm", "-rf", dir_});
-    }
-
-    // Device k (from 1) runs alone in device namespace k; all are listed by the core.
-    void StartDevices(const std::vector<nlohmann::json>& devices) {
-        if (!TestNet::Available() || !TestNet::InTestNamespace())
-            GTEST_SKIP() << "needs the private test network (tools/netrun)";
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
-        for (size_t i = 0; i < devices.size(); ++i) {
-            nlohmann::json d = devices[i];
-            d["mac"] = SimMac(int(i) + 1);
-            if (!d.contains("name")) d["name"] = "dev" + std::to_string(i + 1);
-            d["restart_quiet_s"] = 0.5;  // the announcement comes after the wait began
-            nlohmann::json config;
-            config["check_auth"] = true;
-            config["reply"] = "unicast";
-            config["devices"] = nlohmann::json::array({d});
-            sims_.push_back(std::make_unique<SimulatedDevices>(config, SimOptions::InDevice(int(i))));
-            ASSERT_TRUE(sims_.back()->Ready()) << sims_.back()->Error();
-        }
-        core_ = std::make_unique<Ravlo_NAS_Dll>();
-        core_->SetUiBridge(&bridge_);
-        core_->Refresh();
-        ASSERT_TRUE(PumpUntil([&] { return core_->GetServerCount() == int(devices.size()); },
-                              10000));
-        Pump(500);  // the search's later answers
-        for (size_t i = 0; i < devices.size(); ++i)
-            core_->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
     }
 
     std::string Image(const std::string& model, size_t body = 3 << 20) {
@@ -151,21 +114,6 @@ protected:
         return path;
     }
 
-    static void SetPath(CUpdateFirmwareDlg* dlg, const std::string& path) {
-        auto* box = wxDynamicCast(dlg->FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
-        ASSERT_TRUE(box);
-        box->ChangeValue(wxString::FromUTF8(path));
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
-        enter.SetEventObject(box);
-        box->GetEventHandler()->ProcessEvent(enter);
-    }
-    static void Click(wxDialog* dlg, int id) {
-        wxWindow* w = dlg->FindWindow(id);
-        ASSERT_TRUE(w);
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(w);
-        w->GetEventHandler()->ProcessEvent(click);
-    }
     static wxListCtrl* List(wxDialog* dlg) {
         return wxDynamicCast(dlg->FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
     }
@@ -207,10 +155,6 @@ protected:
         return n;
     }
 
-    std::vector<std::unique_ptr<SimulatedDevices>> sims_;
-    std::unique_ptr<Ravlo_NAS_Dll> core_;
-    GuiBridge bridge_;
-    UploadJobTiming savedJobTiming_;
     std::string dir_;
 };
 
