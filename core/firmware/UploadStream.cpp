@@ -47,19 +47,28 @@ void SetCork(int fd, bool on) {
 // Sends `count` bytes of the file at `offset` straight from the page cache (no copy through
 // this process). 0 on success; EINVAL/ENOSYS when the file cannot be sent this way; EIO when
 // the file ended early; another errno on a socket error; ETIMEDOUT without room in time.
-int SendFileBlock(int socketFd, int fileFd, off_t& offset, size_t count, int timeoutMs) {
+// While the receiver takes nothing, the wait for room is cut into slices so that a cancel is
+// noticed (ECANCELED) without waiting for the whole write time-out.
+int SendFileBlock(int socketFd, int fileFd, off_t& offset, size_t count, int timeoutMs,
+                  const UploadProgress& progress) {
+    constexpr int kSliceMs = 100;
+    int waitedMs = 0;
     while (count > 0) {
         const ssize_t n = ::sendfile(socketFd, fileFd, &offset, count);
         if (n > 0) {
             count -= size_t(n);
+            waitedMs = 0;
             continue;
         }
         if (n == 0) return EIO;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-        const int ev = PollFor(socketFd, POLLOUT, timeoutMs);
-        if (ev == 0) return ETIMEDOUT;
+        if (waitedMs >= timeoutMs) return ETIMEDOUT;
+        const int slice = std::min(kSliceMs, timeoutMs - waitedMs);
+        const int ev = PollFor(socketFd, POLLOUT, slice);
         if (ev < 0) return -ev;
+        if (ev == 0) waitedMs += slice;
+        if (progress.Cancelled()) return ECANCELED;
     }
     return 0;
 }
@@ -264,7 +273,8 @@ int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevic
         const size_t want = size_t(std::min<uint64_t>(UPLOAD_BLOCK_SIZE, length - sent));
         if (useSendfile) {
             const int err = SendFileBlock(socket.Descriptor(), file.Descriptor(), offset, want,
-                                          timing.ioTimeoutMs);
+                                          timing.ioTimeoutMs, progress);
+            if (err == ECANCELED) break;
             if (err == EINVAL || err == ENOSYS) {
                 useSendfile = false;
                 if (::lseek(file.Descriptor(), offset, SEEK_SET) != offset) return -1;
