@@ -1,6 +1,7 @@
 #include "AppDeviceDialogs.h"
 
 #include "Ravlo_NAS_Dll.h"
+#include "UpdateFirmwareDlg.h"
 
 AppDeviceDialogs& GetAppDeviceDialogs() {
     static AppDeviceDialogs dialogs;
@@ -19,6 +20,6 @@ int AppDeviceDialogs::RunWizard(Ravlo_NAS_Dll&, const WizardRequest&) {
     return WAIT_RESULT_CANCEL;
 }
 
-int AppDeviceDialogs::ShowFirmwareUpdate(Ravlo_NAS_Dll&, const wxString&) {
-    return WAIT_RESULT_CANCEL;
+int AppDeviceDialogs::ShowFirmwareUpdate(Ravlo_NAS_Dll& core, const wxString& macText) {
+    return RunFirmwareUpdateDialog(core, macText);
 }

@@ -40,9 +40,21 @@ if [ "${1:-}" = "--inside" ]; then
   mkdir -p "$work/www/Generic"
   cat >"$work/www/Generic/FirmwareReleaseG.xml" <<'XML'
 <docRoot><storage>
-  <model><modelName>HR-210</modelName><firmware><version>3.52</version><buildNumber>20261201</buildNumber></firmware></model>
+  <model><modelName>HR-210</modelName><firmware><version>3.52</version><buildNumber>20261201</buildNumber><downloadURL>http://download.ravlo.example/Generic/HR-210_3.52.zip</downloadURL></firmware></model>
 </storage></docRoot>
 XML
+  # A firmware image for the two HR-210 servers (a body, then the 74-byte trailer): zipped for
+  # the automatic update, and in the stage's Firmware/ folder for the manual one.
+  mkdir -p "$build/stage/Firmware"
+  python3 - "$work/www/Generic/HR-210_3.52.zip" "$build/stage/Firmware/HR-210_3.52.img" <<'PY'
+import os, sys, zipfile
+trailer = b"kelvod".ljust(10, b"\0") + b"HR-210".ljust(16, b"\0") + b"3.52".ljust(16, b"\0") + bytes(32)
+image = os.urandom(4 << 20) + trailer
+with open(sys.argv[2], "wb") as f:
+    f.write(image)
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("HR-210_3.52.img", image)
+PY
   python3 -m http.server 80 --bind "$TAVORI_NET_HOST_IP" --directory "$work/www" >/dev/null 2>&1 &
   pids+=($!)
   sleep 1

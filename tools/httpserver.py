@@ -21,6 +21,14 @@ Modes:
     slow               200 with Content-Length, the body in --chunk bytes every --delay s
     oversize           200 with Content-Length --size and that many bytes
     oversize-nolength  --size bytes without Content-Length, then close
+    endless-header     a status line, then one header line that never ends (--chunk bytes
+                       every --delay s, 0: as fast as the client takes them)
+    many-headers       a status line, then header lines that never end
+    headers-only       200 with Content-Length and the headers; no body, the connection
+                       stays open
+    short-length       Content-Length larger than the body, then close
+    nested             200 with a release list opening --size elements that never close
+    drip-headers       the status line and headers one byte every --delay s
 
 Each request is logged as it arrived: the request line, one "Name: value" line per header,
 then an empty line.
@@ -148,6 +156,45 @@ def answer(conn, args, body):
             sent += len(piece)
 
 
+def stream(conn, piece, args):
+    """Sends `piece` again and again until the client goes or the server stops."""
+    while not stop.is_set():
+        if not send(conn, piece):
+            return
+        if args.delay > 0:
+            time.sleep(args.delay)
+
+
+def hostile(conn, args, body):
+    """The hostile-server modes; False when `mode` is none of them."""
+    mode = args.mode
+    xml = [("Content-Type", "text/xml")]
+    if mode == "endless-header":
+        if send(conn, b"HTTP/1.1 200 OK\r\nX-Endless: "):
+            stream(conn, b"a" * (args.chunk if args.delay > 0 else 65536), args)
+    elif mode == "many-headers":
+        if send(conn, b"HTTP/1.1 200 OK\r\n"):
+            stream(conn, b"".join(b"X-Many-%d: value\r\n" % i for i in range(1000)), args)
+    elif mode == "headers-only":
+        send(conn, head("200 OK", xml + [("Content-Length", max(len(body), 1000))]))
+        hold(conn)
+    elif mode == "short-length":
+        send(conn, head("200 OK", xml + [("Content-Length", len(body) + 1000), ("Connection", "close")]) + body)
+    elif mode == "nested":
+        if send(conn, head("200 OK", xml + [("Connection", "close")]) +
+                b'<?xml version="1.0" encoding="UTF-8"?>\n<FirmwareRelease>'):
+            send(conn, b"<a>" * args.size)
+    elif mode == "drip-headers":
+        for byte in head("200 OK", xml + [("Content-Length", len(body))]):
+            if stop.is_set() or not send(conn, bytes([byte])):
+                return True
+            time.sleep(args.delay)
+        send(conn, body)
+    else:
+        return False
+    return True
+
+
 def serve_one(conn, args, body):
     try:
         conn.settimeout(30)
@@ -155,7 +202,8 @@ def serve_one(conn, args, body):
         if req is None:
             return
         log_request(args.log, req)
-        answer(conn, args, body)
+        if not hostile(conn, args, body):
+            answer(conn, args, body)
     finally:
         try:
             conn.shutdown(socket.SHUT_RDWR)

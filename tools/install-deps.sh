@@ -11,6 +11,7 @@ PKGS=(
   xvfb xauth x11-utils imagemagick
   gettext locales tzdata
   tshark wakeonlan socat netcat-openbsd nginx-light
+  libcurl4-openssl-dev libexpat1-dev curl
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <netinet/tcp.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,42 @@ int PollFor(int fd, short events, int timeoutMs) {
     }
 }
 
+// Holds back partial segments while the data is sent block by block; the last block's cork is
+// pulled out so the device gets everything at once.
+void SetCork(int fd, bool on) {
+    const int value = on ? 1 : 0;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+}
+
+// Sends `count` bytes of the file at `offset` straight from the page cache (no copy through
+// this process). 0 on success; EINVAL/ENOSYS when the file cannot be sent this way; EIO when
+// the file ended early; another errno on a socket error; ETIMEDOUT without room in time.
+// While the receiver takes nothing, the wait for room is cut into slices so that a cancel is
+// noticed (ECANCELED) without waiting for the whole write time-out.
+int SendFileBlock(int socketFd, int fileFd, off_t& offset, size_t count, int timeoutMs,
+                  const UploadProgress& progress) {
+    constexpr int kSliceMs = 100;
+    int waitedMs = 0;
+    while (count > 0) {
+        const ssize_t n = ::sendfile(socketFd, fileFd, &offset, count);
+        if (n > 0) {
+            count -= size_t(n);
+            waitedMs = 0;
+            continue;
+        }
+        if (n == 0) return EIO;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+        if (waitedMs >= timeoutMs) return ETIMEDOUT;
+        const int slice = std::min(kSliceMs, timeoutMs - waitedMs);
+        const int ev = PollFor(socketFd, POLLOUT, slice);
+        if (ev < 0) return -ev;
+        if (ev == 0) waitedMs += slice;
+        if (progress.Cancelled()) return ECANCELED;
+    }
+    return 0;
+}
+
 }  // namespace
 
 UploadTiming GetUploadTiming() {
@@ -52,14 +90,16 @@ wxString UploadAddressText(uint32_t a) {
 }
 
 bool IsUsableUploadAddress(uint32_t address) {
-    return address != 0 && address != 0xFFFFFFFFu;
+    return address != 0 && address != 0xFFFFFFFFu && (address >> 24) != 127;
 }
 
 // ---- UploadSocket ------------------------------------------------------------------------
 
 bool UploadSocket::Connect(uint32_t address, int port, int timeoutMs) {
     Close();
-    if (!IsUsableUploadAddress(address) || port <= 0 || port > 65535) return false;
+    // The address search keeps this computer's own and loopback addresses out; the socket
+    // itself refuses only the two that never name one peer.
+    if (address == 0 || address == 0xFFFFFFFFu || port <= 0 || port > 65535) return false;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_in to{};
@@ -221,17 +261,37 @@ int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevic
     progress.Store(5);
     if (progress.Cancelled()) return -2;
 
+    // Each block goes out with sendfile: the same blocks, progress steps and cancel points as
+    // a read-and-write loop, without copying the image through this process. A file that
+    // cannot be sent that way falls back to reading it.
     uint8_t buffer[UPLOAD_BLOCK_SIZE];
     uint64_t sent = 0;
+    off_t offset = 0;
+    bool useSendfile = true;
+    SetCork(socket.Descriptor(), true);
     while (sent < length) {
         const size_t want = size_t(std::min<uint64_t>(UPLOAD_BLOCK_SIZE, length - sent));
-        const long got = file.Read(buffer, want);
-        // The device expects exactly the announced length: a file that shrank or cannot be
-        // read ends the upload as a failure, never as a shorter stream.
-        if (got <= 0) return -1;
-        sent += uint64_t(got);
-        // MSG_MORE while data follows: blocks travel in full-size segments.
-        if (WriteAll(socket, buffer, size_t(got), sent < length) != 0) return -1;
+        if (useSendfile) {
+            const int err = SendFileBlock(socket.Descriptor(), file.Descriptor(), offset, want,
+                                          timing.ioTimeoutMs, progress);
+            if (err == ECANCELED) break;
+            if (err == EINVAL || err == ENOSYS) {
+                useSendfile = false;
+                if (::lseek(file.Descriptor(), offset, SEEK_SET) != offset) return -1;
+                continue;
+            }
+            // The device expects exactly the announced length: a file that shrank or cannot
+            // be read ends the upload as a failure, never as a shorter stream.
+            if (err != 0) return -1;
+            sent = uint64_t(offset);
+        } else {
+            const long got = file.Read(buffer, want);
+            if (got <= 0) return -1;
+            sent += uint64_t(got);
+            offset += off_t(got);
+            if (WriteAll(socket, buffer, size_t(got), sent < length) != 0) return -1;
+        }
+        if (sent >= length) SetCork(socket.Descriptor(), false);
         progress.Raise(progress.Mapped(sent, length));
         if (progress.Cancelled()) break;
     }

@@ -33,7 +33,8 @@ void SetUploadTiming(const UploadTiming& timing);  // test seam
 
 // "%d.%d.%d.%d" of an address whose first octet is the most significant byte.
 wxString UploadAddressText(uint32_t address);
-// 0.0.0.0 and 255.255.255.255 reach the local host on Linux: never a device's address.
+// 0.0.0.0, 255.255.255.255 and 127.x.x.x reach the local host on Linux: never a device's
+// address.
 bool IsUsableUploadAddress(uint32_t address);
 
 // One TCP connection to a receiver; closed by the destructor.

@@ -1,42 +1,36 @@
 #include "ReleaseFetchHttp.h"
 
 #include <atomic>
-#include <chrono>
-#include <memory>
+#include <string>
+#include <utility>
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
-#include <wx/protocol/http.h>
-#include <wx/sckaddr.h>
-#include <wx/socket.h>
-#include <wx/stream.h>
+#include "HttpClient.h"
+#include "ServerNames.h"
 
 namespace {
 
 std::atomic<long> g_fetchTimeoutSeconds{10};
 
-// A Content-Length value as a number; false when it is not plain decimal digits. Values
-// beyond the cap are only reported as "too big", so overflow cannot matter.
-bool ParseContentLength(const wxString& text, size_t cap, size_t* length, bool* tooBig)
+HttpGetStatus StatusOf(const tavori::HttpGetResult& r)
 {
-    wxString t = text;
-    t.Trim(true).Trim(false);
-    if (t.empty())
-        return false;
-    size_t value = 0;
-    *tooBig = false;
-    for (wxUniChar c : t) {
-        if (c < '0' || c > '9')
-            return false;
-        if (!*tooBig) {
-            value = value * 10 + size_t(c.GetValue() - '0');
-            if (value > cap)
-                *tooBig = true;
-        }
+    using tavori::HttpError;
+    switch (r.error) {
+    case HttpError::None: return HttpGetStatus::Ok;
+    case HttpError::Cancelled: return HttpGetStatus::Cancelled;
+    case HttpError::BodyTooLarge: return HttpGetStatus::TooLarge;
+    case HttpError::Timeout:
+    case HttpError::ShortBody: return r.status != 0 ? HttpGetStatus::ReadFailed : HttpGetStatus::ConnectFailed;
+    case HttpError::Status:
+        // A redirect is not followed; as with the toolkit's client, a 3xx answer counts as
+        // text that arrived (it never parses as a list).
+        return r.status >= 300 && r.status <= 399 ? HttpGetStatus::Ok : HttpGetStatus::BadStatus;
+    case HttpError::BadUrl: return HttpGetStatus::LookupFailed;
+    case HttpError::Connect:
+    case HttpError::HeaderTooLarge:
+    case HttpError::Aborted:
+    case HttpError::Other: return HttpGetStatus::ConnectFailed;
     }
-    *length = value;
-    return true;
+    return HttpGetStatus::ConnectFailed;
 }
 
 }  // namespace
@@ -60,114 +54,33 @@ const char* HttpGetStatusName(HttpGetStatus status)
 
 HttpGetResult HttpGetBounded(const HttpGetRequest& request)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(request.overallSeconds);
-    auto cancelled = [&request] { return request.cancelled && request.cancelled(); };
-
     HttpGetResult result;
-    if (cancelled()) {
-        result.status = HttpGetStatus::Cancelled;
-        return result;
-    }
-    wxHTTP http;
-    // Blocking mode: this runs on a worker thread, where the socket must not register with
-    // the GUI thread's event loop.
-    http.SetFlags(wxSOCKET_BLOCK);
-    http.SetTimeout(request.timeoutSeconds);
-    http.Notify(false);
-    for (const auto& header : request.headers)
-        http.SetHeader(header.first, header.second);
-
-    // Looks the name up and sets "Host"; the connection itself is made by GetInputStream.
-    if (!http.Connect(request.host, request.port)) {
+    // Nothing that could change what the URL says.
+    if (!IsPlainHostName(request.host)) {
         result.status = HttpGetStatus::LookupFailed;
         return result;
     }
-    if (cancelled()) {
-        result.status = HttpGetStatus::Cancelled;
-        return result;
-    }
-    std::unique_ptr<wxInputStream> in(http.GetInputStream(request.path));
-    result.httpStatus = http.GetResponse();
-    if (!in) {
-        result.status = http.GetError() == wxPROTO_NOFILE ? HttpGetStatus::BadStatus
-                                                          : HttpGetStatus::ConnectFailed;
-        return result;
-    }
+    const long timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : 10;
+    tavori::HttpGetOptions options;
+    options.url = "http://" + request.host.ToStdString();
+    if (request.port != 80)
+        options.url += ":" + std::to_string(request.port);
+    options.url += request.path.ToStdString();
+    for (const auto& header : request.headers)
+        options.headers.push_back(header.first.ToStdString() + ": " + header.second.ToStdString());
+    options.http10 = true;
+    options.connectTimeoutMs = timeout * 1000;
+    // The 10-second socket time-out: any wait without a byte ends the fetch.
+    options.lowSpeedLimitBytes = 1;
+    options.lowSpeedSeconds = timeout;
+    options.totalTimeoutMs = (request.overallSeconds > 0 ? request.overallSeconds : 6 * timeout) * 1000;
+    options.maxBodyBytes = request.maxBodyBytes;
+    options.cancelled = request.cancelled;
 
-    size_t expected = 0;
-    bool tooBig = false;
-    const bool haveLength =
-        ParseContentLength(http.GetHeader("Content-Length"), request.maxBodyBytes, &expected, &tooBig);
-    if (haveLength && tooBig) {
-        result.status = HttpGetStatus::TooLarge;
-        return result;
-    }
-
-    // Body reads wait in short steps, so that a stop request is seen within about a second;
-    // the body fails when no byte arrives for the whole socket time-out. (A blocking
-    // socket's reads would otherwise wait for ever: the short receive time-out hands each
-    // wait back to the toolkit's own, now one-second, wait.)
-    timeval slice{0, 250000};
-    http.SetOption(SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
-    http.SetTimeout(1);
-    const auto idleLimit = std::chrono::seconds(request.timeoutSeconds);
-    Clock::time_point lastByte = Clock::now();
-
-    char buffer[16384];
-    bool closed = false;
-    for (;;) {
-        if (haveLength && result.body.size() >= expected)
-            break;
-        if (cancelled()) {
-            result.status = HttpGetStatus::Cancelled;
-            result.body.clear();
-            return result;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now > deadline || now - lastByte >= idleLimit) {
-            result.status = HttpGetStatus::ReadFailed;
-            result.body.clear();
-            return result;
-        }
-        // Never ask for more than the announced length: the client would wait for bytes a
-        // keep-alive server never sends.
-        size_t want = sizeof buffer;
-        if (haveLength && expected - result.body.size() < want)
-            want = expected - result.body.size();
-        in->Read(buffer, want);
-        const size_t got = in->LastRead();
-        if (got > 0) {
-            if (result.body.size() + got > request.maxBodyBytes) {
-                result.status = HttpGetStatus::TooLarge;
-                result.body.clear();
-                return result;
-            }
-            result.body.append(buffer, got);
-            lastByte = Clock::now();
-        }
-        const bool waitEnded = http.Error() && http.LastError() == wxSOCKET_TIMEDOUT;
-        if (in->GetLastError() != wxSTREAM_NO_ERROR || got == 0) {
-            if (!waitEnded) {
-                closed = true;  // end of the stream or a broken connection
-                break;
-            }
-            in->Reset();  // only a one-second wait ended: keep reading
-        }
-    }
-
-    // With a length, the body is complete when all of it arrived; without one, when the
-    // server closed the connection (a time-out is no end of the body).
-    bool complete;
-    if (haveLength)
-        complete = result.body.size() == expected;
-    else
-        complete = closed;
-    if (!complete) {
-        result.status = HttpGetStatus::ReadFailed;
-        result.body.clear();
-        return result;
-    }
-    result.status = HttpGetStatus::Ok;
+    tavori::HttpGetResult got = tavori::HttpGet(options);
+    result.status = StatusOf(got);
+    result.httpStatus = static_cast<int>(got.status);
+    if (got.error == tavori::HttpError::None)
+        result.body = std::move(got.body);
     return result;
 }

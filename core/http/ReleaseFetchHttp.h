@@ -1,9 +1,7 @@
-// One bounded HTTP GET through the toolkit's client (wxHTTP: an HTTP/1.0 request line, the
-// given headers and "Host"). Used by the release-list threads; runs on a worker thread.
-//
-// wxSocketBase::Initialize() must have run on the main thread before the first call (the
-// application does it at start-up; the fetch starters do it too when they run on the main
-// thread).
+// One bounded HTTP GET for the release-list threads (an HTTP/1.0 request line, the given
+// headers and "Host"), over the bounded client of HttpClient.h; runs on a worker thread.
+// Every wait for the server (connect, each stretch without a byte) is capped by the time-out,
+// the whole exchange by overallSeconds, and a stop request is seen within about 100 ms.
 #pragma once
 
 #include <cstddef>
@@ -22,16 +20,16 @@ struct HttpGetRequest {
     unsigned short port = 80;
     wxString path;
     std::vector<std::pair<wxString, wxString>> headers;  // "Host" is added by the client
-    long timeoutSeconds = 10;                            // each connect, read and write
-    long overallSeconds = 60;                            // the whole exchange
+    long timeoutSeconds = 10;                            // the connect; any wait without a byte
+    long overallSeconds = 0;                             // the whole exchange (0: 6 x timeout)
     size_t maxBodyBytes = RELEASE_LIST_MAX_BYTES;
     std::function<bool()> cancelled;                     // polled between reads; may be empty
 };
 
 enum class HttpGetStatus {
-    Ok,             // status 1xx-3xx and the whole body read
+    Ok,             // status 2xx and the whole body read, or 1xx/3xx (no body: never followed)
     LookupFailed,   // the host name did not resolve
-    ConnectFailed,  // refused, timed out, or no usable status line and headers
+    ConnectFailed,  // refused, timed out, or no usable status line and headers (or too many)
     BadStatus,      // a status outside 1xx-3xx
     ReadFailed,     // the body timed out or ended before its Content-Length
     TooLarge,       // the body is larger than maxBodyBytes

@@ -14,7 +14,8 @@
 // handlers expect a wxTimerEvent. (A program without the GUI library, such as a core test,
 // gets wxThreadEvents instead: see MakeReleaseEvent.)
 //
-// Both are HTTP/1.0 GETs on port 80 with a 10-second socket time-out to the servers of
+// Both are HTTP/1.0 GETs on port 80 with a 10-second time-out (connect, and any wait
+// without a byte; a minute for the whole exchange) to the servers of
 // ServerNames.h. The receiving window must call DetachReleaseTarget(this) at the start of its
 // destructor (ReleaseFetchTarget.h); a thread then posts nothing to it.
 //
@@ -90,10 +91,10 @@ private:
 };
 
 // Exit: asks every running fetch to stop and waits for them to end, at most
-// `timeoutMs` (a fetch blocked in a socket wait ends within its time-out), then joins and
+// `timeoutMs` (a fetch sees the request within about 100 ms, whatever it waits for), then joins and
 // deletes the firmware-list threads that have ended. Returns whether none is left. Fetches
 // started afterwards end at once without posting. GUI thread.
-bool StopReleaseFetches(long timeoutMs = 15000);
+bool StopReleaseFetches(long timeoutMs = 2000);
 // Number of fetch threads between the start of their work and their end.
 int RunningReleaseFetches();
 // Lets fetches run again after StopReleaseFetches (tests).

@@ -4,9 +4,61 @@
 #include <cstring>
 #include <string>
 
+#include <expat.h>
+
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
+
+namespace {
+
+struct DepthCount {
+    XML_Parser parser;
+    int depth = 0;
+    int maxDepth = 0;
+    bool tooDeep = false;
+};
+
+void XMLCALL DepthStart(void* user, const XML_Char*, const XML_Char**)
+{
+    auto* count = static_cast<DepthCount*>(user);
+    if (++count->depth > count->maxDepth) {
+        count->tooDeep = true;
+        XML_StopParser(count->parser, XML_FALSE);
+    }
+}
+
+void XMLCALL DepthEnd(void* user, const XML_Char*) { --static_cast<DepthCount*>(user)->depth; }
+
+// Any 8-bit encoding expat does not know is read byte for byte: only the markup, which is
+// ASCII in all of them, matters for the depth.
+int XMLCALL AnyEncoding(void*, const XML_Char*, XML_Encoding* info)
+{
+    for (int i = 0; i < 256; ++i)
+        info->map[i] = i;
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+}  // namespace
+
+bool ReleaseDocumentDepthWithin(const std::string& body, int maxDepth)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser)
+        return false;
+    DepthCount count;
+    count.parser = parser;
+    count.maxDepth = maxDepth;
+    XML_SetUserData(parser, &count);
+    XML_SetElementHandler(parser, DepthStart, DepthEnd);
+    XML_SetUnknownEncodingHandler(parser, AnyEncoding, nullptr);
+    XML_Parse(parser, body.data(), static_cast<int>(body.size()), XML_TRUE);
+    XML_ParserFree(parser);
+    return !count.tooDeep;
+}
 
 bool ParseReleaseDocument(wxInputStream& stream, const wxString& encoding, int flags,
                           size_t maxBytes, wxXmlDocument& document)
@@ -23,6 +75,8 @@ bool ParseReleaseDocument(wxInputStream& stream, const wxString& encoding, int f
         body.append(buffer, got);
     }
     if (body.find("<!ENTITY") != std::string::npos)
+        return false;
+    if (!ReleaseDocumentDepthWithin(body, RELEASE_LIST_MAX_DEPTH))
         return false;
     wxMemoryInputStream in(body.data(), body.size());
     wxLogNull quiet;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -9,8 +10,18 @@
 
 class wxInputStream;
 
+// Deepest element nesting a release list may have (real lists nest five deep). Deeper
+// documents are refused before a tree is built: the tree's nodes are freed recursively.
+constexpr int RELEASE_LIST_MAX_DEPTH = 64;
+
+// Whether no element of `body` nests deeper than `maxDepth` (counted while parsing with
+// expat, before any tree exists). A document that stops parsing earlier passes: the real
+// parse judges it.
+bool ReleaseDocumentDepthWithin(const std::string& body, int maxDepth);
+
 // Reads a release-list document from `stream` into `document`. False for a document that
-// does not parse, for one larger than `maxBytes`, and for one that declares entities (a list
+// does not parse, for one larger than `maxBytes`, for one nested deeper than
+// RELEASE_LIST_MAX_DEPTH, and for one that declares entities (a list
 // never needs them, and nested ones would let a small body expand without bound). The
 // parser's log messages are kept quiet: a body that is not XML is an expected answer (an
 // error page) and is reported by the result.

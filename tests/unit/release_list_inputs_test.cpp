@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include <wx/filename.h>
+#include <string>
 
+#include <wx/filename.h>
+#include <wx/mstream.h>
+
+#include "FirmwareReleaseList.h"
+#include "ReleaseFetchHttp.h"
 #include "ReleaseListXml.h"
+#include "SoftwareReleaseList.h"
 #include "ServerNames.h"
 
 namespace {
@@ -56,6 +62,54 @@ TEST(ReleaseListInputs, SeverityNumbersAreClamped)
     EXPECT_EQ(ParseDecimalInt(""), 0);
     EXPECT_EQ(ParseDecimalInt("99999999999999999999"), 2147483647);
     EXPECT_EQ(ParseDecimalInt("-99999999999999999999"), -2147483647 - 1);
+}
+
+std::string Nested(int depth, bool closed, const char* declaration = "")
+{
+    std::string body = std::string("<?xml version=\"1.0\"") + declaration + "?>\n<docRoot>";
+    for (int i = 1; i < depth; ++i)
+        body += "<a>";
+    if (closed) {
+        for (int i = 1; i < depth; ++i)
+            body += "</a>";
+        body += "</docRoot>";
+    }
+    return body;
+}
+
+TEST(ReleaseListInputs, DeeplyNestedDocumentsAreRefusedBeforeATreeIsBuilt)
+{
+    struct Case {
+        int depth;
+        bool closed;
+        const char* declaration;
+        bool parses;
+    } cases[] = {
+        {RELEASE_LIST_MAX_DEPTH, true, "", true},
+        {RELEASE_LIST_MAX_DEPTH + 1, true, "", false},
+        {RELEASE_LIST_MAX_DEPTH + 1, false, "", false},
+        {200000, false, "", false},  // 600 KB, far below the size cap
+        {50000, true, "", false},
+        {200000, false, " encoding=\"windows-1252\"", false},
+        {200000, false, " encoding=\"UTF-16\"", false},  // not UTF-16 at all: does not parse
+        {RELEASE_LIST_MAX_DEPTH, true, " encoding=\"windows-1252\"", true},
+    };
+    for (const Case& c : cases) {
+        const std::string body = Nested(c.depth, c.closed, c.declaration);
+        wxMemoryInputStream in(body.data(), body.size());
+        wxXmlDocument document;
+        EXPECT_EQ(ParseReleaseDocument(in, "UTF-8", 0, RELEASE_LIST_MAX_BYTES, document), c.parses)
+            << c.depth << (c.closed ? " closed" : " open") << c.declaration;
+        EXPECT_EQ(ReleaseDocumentDepthWithin(body, RELEASE_LIST_MAX_DEPTH),
+                  c.depth <= RELEASE_LIST_MAX_DEPTH || std::string(c.declaration).find("16") != std::string::npos)
+            << c.depth << c.declaration;
+    }
+    // Both lists refuse such a document and keep what they had.
+    const std::string deep = Nested(200000, false);
+    wxMemoryInputStream firmwareBody(deep.data(), deep.size());
+    EXPECT_FALSE(CFirmwareReleaseList::GetInstance()->Load(firmwareBody));
+    wxMemoryInputStream softwareBody(deep.data(), deep.size());
+    EXPECT_FALSE(CSoftwareReleaseList::GetInstance()->Load(softwareBody));
 }
 
 class ServerNamesTest : public testing::Test {

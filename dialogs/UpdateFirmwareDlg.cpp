@@ -1,0 +1,636 @@
+#include "UpdateFirmwareDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "FirmwareReleaseList.h"
+#include "FirmwareTrailer.h"
+#include "HelpersFolders.h"
+#include "HelpersVersion.h"
+#include "Ravlo_NAS_Dll.h"
+#include "WireText.h"
+#include "XrcMissing.h"
+
+namespace {
+
+constexpr int kCheckedPicture = 0;
+constexpr int kUncheckedPicture = 1;
+
+wxString Text(const char* field) { return WireTextToString(field, SERVER_TEXT_SIZE); }
+
+}  // namespace
+
+// ---- download thread ---------------------------------------------------------------------
+
+wxDownloadThread::wxDownloadThread(CUpdateFirmwareDlg* dialog, const wxString& url,
+                                   const PrivateDownloadFolder& folder)
+    : wxThread(wxTHREAD_JOINABLE), m_dialog(dialog), m_url(url), m_folder(folder) {}
+
+wxThread::ExitCode wxDownloadThread::Entry() {
+    // The abort flag is set only by the dialog: a Cancel before this line still counts.
+    CUpdateFirmwareDlg* dialog = m_dialog;
+    if (dialog) dialog->SetJobsProgress(0, JOB_DOWNLOADING);
+    m_result = DownloadToFolder(
+        m_url, m_folder, &m_abort,
+        [dialog](uint32_t percent) {
+            if (dialog) dialog->SetJobsProgress(percent, JOB_DOWNLOADING);
+        },
+        GetFirmwareDownloadLimits().download);
+    m_finished.store(true);
+    return nullptr;
+}
+
+// ---- dialog ------------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(CUpdateFirmwareDlg, wxDialog)
+    EVT_INIT_DIALOG(CUpdateFirmwareDlg::OnInitDialog)
+    EVT_BUTTON(XRCID("IDC_BROWSE"), CUpdateFirmwareDlg::OnBrowse)
+    EVT_TEXT_ENTER(XRCID("IDC_UPDATE_PATH"), CUpdateFirmwareDlg::OnUpdatePath)
+    EVT_BUTTON(XRCID("IDC_START"), CUpdateFirmwareDlg::OnStart)
+    EVT_CHECKBOX(XRCID("IDC_GROUP_UPDATE"), CUpdateFirmwareDlg::OnGroupUpdate)
+    EVT_BUTTON(wxID_CANCEL, CUpdateFirmwareDlg::OnCancel)
+    EVT_CLOSE(CUpdateFirmwareDlg::OnClose)
+    EVT_TIMER(wxID_ANY, CUpdateFirmwareDlg::OnTimer)
+    EVT_RADIOBUTTON(XRCID("IDC_AUTO_FIRMWARE_UPDATE"), CUpdateFirmwareDlg::OnAutoUpdate)
+    EVT_RADIOBUTTON(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE"), CUpdateFirmwareDlg::OnManualUpdate)
+    EVT_LIST_COL_BEGIN_DRAG(XRCID("IDC_LIST_DETAIL"), CUpdateFirmwareDlg::OnColBeginDrag)
+wxEND_EVENT_TABLE()
+
+CUpdateFirmwareDlg::CUpdateFirmwareDlg(wxWindow* parent, wxWindowID, const wxString&,
+                                       const wxPoint&, const wxSize&, long) {
+    LoadXrcDialog(this, parent, wxS("IDD_DLG_UPDATE_FIRMWARE"));
+    m_timer.SetOwner(this);
+    m_list = wxDynamicCast(FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
+}
+
+CUpdateFirmwareDlg::~CUpdateFirmwareDlg() {
+    m_timer.Stop();
+    // Every thread is told to stop before the GUI thread waits for it.
+    StopDownload();
+    StopJobs();
+    ClearJobs();
+    if (m_list) m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+    m_downloadFolder.Remove();
+}
+
+void CUpdateFirmwareDlg::Enable(const char* name, bool enable) {
+    if (wxWindow* w = FindWindow(XRCID(name))) w->Enable(enable);
+}
+
+void CUpdateFirmwareDlg::ShowControl(const char* name, bool show) {
+    if (wxWindow* w = FindWindow(XRCID(name))) w->Show(show);
+}
+
+bool CUpdateFirmwareDlg::AutomaticSelected() const {
+    auto* r = wxDynamicCast(FindWindow(XRCID("IDC_AUTO_FIRMWARE_UPDATE")), wxRadioButton);
+    return r && r->GetValue();
+}
+
+void CUpdateFirmwareDlg::EndDialog(int code) {
+    if (IsModal())
+        EndModal(code);
+    else
+        SetReturnCode(code);
+}
+
+void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
+    event.Skip();
+    Enable("IDC_START", false);
+    ShowControl("IDC_AUTO_FIRMWARE_UPDATE_INFO", false);
+    if (auto* r = wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
+        r->SetValue(true);
+    if (m_list) {
+        m_list->Unbind(wxEVT_LEFT_DOWN, &CUpdateFirmwareDlg::OnListLeftDown, this);
+        m_list->Bind(wxEVT_LEFT_DOWN, &CUpdateFirmwareDlg::OnListLeftDown, this);
+        if (!m_imageList) {
+            m_imageList = std::make_unique<wxImageList>(16, 16, true);
+            for (const char* file : {"res/Checked.gif", "res/UnChecked.gif"}) {
+                const wxString path = GetAppDir() + file;
+                wxImage image;
+                if (wxFileName::FileExists(path)) image.LoadFile(path, wxBITMAP_TYPE_ANY);
+                // A missing picture still takes its place: a row's picture index must draw.
+                if (!image.IsOk()) {
+                    image.Create(16, 16);
+                    image.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
+                }
+                // The generic image list splits a wider picture: exactly 16 x 16.
+                if (image.GetWidth() != 16 || image.GetHeight() != 16) image.Rescale(16, 16);
+                m_imageList->Add(wxBitmap(image));
+            }
+            m_list->SetImageList(m_imageList.get(), wxIMAGE_LIST_SMALL);
+        }
+        if (m_list->GetColumnCount() == 0) {
+            const std::vector<int> widths =
+                FirmwareListColumnWidths(m_list->GetClientSize().GetWidth());
+            for (int c = 0; c < FIRMWARE_LIST_COLUMN_COUNT; ++c)
+                m_list->InsertColumn(c, wxGetTranslation(FirmwareListColumns()[c].title),
+                                     wxLIST_FORMAT_LEFT, widths[size_t(c)]);
+        }
+    }
+
+    SERVER_NODE node;
+    if (!m_core || m_core->GetServerByMac(m_deviceKey, &node) < 0) {
+        wxMessageBox(_("Operation failed. Please check the correctness of settings, network "
+                       "connection stability, and make sure the disk drive is installed and "
+                       "initialized on the server."),
+                     _("Warning"), wxOK | wxICON_EXCLAMATION);
+        // Ending the dialog from its init handler would leave ShowModal running.
+        CallAfter([this] { EndDialog(wxID_CANCEL); });
+        return;
+    }
+    m_model = Text(node.model);
+    m_adminName = Text(node.adminName);
+    m_adminPassword = Text(node.adminPassword);
+
+    if (auto* c = wxDynamicCast(FindWindow(XRCID("IDC_GROUP_UPDATE")), wxCheckBox))
+        c->SetValue(m_groupUpdate);
+    FillServerList(m_groupUpdate);
+
+    const wxString cwd = GetCurrentDir();
+    const wxString firmware = cwd + "/Firmware/";
+    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+        box->ChangeValue(wxDirExists(firmware) ? firmware : cwd);
+    UpdatePath();
+    if (m_list) m_list->Enable();
+}
+
+void CUpdateFirmwareDlg::FillServerList(bool group) {
+    if (!m_list || !m_core) return;
+    SERVER_NODE self;
+    if (m_core->GetServerByMac(m_deviceKey, &self) < 0) return;
+    m_list->DeleteAllItems();
+    auto addRow = [this](const SERVER_NODE& node) {
+        const long row = m_list->InsertItem(m_list->GetItemCount(), Text(node.name),
+                                            kCheckedPicture);
+        m_list->SetItem(row, 1, RowModelText(node.displayModel, node.model));
+        m_list->SetItem(row, 2, FormatVersionBuild(Text(node.versionText), Text(node.buildText)));
+        m_list->SetItem(row, FIRMWARE_LIST_MAC_COLUMN, Text(node.macText));
+    };
+    addRow(self);
+    if (!group) return;
+    const wxString selfKey = Text(self.macText);
+    for (int i = 0; i < m_core->GetServerCount(); ++i) {
+        SERVER_NODE node;
+        if (!m_core->GetServerAt(i, &node)) break;
+        if (Text(node.macText).IsSameAs(selfKey, false)) continue;
+        if (Text(node.model) != m_model) continue;
+        addRow(node);
+    }
+}
+
+void CUpdateFirmwareDlg::SetRowChecked(long row, bool checked) {
+    if (!m_list || row < 0 || row >= m_list->GetItemCount()) return;
+    m_list->SetItemImage(row, checked ? kCheckedPicture : kUncheckedPicture);
+}
+
+bool CUpdateFirmwareDlg::IsRowChecked(long row) const {
+    if (!m_list || row < 0 || row >= m_list->GetItemCount()) return false;
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    if (!m_list->GetItem(item)) return false;
+    return item.GetImage() != kUncheckedPicture;
+}
+
+int CUpdateFirmwareDlg::GetCheckedCount() const {
+    int n = 0;
+    for (long r = 0; m_list && r < m_list->GetItemCount(); ++r) n += IsRowChecked(r) ? 1 : 0;
+    return n;
+}
+
+wxString CUpdateFirmwareDlg::RowText(long row, int column) const {
+    return m_list ? m_list->GetItemText(row, column) : wxString();
+}
+
+void CUpdateFirmwareDlg::OnListLeftDown(wxMouseEvent& event) {
+    int flags = 0;
+    const long row = m_list->HitTest(event.GetPosition(), flags);
+    if (row >= 0 && (flags & wxLIST_HITTEST_ONITEM)) SetRowChecked(row, !IsRowChecked(row));
+}
+
+void CUpdateFirmwareDlg::OnGroupUpdate(wxCommandEvent& event) { FillServerList(event.IsChecked()); }
+
+void CUpdateFirmwareDlg::OnColBeginDrag(wxListEvent& event) {
+    if (event.GetColumn() != FIRMWARE_LIST_STATUS_COLUMN) {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    const int before = m_list->GetColumnWidth(FIRMWARE_LIST_STATUS_COLUMN);
+    m_list->SetColumnWidth(FIRMWARE_LIST_STATUS_COLUMN, wxLIST_AUTOSIZE);
+    if (m_list->GetColumnWidth(FIRMWARE_LIST_STATUS_COLUMN) < before)
+        m_list->SetColumnWidth(FIRMWARE_LIST_STATUS_COLUMN, before);
+}
+
+void CUpdateFirmwareDlg::OnUpdatePath(wxCommandEvent&) { UpdatePath(); }
+
+void CUpdateFirmwareDlg::UpdatePath() {
+    auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+    m_imagePath = box ? box->GetValue() : wxString();
+    wxString model, version;
+    const bool ok = ReadFirmwareTrailer(m_imagePath, model, version);
+    if (auto* info = wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE_INFO")),
+                                   wxStaticText)) {
+        if (ok) info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), model,
+                                                version));
+        info->Show(ok);
+    }
+    Enable("IDC_START", ok);
+    Layout();
+}
+
+void CUpdateFirmwareDlg::OnBrowse(wxCommandEvent&) {
+    auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+    m_imagePath = box ? box->GetValue() : wxString();
+    wxString folder = m_imagePath;
+    if (folder.empty()) folder = GetCurrentDir() + "/Firmware/";
+    if (!wxDirExists(folder)) folder = GetCurrentDir();
+    if (!folder.EndsWith("/")) folder += "/";
+    wxFileDialog dlg(this, _("Select Firmware File"), folder, "*.img",
+                     _("Firmware files (*.img)|*.img|All files (*.*)|*.*||"), wxFD_OPEN,
+                     wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dlg.ShowModal() != wxID_OK) return;
+    if (box) box->ChangeValue(dlg.GetPath());
+    UpdatePath();
+}
+
+void CUpdateFirmwareDlg::OnManualUpdate(wxCommandEvent&) { ManualMode(); }
+
+void CUpdateFirmwareDlg::ManualMode() {
+    Enable("IDC_BROWSE", true);
+    Enable("IDC_UPDATE_PATH", true);
+    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+        box->ChangeValue(wxEmptyString);
+    ShowControl("IDC_AUTO_FIRMWARE_UPDATE_INFO", false);
+    Enable("IDC_START", false);
+    Layout();
+}
+
+const FirmwareReleaseEntry* CUpdateFirmwareDlg::ReleaseEntry() const {
+    return CFirmwareReleaseList::GetInstance()->FindByModel(ReleaseLookupModel(m_model));
+}
+
+void CUpdateFirmwareDlg::OnAutoUpdate(wxCommandEvent&) { AutoMode(); }
+
+void CUpdateFirmwareDlg::AutoMode() {
+    Enable("IDC_BROWSE", false);
+    Enable("IDC_UPDATE_PATH", false);
+    ShowControl("IDC_MANUALLY_FIRMWARE_UPDATE_INFO", false);
+    const FirmwareReleaseEntry* entry = ReleaseEntry();
+    // An entry without a download address cannot start a download either.
+    if (!entry || entry->downloadURLs.empty()) {
+        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION);
+        if (auto* r =
+                wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
+            r->SetValue(true);
+        ManualMode();
+        return;
+    }
+    if (auto* info =
+            wxDynamicCast(FindWindow(XRCID("IDC_AUTO_FIRMWARE_UPDATE_INFO")), wxStaticText)) {
+        info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), m_model,
+                                        entry->version));
+        info->Show();
+    }
+    Enable("IDC_START", true);
+    Layout();
+    for (long row = 0; m_list && row < m_list->GetItemCount(); ++row) {
+        if (!IsRowChecked(row)) continue;
+        const int c = CompareVersion(entry->version, RowText(row, 2));
+        if (c != 0 && c != 2) continue;
+        const int answer = wxMessageBox(
+            wxString::Format(_("The server(%s) is running the latest firmware version. Are you "
+                               "sure you want to update the firmware?"),
+                             RowText(row, 0)),
+            _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+        if (answer != wxYES) SetRowChecked(row, false);
+    }
+}
+
+void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
+    if (GetCheckedCount() == 0) return;
+    uint8_t flag = 1;
+    if (m_core && m_core->GetInitializedFlag(m_deviceKey, &flag) == 1 && flag == 0) {
+        const int answer = wxMessageBox(
+            _("Some of the system settings have not been initialized. To avoid update failure, "
+              "you are recommended to initialize the system first. Click \"Yes\" to continue to "
+              "update the system."),
+            _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this);
+        if (answer != wxYES) return;
+    }
+    Enable("IDC_AUTO_FIRMWARE_UPDATE", false);
+    Enable("IDC_MANUALLY_FIRMWARE_UPDATE", false);
+    if (!AutomaticSelected()) {
+        auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+        StartFirmwareUpdate(box ? box->GetValue() : wxString(), m_model);
+        return;
+    }
+    if (m_downloadThread) {
+        wxMessageBox(_("Downloading firmware."), _("Result"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    const FirmwareReleaseEntry* entry = ReleaseEntry();
+    if (!entry || entry->downloadURLs.empty()) {
+        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION);
+        return;
+    }
+    Enable("IDC_START", false);
+    Enable("IDC_BROWSE", false);
+    Enable("IDC_GROUP_UPDATE", false);
+    if (m_list) m_list->Enable(false);
+    BuildJobs();
+    StartDownload(*entry);
+}
+
+void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
+    m_downloadedImage.clear();
+    m_releaseVersion = entry.version;
+    if (!m_downloadFolder.Create()) {
+        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
+        FailPendingJobs(DEVICE_UNUSABLE);
+        FinishUpdate();
+        return;
+    }
+    // Created here, when it starts: a thread created and never run leaks.
+    m_downloadThread = std::make_unique<wxDownloadThread>(this, entry.downloadURLs[0],
+                                                          m_downloadFolder);
+    if (m_downloadThread->Run() != wxTHREAD_NO_ERROR) {
+        m_downloadThread.reset();
+        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
+        FailPendingJobs(DEVICE_UNUSABLE);
+        FinishUpdate();
+        return;
+    }
+    m_timerId = kDownloadTimerId;
+    m_timer.Start(1000);
+}
+
+void CUpdateFirmwareDlg::SetJobsProgress(uint32_t percent, int state) {
+    for (const auto& job : m_jobs) {
+        if (job->done.load()) continue;
+        job->percent.store(percent);
+        job->state.store(state);
+    }
+}
+
+int CUpdateFirmwareDlg::BuildJobs() {
+    ClearJobs();
+    for (long row = 0; m_list && row < m_list->GetItemCount(); ++row) {
+        if (!IsRowChecked(row)) continue;
+        auto job = std::make_unique<UploadJob>();
+        job->key = RowText(row, FIRMWARE_LIST_MAC_COLUMN).Left(17);
+        job->retries = m_retries;
+        job->row = int(row);
+        job->core = m_core;
+        m_jobs.push_back(std::move(job));
+    }
+    return int(m_jobs.size());
+}
+
+void CUpdateFirmwareDlg::ClearJobs() {
+    // Only finished or never started threads are left here: callers set the cancel flags first.
+    for (auto& t : m_threads) t->Wait();
+    m_threads.clear();
+    m_jobs.clear();
+}
+
+void CUpdateFirmwareDlg::FailPendingJobs(int result) {
+    for (const auto& job : m_jobs) {
+        if (job->done.load()) continue;
+        job->result.store(result);
+        job->done.store(true);
+    }
+    HandleTimer(0);
+}
+
+void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxString& model,
+                                             bool downloaded) {
+    m_imagePath = path;
+    if (m_updating) return;
+    int code = 0;
+    if (downloaded) {
+        wxString trailerModel, trailerVersion;
+        code = VerifyDownloadedImage(path, model, m_releaseVersion, &trailerModel, &trailerVersion);
+        if (code == 0) {
+            const int answer = wxMessageBox(
+                wxString::Format(_("The downloaded firmware is for the model %s, version %s. Do "
+                                   "you want to install it?"),
+                                 trailerModel, trailerVersion),
+                _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+            if (answer != wxYES) {
+                FailPendingJobs(DEVICE_CANCELLED);
+                FinishUpdate();
+                return;
+            }
+        }
+    } else if (!CheckFirmwareImage(path, model, &code)) {
+        if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
+    }
+    if (code != 0) {
+        wxString message;
+        switch (code) {
+        case FIRMWARE_IMAGE_NO_PATH:
+            message = _("Please select the firmware file to be installed on the system.");
+            break;
+        case FIRMWARE_IMAGE_UNREADABLE:
+            message = _("Failed to open the selected firmware file, please check again.");
+            break;
+        case FIRMWARE_IMAGE_OTHER_MODEL:
+            message = _("The selected firmware file is not with the correct model, please check.");
+            break;
+        case DOWNLOADED_IMAGE_OTHER_VERSION:
+            message = _("The downloaded firmware is not of the listed version.");
+            break;
+        default:
+            message = _("The selected firmware file is not in correct format, please check.");
+            break;
+        }
+        wxMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
+        if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+            box->SelectAll();
+        if (downloaded) {
+            FailPendingJobs(DEVICE_UNUSABLE);
+            FinishUpdate();
+        }
+        return;
+    }
+    if (BuildJobs() == 0) {
+        if (m_list && m_list->GetItemCount() > 0) {
+            m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            m_list->EnsureVisible(0);
+        }
+        return;
+    }
+    Enable("IDC_START", false);
+    Enable("IDC_BROWSE", false);
+    Enable("IDC_GROUP_UPDATE", false);
+    Enable("IDC_UPDATE_PATH", false);
+    if (m_list) m_list->Enable(false);
+    m_updating = true;
+
+    const wxScopedCharBuffer name = m_adminName.utf8_str();
+    const wxScopedCharBuffer password = m_adminPassword.utf8_str();
+    for (const auto& job : m_jobs) {
+        if (!m_core) break;
+        m_core->SetServerAccount(job->key, name, password);
+        if (m_core->CheckStoredLogin(job->key) == DEVICE_SUCCESS) continue;
+        for (;;) {
+            const int r = m_core->LoginCheck(job->key);
+            const LoginNext next = NextAfterLogin(r);
+            if (next == LoginNext::Proceed) break;
+            if (next == LoginNext::AskAgain) continue;
+            job->result.store(next == LoginNext::Cancelled ? DEVICE_CANCELLED : r);
+            job->done.store(true);
+            break;
+        }
+    }
+    for (const auto& job : m_jobs) {
+        if (job->done.load()) continue;
+        job->imagePath = path;
+        auto thread = std::make_unique<wxUploadThread>(job.get());
+        if (thread->Run() != wxTHREAD_NO_ERROR) {
+            job->result.store(DEVICE_UNUSABLE);
+            job->done.store(true);
+            continue;
+        }
+        m_threads.push_back(std::move(thread));
+    }
+    m_timerId = kUploadTimerId;
+    m_timer.Start(1000);
+    HandleTimer(kUploadTimerId);
+}
+
+std::vector<JobSnapshot> CUpdateFirmwareDlg::SnapshotJobs() const {
+    std::vector<JobSnapshot> out;
+    for (const auto& job : m_jobs)
+        out.push_back({job->done.load(), job->state.load(), job->percent.load(),
+                       job->result.load()});
+    return out;
+}
+
+void CUpdateFirmwareDlg::OnTimer(wxTimerEvent&) { HandleTimer(m_timerId); }
+
+void CUpdateFirmwareDlg::TickForTest(int timerId) { HandleTimer(timerId); }
+
+void CUpdateFirmwareDlg::HandleTimer(int id) {
+    const std::vector<JobSnapshot> jobs = SnapshotJobs();
+    for (size_t i = 0; i < jobs.size() && m_list; ++i) {
+        const JobRow row = DescribeJob(jobs[i]);
+        const long r = m_jobs[i]->row;
+        if (r >= m_list->GetItemCount()) continue;
+        if (m_list->GetItemText(r, FIRMWARE_LIST_PROGRESS_COLUMN) != row.progress)
+            m_list->SetItem(r, FIRMWARE_LIST_PROGRESS_COLUMN, row.progress);
+        const wxString status = wxGetTranslation(row.status);
+        if (m_list->GetItemText(r, FIRMWARE_LIST_STATUS_COLUMN) != status)
+            m_list->SetItem(r, FIRMWARE_LIST_STATUS_COLUMN, status);
+    }
+    if (auto* cancel = FindWindow(wxID_CANCEL)) cancel->Enable(MayCloseDuringJobs(jobs));
+
+    if (id == kUploadTimerId) {
+        const JobTally tally = TallyJobs(jobs);
+        if (!m_updating || tally.active > 0) return;
+        m_updating = false;
+        m_timer.Stop();
+        FinishUpdate();
+        const UpdateSummary summary = SummarizeJobs(tally);
+        const wxString text = summary.counted
+                                  ? wxString::Format(wxGetTranslation(summary.text),
+                                                     tally.success, tally.failure)
+                                  : wxGetTranslation(summary.text);
+        wxMessageBox(text, _("Result"),
+                     wxOK | (summary.error ? wxICON_ERROR : wxICON_INFORMATION), this);
+    } else if (id == kDownloadTimerId) {
+        if (!m_downloadThread || m_downloadThread->Abort().load()) {
+            m_timer.Stop();
+            return;
+        }
+        if (m_downloadThread->Finished()) DownloadEnded();
+    }
+}
+
+void CUpdateFirmwareDlg::DownloadEnded() {
+    m_timer.Stop();
+    m_downloadThread->Wait();
+    const DownloadResult result = m_downloadThread->Result();
+    m_downloadThread.reset();
+    if (result.outcome != DownloadOutcome::Ok) {
+        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
+        FailPendingJobs(DEVICE_UNUSABLE);
+        FinishUpdate();
+        return;
+    }
+    UnzipResult unzip = UnzipResult::Ok;
+    m_downloadedImage = PrepareDownloadedImage(m_downloadFolder, result.fileName,
+                                               GetFirmwareDownloadLimits().unzip, &unzip);
+    if (m_downloadedImage.empty()) {
+        wxMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
+                     wxOK | wxICON_ERROR, this);
+        FailPendingJobs(DEVICE_UNUSABLE);
+        FinishUpdate();
+        return;
+    }
+    StartFirmwareUpdate(m_downloadedImage, m_model, true);
+}
+
+void CUpdateFirmwareDlg::FinishUpdate() {
+    m_updating = false;
+    if (auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton)) {
+        cancel->SetLabel(_("Close"));
+        cancel->Enable();
+    }
+}
+
+void CUpdateFirmwareDlg::StopDownload() {
+    if (!m_downloadThread) return;
+    m_downloadThread->Abort().store(true);
+    m_downloadThread->Wait();  // the client notices the flag within 100 ms
+    m_downloadThread.reset();
+}
+
+void CUpdateFirmwareDlg::StopJobs() {
+    for (const auto& job : m_jobs) job->cancel.store(true);
+    for (auto& t : m_threads) t->Wait();
+}
+
+bool CUpdateFirmwareDlg::CancelOrClose() {
+    const std::vector<JobSnapshot> jobs = SnapshotJobs();
+    if (!MayCloseDuringJobs(jobs)) return false;
+    const bool downloading = m_downloadThread && !m_downloadThread->Finished();
+    if (ShouldAskBeforeAbort(jobs, downloading)) {
+        const int answer = wxMessageBox(_("Do you want to abort the operation in progress?"),
+                                        _("Warning"), wxYES_NO | wxICON_QUESTION, this);
+        if (answer != wxYES) return false;
+    }
+    m_timer.Stop();
+    StopDownload();
+    StopJobs();
+    Enable("IDC_AUTO_FIRMWARE_UPDATE", true);
+    Enable("IDC_MANUALLY_FIRMWARE_UPDATE", true);
+    EndDialog(wxID_CANCEL);
+    return true;
+}
+
+void CUpdateFirmwareDlg::OnCancel(wxCommandEvent&) { CancelOrClose(); }
+
+void CUpdateFirmwareDlg::OnClose(wxCloseEvent& event) {
+    // The close box bypasses a disabled Cancel button: it runs the same rules.
+    if (!CancelOrClose() && event.CanVeto()) event.Veto();
+}
+
+int RunFirmwareUpdateDialog(Ravlo_NAS_Dll& core, const wxString& macText) {
+    CUpdateFirmwareDlg dlg(nullptr, 5022, wxS("Orvanta"));
+    dlg.SetCore(&core);
+    dlg.SetDeviceKey(macText);
+    dlg.ShowModal();
+    return dlg.GetResult();
+}

@@ -1,0 +1,43 @@
+// Where a downloaded firmware image lives: a private folder (mode 0700) made fresh under the
+// system's temporary folder for each download and removed with everything in it when the
+// object goes. Files in it are created exclusively and never through a link, so no stale or
+// planted file can take the place of the download.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+class PrivateDownloadFolder {
+public:
+    PrivateDownloadFolder() = default;
+    ~PrivateDownloadFolder() { Remove(); }
+    PrivateDownloadFolder(const PrivateDownloadFolder&) = delete;
+    PrivateDownloadFolder& operator=(const PrivateDownloadFolder&) = delete;
+
+    // Makes a new folder (an earlier one is removed first). False when none could be made.
+    bool Create();
+    bool Exists() const { return !m_path.empty(); }
+    const std::string& Path() const { return m_path; }
+    // The folder and everything in it (links are removed, never followed).
+    void Remove();
+
+    // A new file `name` (one path component) in the folder, open for writing: a descriptor,
+    // or -1 when the name is not a plain component or the file exists already.
+    int CreateFile(const std::string& name) const;
+    // A sub-folder path relative to the folder ("a/b"), made component by component without
+    // following links; false when a component exists as something else or is not plain.
+    bool CreateFolders(const std::string& relative) const;
+    // Removes one file given relative to the folder (no links followed in its folders).
+    bool RemoveFile(const std::string& relative) const;
+
+private:
+    std::string m_path;
+};
+
+// The name a download is stored under: the URL's last path component (query and fragment
+// left out); "firmware.img" when that is empty, ".", "..", or holds a separator, a control
+// character or a NUL.
+std::string SafeDownloadName(const wxString& url);
+// True for a name that may be one path component inside the private folder.
+bool IsPlainFileName(const std::string& name);

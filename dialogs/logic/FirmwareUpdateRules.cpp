@@ -1,0 +1,120 @@
+#include "FirmwareUpdateRules.h"
+
+#include <cstring>
+
+#include "HelpersModel.h"
+#include "ModelGroups.h"
+#include "Ravlo_NAS_Dll.h"
+#include "UploadJob.h"
+#include "WireText.h"
+
+namespace {
+
+const FirmwareListColumn kColumns[FIRMWARE_LIST_COLUMN_COUNT] = {
+    {"Server Name", 120}, {"Model Name", 88}, {"Version", 88},
+    {"MAC Address", 125}, {"Progress", 70},   {"Status", 80},
+};
+constexpr int kBaseWidthSum = 571;
+
+}  // namespace
+
+const FirmwareListColumn* FirmwareListColumns() { return kColumns; }
+
+std::vector<int> FirmwareListColumnWidths(int clientWidth) {
+    double scale = double(clientWidth - 30) / kBaseWidthSum;
+    if (!(scale > 0)) scale = 1;
+    std::vector<int> widths;
+    for (const FirmwareListColumn& c : kColumns) widths.push_back(int(c.baseWidth * scale));
+    return widths;
+}
+
+wxString FormatVersionBuild(const wxString& version, const wxString& build) {
+    return build.empty() ? version : wxString::Format("%s (%s)", version, build);
+}
+
+JobRow DescribeJob(const JobSnapshot& job) {
+    JobRow row;
+    row.progress = wxString::Format("%d%%", int(job.percent > 100 ? 100 : job.percent));
+    if (job.done) {
+        if (job.result == DEVICE_SUCCESS) {
+            row.status = "Finished.";
+            row.outcome = JobOutcome::Success;
+        } else {
+            row.status = job.result == DEVICE_CANCELLED ? "Cancelled." : "Failed.";
+            row.outcome = JobOutcome::Failure;
+        }
+        return row;
+    }
+    switch (job.state) {
+    case JOB_CONNECTING: row.status = "Connecting."; break;
+    case JOB_DOWNLOADING: row.status = "Downloading firmware."; break;
+    case JOB_UPLOADING: row.status = "Uploading system firmware."; break;
+    case JOB_RESTARTING: row.status = "Restarting system."; break;
+    default: row.status = "Updating system."; break;
+    }
+    return row;
+}
+
+JobTally TallyJobs(const std::vector<JobSnapshot>& jobs) {
+    JobTally t;
+    for (const JobSnapshot& j : jobs) {
+        switch (DescribeJob(j).outcome) {
+        case JobOutcome::Active: ++t.active; break;
+        case JobOutcome::Success: ++t.success; break;
+        case JobOutcome::Failure: ++t.failure; break;
+        }
+    }
+    return t;
+}
+
+UpdateSummary SummarizeJobs(const JobTally& tally) {
+    if (tally.failure == 0)
+        return {"System update operation finished successfully.", false, false};
+    if (tally.success > 0)
+        return {"System update completed. %d server(s) updated successfully, %d server(s) failed "
+                "to be updated.",
+                true, true};
+    return {"System update failed. Please check the network connection and the firmware version "
+            "of the system; or update the firmware from the system administration web page.",
+            true, false};
+}
+
+bool IsInFlashingWindow(const JobSnapshot& job) {
+    return !job.done && job.state == JOB_UPLOADING && job.percent >= 20 && job.percent <= 89;
+}
+
+bool MayCloseDuringJobs(const std::vector<JobSnapshot>& jobs) {
+    for (const JobSnapshot& j : jobs)
+        if (IsInFlashingWindow(j)) return false;
+    return true;
+}
+
+bool ShouldAskBeforeAbort(const std::vector<JobSnapshot>& jobs, bool downloadRunning) {
+    if (downloadRunning) return true;
+    for (const JobSnapshot& j : jobs)
+        if (!j.done) return true;
+    return false;
+}
+
+LoginNext NextAfterLogin(int result) {
+    switch (result) {
+    case DEVICE_SUCCESS: return LoginNext::Proceed;
+    case DEVICE_LOGIN_REJECTED:
+    case DEVICE_NO_ANSWER: return LoginNext::AskAgain;
+    case DEVICE_CANCELLED: return LoginNext::Cancelled;
+    default: return LoginNext::Failed;
+    }
+}
+
+wxString ReleaseLookupModel(const wxString& model) {
+    const wxString key = model.Left(16);
+    const std::string base = SuffixVariantBase(key.utf8_str());
+    return base.empty() ? key : wxString::FromUTF8(base.c_str());
+}
+
+wxString RowModelText(const char* displayModel, const char* model) {
+    const char* shown = displayModel && *displayModel ? displayModel : (model ? model : "");
+    wxString text = WireTextToString(shown, SERVER_TEXT_SIZE);
+    ClassifyModelInPlace(text);
+    return text;
+}

@@ -1,0 +1,203 @@
+// The downloaded image's files: the private folder, the stored name taken from the URL, the
+// unpacking of hostile and oversize archives, and the model/version check of the image.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "DownloadFolder.h"
+#include "FirmwareDownload.h"
+#include "FirmwareFixtures.h"
+#include "SafeUnzip.h"
+
+using tavori::test::FirmwareImageBytes;
+using tavori::test::WriteBytes;
+using tavori::test::WriteZip;
+using tavori::test::ZipMember;
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int CountEntries(const std::string& dir) {
+    int n = 0;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+// An outside folder next to the private one, to see that nothing lands there.
+class DownloadFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tavori-outside-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        outside_ = tmpl;
+        ASSERT_TRUE(folder_.Create());
+    }
+    void TearDown() override {
+        folder_.Remove();
+        std::string cmd = "rm -rf '" + outside_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string Archive(const std::vector<ZipMember>& members) {
+        const std::string path = outside_ + "/a.zip";
+        ::unlink(path.c_str());
+        EXPECT_TRUE(WriteZip(path, members));
+        return path;
+    }
+    PrivateDownloadFolder folder_;
+    std::string outside_;
+};
+
+TEST_F(DownloadFiles, PrivateFolderIsOwnerOnlyAndGoesWithEverythingInIt) {
+    struct stat st;
+    ASSERT_EQ(::lstat(folder_.Path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const std::string path = folder_.Path();
+    ASSERT_TRUE(folder_.CreateFolders("x/y"));
+    const int fd = folder_.CreateFile("x/y/file");
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // A link inside points outside: removing the folder removes the link, not its target.
+    const std::string target = outside_ + "/keep";
+    ASSERT_TRUE(WriteBytes(target, {1, 2, 3}));
+    ASSERT_EQ(::symlink(outside_.c_str(), (path + "/link").c_str()), 0);
+    folder_.Remove();
+    EXPECT_FALSE(Exists(path));
+    EXPECT_TRUE(Exists(target));
+}
+
+TEST_F(DownloadFiles, FilesAreCreatedExclusivelyAndNeverThroughALink) {
+    const int first = folder_.CreateFile("fw.img");
+    ASSERT_GE(first, 0);
+    ::close(first);
+    EXPECT_LT(folder_.CreateFile("fw.img"), 0);  // an existing (planted) file is not reused
+    ASSERT_EQ(::symlink((outside_ + "/planted").c_str(), (folder_.Path() + "/l.img").c_str()), 0);
+    EXPECT_LT(folder_.CreateFile("l.img"), 0);
+    EXPECT_FALSE(Exists(outside_ + "/planted"));
+    ASSERT_EQ(::symlink(outside_.c_str(), (folder_.Path() + "/dir").c_str()), 0);
+    EXPECT_LT(folder_.CreateFile("dir/x"), 0);
+    EXPECT_FALSE(folder_.CreateFolders("dir/sub"));
+    EXPECT_LT(folder_.CreateFile("../escape"), 0);
+    EXPECT_EQ(CountEntries(outside_), 0);
+}
+
+TEST(DownloadName, LastPathComponentOrAFixedName) {
+    struct Case {
+        const char* url;
+        const char* name;
+    } cases[] = {
+        {"http://h/images/FW_1.zip", "FW_1.zip"},
+        {"Http://h:8080/a/b/fw.img?x=1#top", "fw.img"},
+        {"http://h/", "firmware.img"},
+        {"http://h", "firmware.img"},
+        {"http://h/a/..", "firmware.img"},
+        {"http://h/a/.", "firmware.img"},
+        {"http://h/a\\b.img", "firmware.img"},
+        {"http://h/%2e%2e", "%2e%2e"},  // not decoded: a plain, harmless name
+    };
+    for (const Case& c : cases) EXPECT_EQ(SafeDownloadName(c.url), c.name) << c.url;
+}
+
+TEST(DownloadName, SchemesAndPercent) {
+    EXPECT_TRUE(IsDownloadScheme("Http://h/x"));
+    EXPECT_TRUE(IsDownloadScheme("HTTPS://h/x"));
+    EXPECT_FALSE(IsDownloadScheme("ftp://h/x"));
+    EXPECT_FALSE(IsDownloadScheme("file:///etc/passwd"));
+    EXPECT_EQ(DownloadPercent(5, 0), 0u);
+    EXPECT_EQ(DownloadPercent(50, 200), 25u);
+    EXPECT_EQ(DownloadPercent(300, 200), 100u);
+    // 64-bit sizes: no wrap in received x 100.
+    EXPECT_EQ(DownloadPercent(3000000000ull, 6000000000ull), 50u);
+    EXPECT_EQ(DownloadPercent(UINT64_MAX - 1, UINT64_MAX), 99u);
+}
+
+TEST_F(DownloadFiles, ZipWithTheImageIsUnpackedIntoTheFolder) {
+    const auto image = FirmwareImageBytes(5000, "HR-219", "3.6.0");
+    const std::string zip = folder_.Path() + "/FW_1.zip";
+    ASSERT_TRUE(WriteZip(zip, {{"FW_1.img", image, false, 0777}, {"notes/", {}, true, 0777},
+                               {"notes/readme.txt", {'h', 'i'}, false, 04755}}));
+    UnzipResult why = UnzipResult::CannotOpen;
+    const wxString path = PrepareDownloadedImage(folder_, "FW_1.zip", UnzipLimits(), &why);
+    EXPECT_EQ(why, UnzipResult::Ok);
+    EXPECT_EQ(path, wxString::FromUTF8(folder_.Path() + "/FW_1.img"));
+    struct stat st;
+    ASSERT_EQ(::stat(path.fn_str(), &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), image.size());
+    EXPECT_EQ(st.st_mode & 07777, 0600u);  // stored permissions ignored
+    ASSERT_EQ(::stat((folder_.Path() + "/notes/readme.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat((folder_.Path() + "/notes").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    wxString model, version;
+    EXPECT_EQ(VerifyDownloadedImage(path, "HR-219", "3.6.0", &model, &version), 0);
+    EXPECT_EQ(model, "HR-219");
+    EXPECT_EQ(version, "3.6.0");
+    EXPECT_EQ(VerifyDownloadedImage(path, "HR-219", "3.6.1", nullptr, nullptr),
+              DOWNLOADED_IMAGE_OTHER_VERSION);
+    EXPECT_EQ(VerifyDownloadedImage(path, "HR-419", "3.6.0", nullptr, nullptr),
+              FIRMWARE_IMAGE_OTHER_MODEL);
+    // An image that is not a zip is used as it is.
+    EXPECT_EQ(PrepareDownloadedImage(folder_, "FW_1.img", UnzipLimits()), path);
+}
+
+TEST_F(DownloadFiles, HostileOrOversizeArchivesAreRefusedWithNothingLeft) {
+    const std::vector<uint8_t> small{'x'};
+    struct Case {
+        const char* what;
+        std::vector<ZipMember> members;
+        UnzipLimits limits;
+        UnzipResult expected;
+    } cases[] = {
+        {"parent", {{"ok.txt", small}, {"../evil.img", small}}, {}, UnzipResult::BadEntryName},
+        {"nested parent", {{"a/../../evil", small}}, {}, UnzipResult::BadEntryName},
+        {"absolute", {{"/tmp/evil", small}, {"..", small}}, {}, UnzipResult::BadEntryName},
+        {"backslash", {{"..\\evil", small}}, {}, UnzipResult::BadEntryName},
+        {"duplicate", {{"same", small}, {"same", small}}, {}, UnzipResult::WriteFailed},
+        {"total", {{"a", std::vector<uint8_t>(3000, 1)}, {"b", std::vector<uint8_t>(3000, 2)}},
+         {5000, 256}, UnzipResult::TooLarge},
+        {"entries", {{"a", small}, {"b", small}, {"c", small}}, {1u << 20, 2},
+         UnzipResult::TooManyEntries},
+    };
+    for (const Case& c : cases) {
+        const std::string zip = Archive(c.members);
+        std::vector<std::string> written{"sentinel"};
+        EXPECT_EQ(UnzipInto(wxString::FromUTF8(zip), folder_, c.limits, &written), c.expected)
+            << c.what;
+        EXPECT_TRUE(written.empty()) << c.what;
+        EXPECT_EQ(CountEntries(folder_.Path()), 0) << c.what;  // partial output removed
+        EXPECT_EQ(CountEntries(outside_), 1) << c.what;        // only the archive itself
+        EXPECT_FALSE(Exists("/tmp/evil")) << c.what;
+    }
+    EXPECT_EQ(UnzipInto(wxString::FromUTF8(outside_ + "/none.zip"), folder_, {}),
+              UnzipResult::CannotOpen);
+    ASSERT_TRUE(WriteBytes(outside_ + "/junk.zip", std::vector<uint8_t>(100, 'j')));
+    EXPECT_NE(UnzipInto(wxString::FromUTF8(outside_ + "/junk.zip"), folder_, {}),
+              UnzipResult::Ok);
+}
+
+TEST(ZipEntryNames, Normalised) {
+    std::string rel;
+    EXPECT_TRUE(NormalizeEntryName("./a//b", rel));
+    EXPECT_EQ(rel, "a/b");
+    EXPECT_TRUE(NormalizeEntryName("/abs/x", rel));
+    EXPECT_EQ(rel, "abs/x");
+    EXPECT_FALSE(NormalizeEntryName("a/../b", rel));
+    EXPECT_FALSE(NormalizeEntryName("./", rel));
+    EXPECT_FALSE(NormalizeEntryName(std::string("a\x01", 2), rel));
+}
+
+}  // namespace
