@@ -78,8 +78,12 @@ void CMenuStrip::Attach(wxTopLevelWindow* dialog) {
     m_dialog->Bind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
     m_frame->Bind(wxEVT_SIZE, &CMenuStrip::OnStripSize, this);
     if (m_menuBar && m_dialog->IsShown()) {
-        Reposition();
+        // The frame can report itself shown without being on the screen (its show at
+        // start-up was held back by a message box's loop): shown again for real, then
+        // placed (a place given while that state lasted does not reach the screen).
+        m_frame->Hide();
         m_frame->Show();
+        Reposition();
     }
 }
 
