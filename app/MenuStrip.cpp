@@ -78,12 +78,17 @@ void CMenuStrip::Attach(wxTopLevelWindow* dialog) {
     m_dialog->Bind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
     m_frame->Bind(wxEVT_SIZE, &CMenuStrip::OnStripSize, this);
     if (m_menuBar && m_dialog->IsShown()) {
-        // The frame can report itself shown without being on the screen (its show at
-        // start-up was held back by a message box's loop): shown again for real, then
-        // placed (a place given while that state lasted does not reach the screen).
-        m_frame->Hide();
-        m_frame->Show();
-        Reposition();
+        if (m_frame->IsShown()) {
+            // Shown by its own account but not on the screen (its show at start-up was held
+            // back by the language message's loop): shown again for real, then placed (a
+            // place given in that state does not reach the screen).
+            m_frame->Hide();
+            m_frame->Show();
+            Reposition();
+        } else {
+            Reposition();
+            m_frame->Show();
+        }
     }
 }
 
