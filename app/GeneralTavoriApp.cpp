@@ -12,7 +12,7 @@
 
 #include "GeneralTavoriDlg.h"
 #include "HelpersFolders.h"
-#include "MessageBoxTitles.h"
+#include "DialogPlacement.h"
 #include "ReleaseFetchThreads.h"
 #include "SignalShutdown.h"
 #include "TavoriMainFrame.h"
@@ -53,7 +53,7 @@ bool CGeneralTavoriApp::OnInit() {
     m_languageManager.InitLanguage();
     // From here on a termination request ends the program cleanly, whatever is open.
     CSignalShutdown::Install();
-    CMessageBoxTitles::Install();
+    CDialogPlacement::Install();
     if (!LoadMainResources(GetAppDir())) return false;
 
     // Socket support must start on the main thread before any fetch or endpoint.

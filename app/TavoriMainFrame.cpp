@@ -73,6 +73,9 @@ void TavoriMainFrame::CreateMainDialog() {
     if (Ravlo_NAS_Dll* core = m_pMainDialog->GetCore()) core->ReadSettings();
     if (m_pMainDialog->GetCore() && m_pMainDialog->GetCore()->m_showSystemLanguageString)
         wxMessageBox(m_languageShortName, wxS("Message"), wxOK);
+    // In the middle of the screen, where the message boxes that have nothing to stand over
+    // (the language message, the port message while the dialog opens) appear too.
+    m_pMainDialog->Centre(wxBOTH);
     m_pMainDialog->Show();
     // Attached once the dialog stands: a show notice that a message box above (the
     // language message) held back would otherwise leave the strip hidden for good.
