@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -491,6 +492,57 @@ TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
         for (int c = 0; c < app_.List()->GetColumnCount(); ++c) columns += app_.List()->GetColumnWidth(c);
         EXPECT_LE(columns, app_.List()->GetClientSize().x) << "the MAC column is cut off";
     }
+}
+
+// Top-level X windows of the display, the top-most first (as xwininfo lists them).
+std::vector<unsigned long> StackingOrder() {
+    std::vector<unsigned long> ids;
+    FILE* p = popen("xwininfo -root -children 2>/dev/null", "r");
+    char line[512];
+    while (p && fgets(line, sizeof(line), p)) {
+        unsigned long id = 0;
+        if (sscanf(line, " 0x%lx", &id) == 1) ids.push_back(id);
+    }
+    if (p) pclose(p);
+    return ids;
+}
+
+unsigned long XidOf(wxWindow* window) {
+    using GetWindowFn = void* (*)(void*);
+    using XidFn = unsigned long (*)(void*);
+    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* native = (getWindow && window->GetHandle()) ? getWindow(window->GetHandle()) : nullptr;
+    return native && xid ? xid(native) : 0;
+}
+
+// Another window covers the strip; bringing the main dialog back brings the strip with it.
+TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:55", "front")});
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    const unsigned long strip = XidOf(app_.Frame());
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", app_.Frame()->GetScreenPosition(), wxSize(600, 200));
+    cover->Show();
+    tavori_test::Pump(300);
+    const unsigned long coverId = XidOf(cover);
+    auto above = [](unsigned long a, unsigned long b) {
+        const std::vector<unsigned long> ids = StackingOrder();
+        int ia = -1, ib = -1;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == a) ia = int(i);
+            if (ids[i] == b) ib = int(i);
+        }
+        return ia >= 0 && ib >= 0 && ia < ib;
+    };
+    ASSERT_TRUE(above(coverId, strip)) << "the cover is not in front";
+    cover->Raise();
+    tavori_test::Pump(200);
+    app_.Dialog()->Raise();  // as a click on the main dialog brings it back
+    EXPECT_TRUE(tavori_test::PumpUntil([&] { return above(strip, coverId); }, 3000))
+        << "the strip stays behind the other window";
+    cover->Destroy();
+    tavori_test::Pump(100);
 }
 
 // The menu shows Exit with Ctrl+Q: typed in the main dialog, it ends the program.
