@@ -15,6 +15,7 @@
 
 #include "BundleVersion.h"
 #include "GeneralTavoriApp.h"
+#include "AppDeviceDialogs.h"
 #include "GuiBridge.h"
 #include "HelpersFolders.h"
 #include "Ravlo_NAS_Dll.h"
@@ -26,10 +27,7 @@
 #include "XrcMissing.h"
 #include "ZBitmapButton.h"
 #include "ZBitmapButtonXmlHandler.h"
-#if __has_include("WolEvents.h")
 #include "WolEvents.h"
-#define TAVORI_HAVE_WOL_EVENTS 1
-#endif
 
 wxIMPLEMENT_DYNAMIC_CLASS(CGeneralTavoriDlg, wxDialog);
 
@@ -70,10 +68,8 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
         FollowSize();
         event.Skip();
     });
-#ifdef TAVORI_HAVE_WOL_EVENTS
     Bind(EVT_WOL_REMOVE_DEVICE, &CGeneralTavoriDlg::OnWOLRemoveDevice, this);
     Bind(EVT_WOL_REMOVE_OFFLINE, &CGeneralTavoriDlg::OnWOLRemoveOffline, this);
-#endif
 
     m_pPlaceholder = FindWindow(XRCID("IDC_LIST_SERVER"));
     wxWindow* listParent = this;
@@ -136,6 +132,7 @@ void CGeneralTavoriDlg::CreateDiscoveryCore() {
     m_pCore = new Ravlo_NAS_Dll();
     m_pCore->SetUiBridge(m_uiBridge.get());
     m_pCore->SetUrlOpener(&GetSystemUrlOpener());
+    m_pCore->SetDeviceDialogs(&GetAppDeviceDialogs());
 }
 
 void CGeneralTavoriDlg::SetupStatusImages() {
