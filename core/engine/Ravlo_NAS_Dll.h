@@ -363,6 +363,9 @@ private:
     // result after the media-player rule. `node` gets the device's record once it is built.
     int SendRestartRequest(const wxString& macText, uint8_t flagTag, PROGRESS_INFO* progress,
                            SERVER_NODE& node);
+    // The main dialog as parent, lookup (-1), the level (0 below the full level, unless
+    // `levelIgnorable` and "Ignore Protocol Version"), then the login's result.
+    int CheckLevelAndLogin(const wxString& macText, bool levelIgnorable);
     class UrlOpener* m_urlOpener = nullptr;
     DeviceDialogs* m_dialogs = nullptr;
     char m_userNameBuffer[104] = {};
