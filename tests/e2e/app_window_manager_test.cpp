@@ -1,0 +1,77 @@
+// The main window under a small window manager (openbox), as most desktops run it: the menu
+// strip comes to the front with the main dialog, and the welcome dialog stands over it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <wx/frame.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppSession.h"
+#include "SimHarness.h"
+#include "WelcomeInitDlg.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern char** environ;
+
+namespace {
+
+using tavori::test::SimOptions;
+using tavori::test::SimulatedDevices;
+using tavori::test::TestNet;
+using tavori_apps::AppSession;
+using tavori_test::ModalScript;
+
+class WindowManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestNet::Available());
+        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+        ASSERT_EQ(posix_spawnp(&wm_, "openbox", nullptr, nullptr, argv, environ), 0)
+            << "openbox is installed by tools/install-deps.sh";
+        ASSERT_TRUE(tavori_test::PumpUntil([] {
+            return tavori_apps::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                   std::string::npos;
+        }, 10000));
+        CGeneralTavoriDlg::SetSearchDurationMs(2500);
+        sim_ = std::make_unique<SimulatedDevices>(
+            R"({"devices":[{"mac":"00:08:9B:AB:CD:81","name":"managed"}]})", SimOptions::InDevice(0));
+        ASSERT_TRUE(sim_->Ready()) << sim_->Error();
+        ASSERT_TRUE(app_.Start());
+        ASSERT_TRUE(app_.WaitSearchEnd(8000));
+        tavori_test::Pump(500);
+    }
+    void TearDown() override {
+        app_.Close();
+        if (wm_ > 0) {
+            kill(wm_, SIGTERM);
+            waitpid(wm_, nullptr, 0);
+        }
+    }
+    pid_t wm_ = -1;
+    std::unique_ptr<SimulatedDevices> sim_;
+    AppSession app_;
+};
+
+TEST_F(WindowManagerTest, WelcomeDialogStandsOverTheMainDialog) {
+    const wxRect main = app_.Dialog()->GetScreenRect();
+    wxRect seen;
+    CWelcomeInitDlg welcome;
+    ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+        tavori_test::Pump(800);
+        seen = d->GetScreenRect();
+        d->EndModal(wxID_CANCEL);
+    })});
+    welcome.ShowModal();
+    EXPECT_NEAR(seen.x + seen.width / 2, main.x + main.width / 2, 30) << seen.x << "," << seen.y << " main " << main.x << "," << main.y;
+    EXPECT_NEAR(seen.y + seen.height / 2, main.y + main.height / 2, 30);
+}
+
+}  // namespace
