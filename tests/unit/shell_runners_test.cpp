@@ -169,11 +169,16 @@ TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays)
     EXPECT_EQ(log.gauge, (std::vector<int>{5, 100}));
     EXPECT_EQ(log.shown, 0);  // hidden again
 
+    // The runner must not wait for a command that is still running: it returns while the
+    // child lives on, and the child is reaped once it ends. A few seconds of margin keep this
+    // true on a loaded machine.
     const auto start = Clock::now();
-    EXPECT_EQ(RunShellWithProgress(nullptr, "sleep 1", "", "", 4), -1);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));  // no waiting for it
-    EXPECT_EQ(OwnChildren(), 1);
-    EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(5)));  // reaped once it ended
+    EXPECT_EQ(RunShellWithProgress(nullptr, "sleep 4", "", "", 4), -1);
+    const bool returnedEarly = Clock::now() - start < std::chrono::seconds(3);
+    EXPECT_TRUE(returnedEarly);
+    if (returnedEarly)
+        EXPECT_EQ(OwnChildren(), 1);
+    EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(10)));  // reaped once it ended
 }
 
 TEST(RunShellWithProgress, StoppedChildIsLookedAtAgain)
