@@ -97,10 +97,14 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
 
     const UploadTiming timing = GetUploadTiming();
     UploadSocket socket;
-    // Each address is contacted at most once, and never one that reaches this computer.
-    std::set<uint32_t> tried;
+    // Each address is contacted at most once, and never one that reaches this computer
+    // (loopback, and its own addresses, which count as tried from the start).
+    uint32_t local[MAX_ENDPOINTS] = {};
+    int localCount = 0;
+    if (!GetLocalIPv4Numbers(local, MAX_ENDPOINTS, &localCount)) localCount = 0;
+    std::set<uint32_t> tried(local, local + localCount);
     auto claim = [&](uint32_t address) {
-        return IsUsableUploadAddress(address) && tried.insert(address).second;
+        return IsUsableUploadAddress(address) && (address >> 24) != 127 && tried.insert(address).second;
     };
     auto pingAndConnect = [&](uint32_t address) {
         if (!claim(address)) return false;
@@ -117,7 +121,9 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
         if (FindTagInt(details.data(), int(details.size()), TAG_INTERFACE_COUNT, count) <= 0 ||
             count == 0)
             count = 1;
-        for (int32_t i = 0; i < count && !socket.IsConnected(); ++i) {
+        // No more records than the answer can hold.
+        count = std::min<int32_t>(count, LAST_ANSWER_SIZE / NETWORK_INTERFACE_SIZE);
+        for (int32_t i = 0; i < count && !socket.IsConnected() && !Cancelled(progress); ++i) {
             uint8_t raw[NETWORK_INTERFACE_SIZE];
             NETWORK_INTERFACE record;
             const int n = FindTag(details.data(), int(details.size()),
@@ -132,7 +138,9 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
             FindTagInt(details.data(), int(details.size()), TAG_PORT_MODE, portMode) > 0 &&
             portMode == 0)
             count = ports;
-        for (int32_t i = 0; i < count && !socket.IsConnected(); ++i) {
+        // Ports after the second all name tag 23's address, which is tried once.
+        count = std::min<int32_t>(count, 2);
+        for (int32_t i = 0; i < count && !socket.IsConnected() && !Cancelled(progress); ++i) {
             uint32_t address = 0;
             if (!ReadAddressTag(details, i == 0 ? TAG_IP_ADDRESS : TAG_LAN2_IP_ADDRESS, address))
                 return DEVICE_UNUSABLE;
@@ -155,9 +163,6 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
     if (!socket.IsConnected()) {
         uint8_t deviceAddress[4] = {};
         GetDeviceAddress(macText, deviceAddress, progress);  // asked, not used
-        uint32_t local[MAX_ENDPOINTS] = {};
-        int localCount = 0;
-        if (!GetLocalIPv4Numbers(local, MAX_ENDPOINTS, &localCount)) localCount = 0;
         for (int h = 254; h >= 1 && !socket.IsConnected() && !Cancelled(progress); --h) {
             for (int k = 0; k < localCount && !socket.IsConnected(); ++k) {
                 if (int(local[k] & 0xFF) == h) continue;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +250,55 @@ TEST_F(FirmwareUpload, LegacyFormTriesPortOneThenPortTwo) {
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
     EXPECT_EQ(Uploads(1).size(), 1u);
     EXPECT_TRUE(TemporaryAddresses().empty());
+}
+
+TEST_F(FirmwareUpload, HugePortCountEndsOnCancel) {
+    FastTiming();
+    // The legacy form with the largest port count: only tags 5 and 23 name addresses.
+    Start({{{"lan_ports", 2147483647},
+            {"port_mode", 0},
+            {"ports",
+             {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}},
+              {{"address", "10.99.0.202"}, {"mask", "255.255.255.0"}}}}}});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), CMD_SET_TEMP_ADDRESS, {{"refuse", true}}));
+    // Cancel once the search has gone past both port addresses to the free-address step
+    // (or after 20 s, when it never gets there).
+    Clock::time_point cancelledAt;
+    bool reachedFreeSearch = false;
+    std::thread canceller([&] {
+        reachedFreeSearch = !sim_->WaitForRequests(CMD_SET_TEMP_ADDRESS, 1, 20000).empty();
+        cancelledAt = Clock::now();
+        cancel_ = true;
+    });
+    const int result = Upload(Image(100));
+    const auto end = Clock::now();
+    canceller.join();
+    const double afterCancel = std::chrono::duration<double>(end - cancelledAt).count();
+    std::printf("port count 2^31-1: upload ended %.2f s after the cancel\n", afterCancel);
+    EXPECT_EQ(result, DEVICE_CANCELLED);
+    EXPECT_LT(afterCancel, 3.0);
+    EXPECT_TRUE(reachedFreeSearch);
+}
+
+TEST_F(FirmwareUpload, ThisComputersOwnAddressesAreNeverCandidates) {
+    FastTiming();
+    // A receiver on this computer would take the upload meant for the device.
+    UploadSinkBehaviour trap;
+    trap.acceptTimeoutMs = 60000;
+    UploadSink local(0, UPLOAD_PORT, trap);
+    ASSERT_TRUE(local.Ok());
+    const char* own = std::getenv("TAVORI_NET_HOST_IP");
+    ASSERT_NE(own, nullptr);
+    Start({{{"interfaces",
+             {{{"name", "eth0"}, {"address", own}, {"mask", "255.255.255.0"}, {"members", {0}}},
+              {{"name", "eth1"}, {"address", "127.0.0.1"}, {"mask", "255.0.0.0"}, {"members", {1}}},
+              {{"name", "eth2"}, {"address", "10.99.0.11"}, {"mask", "255.255.255.0"},
+               {"members", {2}}}}}}});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
+    EXPECT_EQ(local.Connections(), 0);
+    ASSERT_EQ(Uploads(1).size(), 1u);
 }
 
 TEST_F(FirmwareUpload, PresetAddressIsGivenToTheDevice) {
