@@ -16,6 +16,7 @@
 #include "HelpersFolders.h"
 #include "ReleaseFetchThreads.h"
 #include "TavoriMainFrame.h"
+#include "WaitProgressDlg.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CGeneralTavoriApp, wxApp);
 
@@ -43,6 +44,7 @@ CGeneralTavoriApp::CGeneralTavoriApp() {
     wxXmlResource::Get()->InitAllHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxSystemOptions::SetOption("mac.listctrl.always_use_generic", 1);
+    SetWaitDialogFallbackParent([]() -> wxWindow* { return GetTavoriMainDialog(); });
 }
 
 CGeneralTavoriApp::~CGeneralTavoriApp() = default;  // the language manager deletes its locale

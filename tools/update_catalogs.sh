@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Refreshes the message catalogs from the sources:
-#   Tavori     every translatable text of the code (xgettext over app/, core/, dialogs/, wizard/)
+#   Tavori     every translatable text of the code (xgettext over app/, core/, ui/, dialogs/, wizard/)
 #   Ravlo_NVR  every text of the dialog-resource file (wxrc -g over the merged Ravlo_Nas.xrc)
 # Existing translations are kept (msgmerge); new texts arrive untranslated, texts that are gone
 # are marked obsolete. Run from anywhere; writes res/lang/<canonical name>/*.po for every
@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Code texts.
-(cd "$here" && find app core dialogs wizard -name '*.cpp' -o -name '*.h' 2>/dev/null | sort) > "$work/files"
+(cd "$here" && find app core ui dialogs wizard -name '*.cpp' -o -name '*.h' 2>/dev/null | sort) > "$work/files"
 (cd "$here" && xgettext --from-code=UTF-8 --language=C++ --sort-by-file --no-wrap \
    --keyword=_ --keyword=wxGetTranslation --keyword=wxTRANSLATE --keyword=wxPLURAL:1,2 \
    --keyword=wxGETTEXT_IN_CONTEXT:1c,2 --add-comments=TRANSLATORS \

@@ -72,7 +72,7 @@ TEST(ModelGroups, SizesAndShapesThatCallersRelyOn)
 // hold exactly what that parse sees.
 TEST(ModelGroups, TableFileParsesLikeTheCompiledTable)
 {
-    std::ifstream in(std::string(TAVORI_SOURCE_DIR) + "/core/ModelGroups.def");
+    std::ifstream in(std::string(TAVORI_SOURCE_DIR) + "/core/helpers/ModelGroups.def");
     ASSERT_TRUE(in.good());
     const std::regex lineRe(R"(^MODEL_GROUP\((\w+),\s*(\w+),(.*)\)\s*$)");
     const std::regex memberRe(R"re("([^"]*)")re");

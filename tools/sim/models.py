@@ -1,10 +1,10 @@
-"""Model names shared with Tavori: parsed from core/ModelGroups.def when it is there."""
+"""Model names shared with Tavori: parsed from core/helpers/ModelGroups.def when it is there."""
 
 import os
 import re
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
-_DEF = os.path.normpath(os.path.join(_HERE, "..", "..", "core", "ModelGroups.def"))
+_DEF = os.path.normpath(os.path.join(_HERE, "..", "..", "core", "helpers", "ModelGroups.def"))
 
 # Used only when the shared table cannot be read.
 FALLBACK = {

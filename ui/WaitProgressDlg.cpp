@@ -5,14 +5,15 @@
 #include <wx/gauge.h>
 #include <wx/xrc/xmlres.h>
 
-#include "GeneralTavoriApp.h"
-#include "GeneralTavoriDlg.h"
 #include "XrcMissing.h"
 
 namespace {
 constexpr int kTimerId = 1;
 constexpr int kTickMs = 200;
+WaitDialogFallbackParent g_fallbackParent = nullptr;
 }  // namespace
+
+void SetWaitDialogFallbackParent(WaitDialogFallbackParent parent) { g_fallbackParent = parent; }
 
 wxBEGIN_EVENT_TABLE(CWaitProgressDlg, wxDialog)
     EVT_INIT_DIALOG(CWaitProgressDlg::OnInitDialog)
@@ -35,9 +36,9 @@ CWaitProgressDlg::CWaitProgressDlg(wxWindow* parent, int16_t* progress, const wx
 void CWaitProgressDlg::Init(wxWindow* parent, int timeoutMs, int notifyType, int okId,
                             int cancelId, int16_t* progress) {
     m_stopWatch.Start(0);
-    // With no parent, the application's top window, else the main dialog.
+    // With no parent, the application's top window, else the one the application installed.
     if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
-    if (!parent) parent = GetTavoriMainDialog();
+    if (!parent && g_fallbackParent) parent = g_fallbackParent();
     m_pNotifyTarget = parent;
     LoadXrcDialog(this, parent, wxS("IDD_WAIT_PROGRESS"));
     SetTitle(wxEmptyString);

@@ -9,6 +9,11 @@
 
 class wxGauge;
 
+// The parent a wait dialog given none takes when the application has no top window. The
+// application installs it at start-up; this floor cannot know the application's windows.
+using WaitDialogFallbackParent = wxWindow* (*)();
+void SetWaitDialogFallbackParent(WaitDialogFallbackParent parent);
+
 class CWaitProgressDlg : public wxDialog {
 public:
     // timeoutMs 0: no time limit. notifyType 0: the parent is not told how the dialog ended;

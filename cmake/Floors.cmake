@@ -1,0 +1,20 @@
+# tavori_floor(<target> [LINKS <targets>...] [EXCLUDE <files>...])
+# One library over the calling folder's own *.cpp, with that folder alone on its public include
+# path, so an include that points to a higher floor does not compile. A folder without sources
+# yet gives an INTERFACE target; the glob re-runs when a file is dropped in.
+function(tavori_floor name)
+  cmake_parse_arguments(F "" "" "LINKS;EXCLUDE" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(F_EXCLUDE)
+    list(REMOVE_ITEM _sources ${F_EXCLUDE})
+  endif()
+  if(_sources)
+    add_library(${name} STATIC ${_sources})
+    set(_vis PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(_vis INTERFACE)
+  endif()
+  target_include_directories(${name} ${_vis} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} ${_vis} ${F_LINKS})
+endfunction()
