@@ -29,12 +29,18 @@ TEST(EndpointsReopen, SearchesOverlappingCloseAndOpenStayConsistent) {
     SetProtocolTimeScale(0.1);
     std::atomic<bool> stop{false};
     std::atomic<int> reopened{0};
-    std::thread reopener([&] {
+    // One thread only closes; the searches reopen.
+    std::thread closer([&] {
         while (!stop) {
             core.CloseSockets();
-            core.OpenSockets();
             ++reopened;
             std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        }
+    });
+    std::thread opener([&] {
+        while (!stop) {
+            core.OpenSockets();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -45,9 +51,10 @@ TEST(EndpointsReopen, SearchesOverlappingCloseAndOpenStayConsistent) {
         ui.Drain();
     }
     stop = true;
-    reopener.join();
+    closer.join();
+    opener.join();
     SetProtocolTimeScale(1.0);
-    std::printf("%d searches, %d reopenings\n", searches, reopened.load());
+    std::printf("%d searches, %d closings\n", searches, reopened.load());
     EXPECT_GT(reopened.load(), 10);
     // Still working: a search after the storm lists every device.
     core.Refresh();
