@@ -13,6 +13,7 @@
 
 #include "BundleVersion.h"
 #include "GeneralTavoriApp.h"
+#include "AppDeviceDialogs.h"
 #include "GuiBridge.h"
 #include "HelpersFolders.h"
 #include "Ravlo_NAS_Dll.h"
@@ -23,10 +24,7 @@
 #include "WaitProgressDlg.h"
 #include "XrcMissing.h"
 #include "ZBitmapButtonXmlHandler.h"
-#if __has_include("WolEvents.h")
 #include "WolEvents.h"
-#define TAVORI_HAVE_WOL_EVENTS 1
-#endif
 
 wxIMPLEMENT_DYNAMIC_CLASS(CGeneralTavoriDlg, wxDialog);
 
@@ -63,10 +61,8 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
     // command events of the timer type; a real timer event is told apart in the handler.
     Bind(wxEVT_TIMER, &CGeneralTavoriDlg::OnTimerEvent, this);
     m_intakeTimer.SetOwner(this, ID_INTAKE_TIMER);
-#ifdef TAVORI_HAVE_WOL_EVENTS
     Bind(EVT_WOL_REMOVE_DEVICE, &CGeneralTavoriDlg::OnWOLRemoveDevice, this);
     Bind(EVT_WOL_REMOVE_OFFLINE, &CGeneralTavoriDlg::OnWOLRemoveOffline, this);
-#endif
 
     m_pPlaceholder = FindWindow(XRCID("IDC_LIST_SERVER"));
     wxWindow* listParent = this;
@@ -129,6 +125,7 @@ void CGeneralTavoriDlg::CreateDiscoveryCore() {
     m_pCore = new Ravlo_NAS_Dll();
     m_pCore->SetUiBridge(m_uiBridge.get());
     m_pCore->SetUrlOpener(&GetSystemUrlOpener());
+    m_pCore->SetDeviceDialogs(&GetAppDeviceDialogs());
 }
 
 void CGeneralTavoriDlg::SetupStatusImages() {

@@ -172,6 +172,10 @@ private:
     void EnableMenuItem(const wxString& menuTitle, int id, bool on);
     // The selected row's name, IP and MAC; false when no row is selected.
     bool SelectedDevice(long* row, wxString* name, wxString* ip, wxString* mac) const;
+    // The selected device's commands brought up to date, then `command` on its MAC text:
+    // `successText` (when given) for 1, else the result reported under the device's name.
+    void RunSelectedDeviceCommand(int (Ravlo_NAS_Dll::*command)(const wxString&),
+                                  const wxString& successText = wxString());
     void EndSearchSteps();
     void OnTimerEvent(wxEvent& event);
     // The callback's texts as they came (converted when their row is made).

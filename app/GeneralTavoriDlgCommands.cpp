@@ -8,7 +8,6 @@
 
 #include "AskInitSetupDlg.h"
 #include "CommandFlags.h"
-#include "CoreOptional.h"
 #include "GeneralTavoriDlg.h"
 #include "HelpersIpAddress.h"
 #include "Ravlo_NAS_Dll.h"
@@ -189,8 +188,7 @@ void CGeneralTavoriDlg::OpenViaBrowser(int mode) {
             CWelcomeInitDlg welcome;
             if (welcome.ShowModal() == wxID_OK) {
                 UpdateCommands(row);
-                int result = 0;
-                core_optional::RunQuickSetup(m_pCore, mac, &result);
+                m_pCore->RunQuickSetup(mac);
             }
         }
         return;
@@ -229,56 +227,39 @@ void CGeneralTavoriDlg::OnOpenViaFtp(wxCommandEvent&) {
     m_pCore->OpenFtp(mac);
 }
 
-void CGeneralTavoriDlg::OnBtnConfig(wxCommandEvent&) {
+void CGeneralTavoriDlg::RunSelectedDeviceCommand(int (Ravlo_NAS_Dll::*command)(const wxString&),
+                                                 const wxString& successText) {
     long row = -1;
     wxString name, mac;
     if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
     UpdateCommands(row);
-    int result = 0;
-    if (core_optional::ConfigureServer(m_pCore, mac, &result)) ReportResult(result, name);
+    const int result = (m_pCore->*command)(mac);
+    if (result == DEVICE_SUCCESS && !successText.empty())
+        wxMessageBox(successText, name, wxOK);
+    else
+        ReportResult(result, name);
+}
+
+void CGeneralTavoriDlg::OnBtnConfig(wxCommandEvent&) {
+    RunSelectedDeviceCommand(&Ravlo_NAS_Dll::ConfigureServer);
 }
 
 void CGeneralTavoriDlg::OnBtnDetail(wxCommandEvent&) {
-    long row = -1;
-    wxString name, mac;
-    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
-    UpdateCommands(row);
-    int result = 0;
-    if (core_optional::ShowServerDetail(m_pCore, mac, &result)) ReportResult(result, name);
+    RunSelectedDeviceCommand(&Ravlo_NAS_Dll::ShowServerDetail);
 }
 
 void CGeneralTavoriDlg::OnRestartDevice(wxCommandEvent&) {
-    long row = -1;
-    wxString name, mac;
-    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
-    UpdateCommands(row);
-    const int result = m_pCore->RestartServer(mac);
-    if (result == DEVICE_SUCCESS)
-        wxMessageBox(_("The system is rebooting, please wait for a while."), name, wxOK);
-    else
-        ReportResult(result, name);
+    RunSelectedDeviceCommand(&Ravlo_NAS_Dll::RestartServer,
+                             _("The system is rebooting, please wait for a while."));
 }
 
 void CGeneralTavoriDlg::OnShutdownDevice(wxCommandEvent&) {
-    long row = -1;
-    wxString name, mac;
-    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
-    UpdateCommands(row);
-    const int result = m_pCore->ShutdownServer(mac);
-    if (result == DEVICE_SUCCESS)
-        wxMessageBox(_("The system is shutting down, please wait for a while."), name, wxOK);
-    else
-        ReportResult(result, name);
+    RunSelectedDeviceCommand(&Ravlo_NAS_Dll::ShutdownServer,
+                             _("The system is shutting down, please wait for a while."));
 }
 
 void CGeneralTavoriDlg::OnUpdateFirmware(wxCommandEvent&) {
-    long row = -1;
-    wxString name, mac;
-    if (!m_pCore || !SelectedDevice(&row, &name, nullptr, &mac)) return;
-    UpdateCommands(row);
-    int result = 0;
-    if (core_optional::UpdateFirmware(m_pCore, mac, &result) && result != DEVICE_SUCCESS)
-        ReportResult(result, name);
+    RunSelectedDeviceCommand(&Ravlo_NAS_Dll::UpdateFirmware);
 }
 
 void CGeneralTavoriDlg::OnRunOrvanta(wxCommandEvent&) {
@@ -294,8 +275,6 @@ bool CGeneralTavoriDlg::RunQuickSetup(const wxString& macText) {
         if (RowText(i, COL_MAC) == macText) row = i;
     if (row < 0) return false;
     const wxString name = RowText(row, COL_NAME);
-    // Without the core's first-time setup there is nothing to offer yet.
-    if (!core_optional::HasRunQuickSetup<Ravlo_NAS_Dll>::value) return false;
     uint8_t initialized = 0;
     if (m_pCore->GetInitializedFlag(macText, &initialized) == 1) {
         if (initialized) {
@@ -307,8 +286,7 @@ bool CGeneralTavoriDlg::RunQuickSetup(const wxString& macText) {
             if (welcome.ShowModal() != wxID_OK) return false;
         }
     }
-    int result = 0;
-    core_optional::RunQuickSetup(m_pCore, macText, &result);
+    const int result = m_pCore->RunQuickSetup(macText);
     ReportResult(result, name);
     return result == DEVICE_SUCCESS;
 }

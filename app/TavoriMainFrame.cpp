@@ -11,10 +11,7 @@
 #include "GeneralTavoriDlg.h"
 #include "MenuStrip.h"
 #include "Ravlo_NAS_Dll.h"
-#if __has_include("WOLDlg.h")
 #include "WOLDlg.h"
-#define TAVORI_HAVE_WOL_DIALOG 1
-#endif
 
 wxBEGIN_EVENT_TABLE(TavoriMainFrame, wxFrame)
     EVT_MENU(wxID_ABOUT, TavoriMainFrame::OnAbout)
@@ -125,10 +122,8 @@ void TavoriMainFrame::OnOpenSupportWebSite(wxCommandEvent&) {
 
 void TavoriMainFrame::OnWolDevice(wxCommandEvent&) {
     if (!m_pMainDialog) return;
-#ifdef TAVORI_HAVE_WOL_DIALOG
     CWOLDlg dialog(m_pMainDialog, 600, wxS("Orvanta"), wxDefaultPosition, wxSize(320, 209),
                    wxDEFAULT_DIALOG_STYLE);
     CopyWolDevices(dialog.Store(), m_pMainDialog->GetWolStore());
     dialog.ShowModal();
-#endif
 }

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FixedText.h"
 #include "ModelGroups.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UrlOpener.h"
 
 namespace {
 
-constexpr int kLegacyWebPort = 6000;
 constexpr int kDefaultFtpPort = 21;
 
 wxString Octets(uint32_t ip)
@@ -63,7 +63,7 @@ int Ravlo_NAS_Dll::OpenDevicePage(const wxString& macText, const char* suffix)
     int port = UsablePort(node.webPort);
     const bool ownPort = port != 0;
     if (!ownPort)
-        port = IsModelInGroup(ModelGroup::LegacyWebModels, node.model) ? kLegacyWebPort : 0;
+        port = IsModelInGroup(ModelGroup::LegacyWebModels, node.model) ? LEGACY_WEB_PORT : 0;
     if (port == 0)
         return 0;
     wxString url;
@@ -107,7 +107,7 @@ const char* Ravlo_NAS_Dll::GetServerUserName(const wxString& macText)
     SERVER_NODE node;
     if (GetServerByMac(macText, &node) < 0)
         return nullptr;
-    std::snprintf(m_userNameBuffer, sizeof(m_userNameBuffer), "%s", node.adminName);
+    CopyFixedText(m_userNameBuffer, node.adminName);
     return m_userNameBuffer;
 }
 
@@ -141,6 +141,6 @@ int Ravlo_NAS_Dll::GetServerProperty(const wxString& macText, const char* proper
         text = node.model;
     if (!text)
         return -1;
-    std::snprintf(buffer, size_t(size), "%s", text);
+    CopyFixedText(buffer, size_t(size), text);
     return 1;
 }

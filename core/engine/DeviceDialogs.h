@@ -12,6 +12,9 @@
 class Ravlo_NAS_Dll;
 class wxWindow;
 
+// The wizard's exit code when it finished through its last page (5100 finishes too).
+constexpr int WIZARD_RESULT_DONE = 12325;
+
 // What the configuration sheet is opened with (the device's record at the time of the call).
 struct ConfigSheetRequest {
     wxString serverName;

@@ -29,8 +29,10 @@
 class wxWindow;
 class wxIPV4address;
 class CBroadcastSocket;
+class DeviceDialogs;
 
 constexpr int MANAGEMENT_PORT = 8097;
+constexpr int LEGACY_WEB_PORT = 6000;       // web page of models without their own port
 constexpr int MAX_ENDPOINTS = 20;
 constexpr int LAST_ANSWER_SIZE = 23412;     // answer bytes kept, header included
 constexpr int RECEIVE_BUFFER_SIZE = 65536;  // a larger datagram is truncated and dropped
@@ -109,6 +111,9 @@ public:
     // callbacks run on the receiver thread and waits poll without a dialog).
     void SetUiBridge(UiBridge* bridge);
     UiBridge* GetUiBridge() const { return m_ui; }
+    // The device dialogs the public commands open (not owned; null: those commands give 0
+    // where their dialog would open).
+    void SetDeviceDialogs(DeviceDialogs* dialogs);
     // A null callback also closes every endpoint.
     void SetCallback(SERVER_FOUND_CALLBACK callback, int value, void* userData);
     void SetParentWindow(wxWindow* window);
@@ -192,10 +197,10 @@ public:
     int CheckStoredLogin(const wxString& macText);
     int LoginCheck(const wxString& macText);
 
-    // The common frame of a device command: lookup (-1), endpoints (-5), tags built from a
-    // copy of the record by `buildTags` (may be empty), send-and-wait with 3 tries and a
-    // 2500 ms step, then the judgement. The answer goes to `answer` when given. A list that
-    // refused an entry (or does not fit) is not sent: -1.
+    // A device command through the one command frame (SendDeviceCommand) with the given first
+    // time-out, then the judgement of a delivered answer. `buildTags` may be empty. The answer
+    // goes to `answer` when given. A list that refused an entry (or does not fit) is not
+    // sent: -1.
     int RunDeviceCommand(const wxString& macText, uint16_t command,
                          const std::function<void(const SERVER_NODE&, PACKET_TAG_LIST&)>& buildTags,
                          PROGRESS_INFO* progress, int firstTimeoutMs, ANSWER_JUDGEMENT form,
@@ -287,10 +292,26 @@ public:
     // RunNetworkingCommand: endpoints opened first (-5), closed afterwards when
     // "No Occupy Network Port" is set.
     int RunNetworkingCommand(const std::function<int()>& body);
+    // The configuration sheet after the login and the configuration query: 1 when it ended
+    // with OK, else -2.
+    int ConfigureServer(const wxString& macText);
+    // The details dialog over a fresh details answer: 1 whatever the dialog returns.
+    int ShowServerDetail(const wxString& macText);
+    // First-time setup with the main dialog as the wizard's parent and the login asked.
+    int RunQuickSetup(const wxString& macText);
     int RestartServer(const wxString& macText);
     int ShutdownServer(const wxString& macText);
+    // The firmware update dialog's own result code.
+    int UpdateFirmware(const wxString& macText);
+    int DoConfigureServer(const wxString& macText);
+    int DoShowServerDetail(const wxString& macText);
+    // The wizard for devices set up here (LocalWizardModels), the device page for the others,
+    // the legacy web page (port 6000) for devices without a protocol level. Wizard: 1 when it
+    // finished and the device is still listed, -2 cancelled, else -1.
+    int DoQuickSetup(const wxString& macText, wxWindow* wizardParent, bool askLogin);
     int DoRestartServer(const wxString& macText);
     int DoShutdownServer(const wxString& macText);
+    int DoUpdateFirmware(const wxString& macText);
 
     // Restart waits: the wait time that the public restart passes (ms).
     static constexpr int PUBLIC_RESTART_WAIT_MS = 120000;
@@ -298,9 +319,12 @@ public:
 private:
     // Fills a request's tags for the listed device; false refuses the request (nothing sent).
     using TagBuilder = std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>;
-    // Lookup, endpoints, tags, send-and-wait (3 tries, 2500 ms step); the answer to `answer`.
+    // The command frame: lookup (-1), endpoints (-5), tags built from a copy of the record
+    // and checked (-1, nothing sent), send-and-wait (3 tries, 2500 ms step, first time-out
+    // `firstTimeoutMs` or, for 0, the command's own); the answer to `answer`, unjudged.
     int SendDeviceCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
-                          PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node);
+                          PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node,
+                          int firstTimeoutMs = 0);
     // SendDeviceCommand, then a delivered answer judged by `form`; other results pass through.
     int SendJudgedCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
                           ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
@@ -316,6 +340,7 @@ private:
     int SendRestartRequest(const wxString& macText, uint8_t flagTag, PROGRESS_INFO* progress,
                            SERVER_NODE& node);
     class UrlOpener* m_urlOpener = nullptr;
+    DeviceDialogs* m_dialogs = nullptr;
     char m_userNameBuffer[104] = {};
 
 public:

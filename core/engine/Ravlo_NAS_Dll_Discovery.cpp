@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AnswerReader.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll_Internal.h"
 
@@ -12,25 +13,15 @@ namespace {
 constexpr int kSequenceModulo = 10000;
 constexpr int kTagBufferSize = 256;  // a tag value is at most 255 bytes
 
-// Reads a text tag into a fixed field: cut to the field, always terminated. True when present.
-bool ReadTextTag(const uint8_t* d, int length, uint32_t tag, char* field, int size) {
-    char value[kTagBufferSize] = {};
-    const int n = FindTag(d, length, tag, value, size);
-    if (n <= 0) return false;
-    const int kept = n < size ? n : size - 1;
-    std::memcpy(field, value, size_t(kept));
-    field[kept] = '\0';
-    return true;
-}
-
-std::string VersionFromTag(const uint8_t* d, int length, bool plain) {
+std::string VersionFromTag(const AnswerReader& answer, bool plain) {
     uint8_t value[kTagBufferSize] = {};
-    const int n = FindTag(d, length, TAG_FIRMWARE_VERSION, value, sizeof value);
+    const int n = answer.TagBytes(TAG_FIRMWARE_VERSION, value, sizeof value);
     if (n <= 0) return {};
     return FormatVersionText(value, n, plain);
 }
 
-bool HeaderIsPlain(const uint8_t* d) { return !(d[14] == 1 && d[15] == 0); }
+// Trailer word 1: the 8-byte version reads with a "w".
+bool HeaderIsPlain(const PACKET_HEADER& header) { return header.trailer != 1; }
 }  // namespace
 
 std::string FormatVersionText(const uint8_t* value, int length, bool plain) {
@@ -157,8 +148,10 @@ void Ravlo_NAS_Dll::QueueCallbackLocked(const SERVER_NODE& node, uint32_t sender
 
 int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int length,
                                         Deferred& out) {
-    if (!d || length < PACKET_HEADER_SIZE) return -1;
-    const std::string macText = FormatMacText(d);
+    AnswerReader answer(d, length);
+    PACKET_HEADER header;
+    if (!answer.ReadHeader(header)) return -1;
+    const std::string macText = FormatMacText(header.mac);
     if (macText == "00-00-00-00-00-00") return -1;
 
     SERVER_NODE node;
@@ -166,54 +159,52 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     node.ipAddress = senderIp;
     node.sequence = 1;
     std::memcpy(node.headerMac, d, 8);
-    CopyField(node.macText, macText.c_str());
+    CopyFixedText(node.macText, macText.c_str());
     node.initialized = 1;
     node.lanPortCount = 1;
     std::memcpy(node.macSlots[0], d, 8);
 
-    ReadTextTag(d, length, TAG_SERVER_NAME, node.name, SERVER_TEXT_SIZE);
-    ReadTextTag(d, length, TAG_MODEL_NAME, node.model, SERVER_TEXT_SIZE);
-    ReadTextTag(d, length, TAG_INTERNAL_MODEL, node.internalModel, SERVER_TEXT_SIZE);
-    ReadTextTag(d, length, TAG_DISPLAY_MODEL, node.displayModel, SERVER_TEXT_SIZE);
-    CopyField(node.versionText, VersionFromTag(d, length, HeaderIsPlain(d)).c_str());
-    ReadTextTag(d, length, TAG_FIRMWARE_BUILD, node.buildText, SERVER_TEXT_SIZE);
+    answer.TagText(TAG_SERVER_NAME, node.name);
+    answer.TagText(TAG_MODEL_NAME, node.model);
+    answer.TagText(TAG_INTERNAL_MODEL, node.internalModel);
+    answer.TagText(TAG_DISPLAY_MODEL, node.displayModel);
+    CopyFixedText(node.versionText, VersionFromTag(answer, HeaderIsPlain(header)).c_str());
+    answer.TagText(TAG_FIRMWARE_BUILD, node.buildText);
     char serverType[64] = {};
-    if (ReadTextTag(d, length, TAG_SERVER_TYPE, serverType, sizeof serverType) &&
-        strcasecmp(serverType, "Kestrum") == 0)
-        CopyField(node.model, "Kestrum");
-    FindTag(d, length, TAG_INITIALIZED, &node.initialized, 1);
-    FindTagInt(d, length, TAG_DISK_SLOTS, node.diskSlots);
-    FindTagInt(d, length, TAG_LAN_PORT_COUNT, node.lanPortCount);
-    FindTag(d, length, TAG_MAC_ADDRESS, node.macSlots[0], SERVER_MAC_SLOT_SIZE);
-    if (!ReadTextTag(d, length, TAG_CLOUD_HOST, node.cloudHostName, SERVER_TEXT_SIZE) ||
-        !node.cloudHostName[0])
-        CopyField(node.cloudHostName, "--");
-    FindTag(d, length, TAG_LAN2_MAC_ADDRESS, node.macSlots[1], SERVER_MAC_SLOT_SIZE);
+    if (answer.TagText(TAG_SERVER_TYPE, serverType) && strcasecmp(serverType, "Kestrum") == 0)
+        CopyFixedText(node.model, "Kestrum");
+    answer.TagBytes(TAG_INITIALIZED, &node.initialized, 1);
+    answer.TagInt(TAG_DISK_SLOTS, node.diskSlots);
+    answer.TagInt(TAG_LAN_PORT_COUNT, node.lanPortCount);
+    answer.TagBytes(TAG_MAC_ADDRESS, node.macSlots[0], SERVER_MAC_SLOT_SIZE);
+    if (!answer.TagText(TAG_CLOUD_HOST, node.cloudHostName) || !node.cloudHostName[0])
+        CopyFixedText(node.cloudHostName, "--");
+    answer.TagBytes(TAG_LAN2_MAC_ADDRESS, node.macSlots[1], SERVER_MAC_SLOT_SIZE);
     if (node.lanPortCount >= 3) {
         const int last = node.lanPortCount < SERVER_MAC_SLOT_COUNT ? node.lanPortCount
                                                                    : SERVER_MAC_SLOT_COUNT;
         for (int port = 3; port <= last; ++port)
-            FindTag(d, length, TAG_PORT_MAC_BASE + uint32_t(port - 3), node.macSlots[port - 1],
-                    SERVER_MAC_SLOT_SIZE);
+            answer.TagBytes(TAG_PORT_MAC_BASE + uint32_t(port - 3), node.macSlots[port - 1],
+                            SERVER_MAC_SLOT_SIZE);
     }
     bool incomplete = false;
     if (!node.model[0]) {
-        CopyField(node.model, "NAS");
+        CopyFixedText(node.model, "NAS");
         incomplete = true;
     }
     if (!node.versionText[0]) {
-        CopyField(node.versionText, "--");
+        CopyFixedText(node.versionText, "--");
         incomplete = true;
     }
-    FindTagString(d, length, TAG_USER_NAME, node.adminName, SERVER_TEXT_SIZE);
-    FindTagInt(d, length, TAG_PORT, node.webPort);
-    FindTagInt(d, length, TAG_FTP_PORT, node.ftpPort);
-    if (FindTagUInt(d, length, TAG_PROTOCOL_LEVEL, node.protocolLevel) <= 0) {
+    answer.TagText(TAG_USER_NAME, node.adminName);
+    answer.TagInt(TAG_PORT, node.webPort);
+    answer.TagInt(TAG_FTP_PORT, node.ftpPort);
+    if (answer.TagUInt(TAG_PROTOCOL_LEVEL, node.protocolLevel) <= 0) {
         int32_t result = 0;
-        if (FindTagInt(d, length, TAG_RESULT, result) > 0)
+        if (answer.TagInt(TAG_RESULT, result) > 0)
             node.protocolLevel = PROTOCOL_LEVEL_RESULT_ONLY;
     }
-    FindTagInt(d, length, TAG_MYANMAR_FLAG, node.myanmarFlag);
+    answer.TagInt(TAG_MYANMAR_FLAG, node.myanmarFlag);
 
     // A rediscovered device keeps the password of an earlier login; everything else is new,
     // except a request still waiting for its answer: it keeps its pending command and its
@@ -222,7 +213,7 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     int index = m_servers.Find(node.macText);
     if (index >= 0) {
         const SERVER_NODE& old = *m_servers.Item(size_t(index));
-        CopyField(node.adminPassword, old.adminPassword);
+        CopyFixedText(node.adminPassword, old.adminPassword);
         if (old.pending) {
             node.pending = old.pending;
             node.pendingCommand = old.pendingCommand;
@@ -272,24 +263,24 @@ bool Ravlo_NAS_Dll::RequestInFlightLocked(const uint8_t* mac6) const {
 
 int Ravlo_NAS_Dll::ParseDetailLocked(uint32_t senderIp, const uint8_t* d, int length,
                                      Deferred& out) {
-    if (!d || length < PACKET_HEADER_SIZE) return -1;
-    const int index = m_servers.Find(FormatMacText(d).c_str());
+    AnswerReader answer(d, length);
+    PACKET_HEADER header;
+    if (!answer.ReadHeader(header)) return -1;
+    const int index = m_servers.Find(FormatMacText(header.mac).c_str());
     if (index < 0) return -1;
     SERVER_NODE node = *m_servers.Item(size_t(index));
 
-    const std::string version = VersionFromTag(d, length, HeaderIsPlain(d));
-    if (!version.empty()) CopyField(node.versionText, version.c_str());
-    ReadTextTag(d, length, TAG_MODEL_NAME, node.model, SERVER_TEXT_SIZE);
-    ReadTextTag(d, length, TAG_INTERNAL_MODEL, node.internalModel, SERVER_TEXT_SIZE);
-    ReadTextTag(d, length, TAG_DISPLAY_MODEL, node.displayModel, SERVER_TEXT_SIZE);
-    FindTag(d, length, TAG_INITIALIZED, &node.initialized, 1);
-    FindTagInt(d, length, TAG_DISK_SLOTS, node.diskSlots);
-    FindTagInt(d, length, TAG_LAN_PORT_COUNT, node.lanPortCount);
+    const std::string version = VersionFromTag(answer, HeaderIsPlain(header));
+    if (!version.empty()) CopyFixedText(node.versionText, version.c_str());
+    answer.TagText(TAG_MODEL_NAME, node.model);
+    answer.TagText(TAG_INTERNAL_MODEL, node.internalModel);
+    answer.TagText(TAG_DISPLAY_MODEL, node.displayModel);
+    answer.TagBytes(TAG_INITIALIZED, &node.initialized, 1);
+    answer.TagInt(TAG_DISK_SLOTS, node.diskSlots);
+    answer.TagInt(TAG_LAN_PORT_COUNT, node.lanPortCount);
 
     QueueCallbackLocked(node, senderIp, true, out);
 
-    PACKET_HEADER header;
-    ReadPacketHeader(d, length, header);
     node.sequence = header.sequence;
     node.callbackDone = 1;
     node.pending = 0;

@@ -1,8 +1,13 @@
-// The main dialog's restart and shutdown commands and the wrapper around networking commands.
+// The main dialog's public device commands (configure, details, first-time setup, restart,
+// shutdown, firmware update) and the wrapper around networking commands.
 #include <gtest/gtest.h>
 
+#include "CommandFlags.h"
 #include "CommandTestRig.h"
+#include "ModelGroups.h"
+#include "RecordingDeviceDialogs.h"
 #include "ScriptedUi.h"
+#include "UrlRecorder.h"
 
 namespace tavori::test {
 namespace {
@@ -18,15 +23,31 @@ protected:
         ui_.RunOnGuiThread([&] { result = command(); });
         return result;
     }
-    void UseUi() { core_->SetUiBridge(&ui_); }
+    void UseUi()
+    {
+        core_->SetUiBridge(&ui_);
+        core_->SetDeviceDialogs(&dialogs_);
+        core_->SetUrlOpener(&urls_);
+    }
     void TearDown() override
     {
-        if (core_)
+        if (core_) {
             core_->SetUiBridge(nullptr);
+            core_->SetDeviceDialogs(nullptr);
+            core_->SetUrlOpener(nullptr);
+        }
         CommandRig::TearDown();
+    }
+    std::string DeviceIp(int k)
+    {
+        SERVER_NODE node;
+        return core_->GetServerByMac(CoreMac(k), &node) >= 0 ? FormatIPv4Text(node.ipAddress)
+                                                              : std::string();
     }
 
     ScriptedUi ui_;
+    RecordingDeviceDialogs dialogs_;
+    UrlRecorder urls_;
 };
 
 TEST_F(PublicCommands, LevelChecksOfRestartAndShutdown)
@@ -49,6 +70,18 @@ TEST_F(PublicCommands, LevelChecksOfRestartAndShutdown)
 
     EXPECT_EQ(OnGui([&] { return core_->RestartServer("02-54-56-00-00-99"); }), -1);
     EXPECT_EQ(OnGui([&] { return core_->ShutdownServer("02-54-56-00-00-99"); }), -1);
+
+    // The mask offers shutdown, yet the command refuses it before any login; the restart
+    // goes on to the login.
+    uint32_t mask = 0;
+    ASSERT_EQ(core_->GetCommandFlags(mac, &mask), 1);
+    EXPECT_NE(mask & COMMAND_SHUTDOWN, 0u);
+    core_->m_skipPasswordCheck = false;
+    EXPECT_EQ(OnGui([&] { return core_->ShutdownServer(mac); }), 0);
+    EXPECT_EQ(ui_.LoginShowings(), 0);
+    ui_.QueueLogin({5101, "", ""});
+    EXPECT_EQ(OnGui([&] { return core_->RestartServer(mac); }), -2);
+    EXPECT_EQ(ui_.LoginShowings(), 1);
 }
 
 TEST_F(PublicCommands, LoginDecidesWhetherTheCommandIsSent)
@@ -116,6 +149,162 @@ TEST_F(PublicCommands, NoOccupyNetworkPortClosesTheEndpointsAfterEachCommand)
     }), 7);
     EXPECT_GE(seen, 1);
     EXPECT_EQ(core_->GetEndpointCount(), 0);
+}
+
+TEST_F(PublicCommands, ConfigureLogsInReadsTheConfigurationAndMapsTheSheetsResult)
+{
+    START_DEVICES({{{"name", "office"}}});
+    UseUi();
+    core_->m_skipPasswordCheck = true;
+    const wxString mac = CoreMac(1);
+
+    struct Case {
+        int sheet;
+        int result;
+    } cases[] = {{WAIT_RESULT_OK, 1}, {WAIT_RESULT_CANCEL, -2}, {7, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        dialogs_.Clear();
+        dialogs_.configResult = c.sheet;
+        EXPECT_EQ(OnGui([&] { return core_->ConfigureServer(mac); }), c.result);
+        ASSERT_EQ(dialogs_.Calls().size(), 1u);
+        const RecordingDeviceDialogs::Call& call = dialogs_.Calls()[0];
+        EXPECT_EQ(call.dialog, "config");
+        EXPECT_EQ(call.config.serverName, "office");
+        EXPECT_EQ(call.config.macText, mac);
+        EXPECT_EQ(call.config.adminName, "admin");
+        EXPECT_FALSE(call.config.model.empty());
+        EXPECT_FALSE(call.config.versionText.empty());
+    }
+    // The configuration query carries the stored account.
+    const SimRecord query = LastRequest(CMD_READ_CONFIG, 3);
+    ASSERT_NE(query.Find(11), nullptr);
+    ASSERT_NE(query.Find(10), nullptr);
+
+    // A cancelled login opens nothing.
+    dialogs_.Clear();
+    core_->m_skipPasswordCheck = false;
+    ui_.QueueLogin({5101, "", ""});
+    EXPECT_EQ(OnGui([&] { return core_->ConfigureServer(mac); }), -2);
+    EXPECT_TRUE(dialogs_.Calls().empty());
+    EXPECT_EQ(OnGui([&] { return core_->ConfigureServer("02-54-56-00-00-99"); }), -1);
+}
+
+TEST_F(PublicCommands, DetailsOpenOverTheFreshAnswerWithTheDeviceName)
+{
+    START_DEVICES({{{"name", "attic"}}});
+    UseUi();
+    EXPECT_EQ(OnGui([&] { return core_->ShowServerDetail(CoreMac(1)); }), 1);
+    ASSERT_EQ(dialogs_.Calls().size(), 1u);
+    const RecordingDeviceDialogs::Call& call = dialogs_.Calls()[0];
+    EXPECT_EQ(call.dialog, "details");
+    EXPECT_EQ(call.text, "attic");
+    ASSERT_GE(call.answer.size(), size_t(PACKET_HEADER_SIZE));
+    PACKET_HEADER header;
+    ASSERT_TRUE(ReadPacketHeader(call.answer.data(), int(call.answer.size()), header));
+    EXPECT_EQ(header.command, CMD_DETAILS);
+    EXPECT_EQ(OnGui([&] { return core_->ShowServerDetail("02-54-56-00-00-99"); }), -1);
+    EXPECT_EQ(dialogs_.Calls().size(), 1u);
+}
+
+TEST_F(PublicCommands, NoOccupyNetworkPortHoldsTheEndpointsOnlyWhileADialogCommandRuns)
+{
+    START_DEVICES({json::object()});
+    UseUi();
+    core_->m_skipPasswordCheck = true;
+    core_->m_noOccupyNetworkPort = true;
+    EXPECT_EQ(OnGui([&] { return core_->ConfigureServer(CoreMac(1)); }), 1);
+    EXPECT_EQ(core_->GetEndpointCount(), 0);
+    // The next command opens them again for its request and its dialog.
+    EXPECT_EQ(OnGui([&] { return core_->ShowServerDetail(CoreMac(1)); }), 1);
+    EXPECT_EQ(core_->GetEndpointCount(), 0);
+    ASSERT_EQ(dialogs_.Calls().size(), 2u);
+    EXPECT_GE(dialogs_.Calls()[0].endpointsOpen, 1);
+    EXPECT_GE(dialogs_.Calls()[1].endpointsOpen, 1);
+    EXPECT_EQ(sim_->Requests(CMD_DETAILS).empty(), false);
+}
+
+TEST_F(PublicCommands, QuickSetupRunsTheWizardForLocalModelsAndMapsItsExitCode)
+{
+    START_DEVICES({json::object()});  // the default internal model is set up here
+    UseUi();
+    core_->m_skipPasswordCheck = true;
+    const wxString mac = CoreMac(1);
+    struct Case {
+        int exitCode;
+        int result;
+    } cases[] = {{WAIT_RESULT_OK, 1}, {WIZARD_RESULT_DONE, 1}, {WAIT_RESULT_CANCEL, -2}, {42, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        dialogs_.Clear();
+        dialogs_.wizardResult = c.exitCode;
+        EXPECT_EQ(OnGui([&] { return core_->RunQuickSetup(mac); }), c.result);
+        ASSERT_EQ(dialogs_.Calls().size(), 1u);
+        const WizardRequest& request = dialogs_.Calls()[0].wizard;
+        EXPECT_EQ(request.macText, mac);
+        EXPECT_EQ(request.internalModel, FirstModelInGroup(ModelGroup::LocalWizardModels));
+        EXPECT_EQ(request.protocolLevel, 0x03010200u);
+        EXPECT_EQ(request.title, "Velmora");
+    }
+    // The login comes first when it is asked; cancelling it opens no wizard.
+    dialogs_.Clear();
+    core_->m_skipPasswordCheck = false;
+    ui_.QueueLogin({5101, "", ""});
+    EXPECT_EQ(OnGui([&] { return core_->RunQuickSetup(mac); }), -2);
+    EXPECT_TRUE(dialogs_.Calls().empty());
+    // The direct form may skip the login.
+    dialogs_.wizardResult = WAIT_RESULT_OK;
+    EXPECT_EQ(OnGui([&] { return core_->DoQuickSetup(mac, nullptr, false); }), 1);
+    EXPECT_EQ(dialogs_.Calls().size(), 1u);
+    EXPECT_EQ(ui_.LoginShowings(), 1);
+}
+
+TEST_F(PublicCommands, QuickSetupOfOtherModelsOpensAWebPage)
+{
+    // Level 0: neither tag 201 nor tag 255 in the answers.
+    const json noLevel = {{"*", {{"result", nullptr}}}};
+    START_DEVICES({{{"internal_model", "PX9000"}},
+                   {{"protocol_level", nullptr}, {"behaviour", noLevel}, {"model", "HR-050"}},
+                   {{"protocol_level", nullptr}, {"behaviour", noLevel}, {"model", "HR-219"}}});
+    ASSERT_EQ(Record(2).protocolLevel, 0u);
+    UseUi();
+    core_->m_skipPasswordCheck = true;
+    // Not set up here: the device's own page.
+    EXPECT_EQ(OnGui([&] { return core_->RunQuickSetup(CoreMac(1)); }), 1);
+    ASSERT_EQ(urls_.Urls().size(), 1u);
+    EXPECT_EQ(urls_.Urls()[0], "http://" + DeviceIp(1) + ":8080/index.html");
+    // No protocol level: the legacy page on port 6000 for its models, nothing for the others.
+    EXPECT_EQ(OnGui([&] { return core_->RunQuickSetup(CoreMac(2)); }), 1);
+    ASSERT_EQ(urls_.Urls().size(), 2u);
+    EXPECT_EQ(urls_.Urls()[1], "http://" + DeviceIp(2) + ":6000/");
+    EXPECT_EQ(OnGui([&] { return core_->RunQuickSetup(CoreMac(3)); }), 0);
+    EXPECT_EQ(urls_.Urls().size(), 2u);
+    EXPECT_TRUE(dialogs_.Calls().empty());
+    // A browser that does not start is a failure.
+    UrlRecorder refusing(false);
+    core_->SetUrlOpener(&refusing);
+    EXPECT_EQ(OnGui([&] { return core_->RunQuickSetup(CoreMac(2)); }), -1);
+}
+
+TEST_F(PublicCommands, FirmwareUpdateReturnsTheDialogsOwnResult)
+{
+    START_DEVICES({json::object(), {{"protocol_level", 0x2000000}}});
+    UseUi();
+    core_->m_skipPasswordCheck = true;
+    dialogs_.firmwareResult = 42;
+    EXPECT_EQ(OnGui([&] { return core_->UpdateFirmware(CoreMac(1)); }), 42);
+    ASSERT_EQ(dialogs_.Calls().size(), 1u);
+    EXPECT_EQ(dialogs_.Calls()[0].dialog, "firmware");
+    EXPECT_EQ(dialogs_.Calls()[0].text, CoreMac(1));
+    // Below the full level only with "Ignore Protocol Version".
+    EXPECT_EQ(OnGui([&] { return core_->UpdateFirmware(CoreMac(2)); }), 0);
+    core_->m_ignoreProtocolVersion = true;
+    EXPECT_EQ(OnGui([&] { return core_->UpdateFirmware(CoreMac(2)); }), 42);
+    EXPECT_EQ(dialogs_.Calls().size(), 2u);
+    EXPECT_EQ(OnGui([&] { return core_->UpdateFirmware("02-54-56-00-00-99"); }), -1);
+    // Without dialogs installed nothing opens: not supported.
+    core_->SetDeviceDialogs(nullptr);
+    EXPECT_EQ(OnGui([&] { return core_->UpdateFirmware(CoreMac(1)); }), 0);
 }
 
 }  // namespace
