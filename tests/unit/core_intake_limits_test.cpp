@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "DeviceDatagram.h"
 #include "IntakeLimits.h"
+#include "PeakRss.h"
 #include "Ravlo_NAS_Dll.h"
 
 namespace {
@@ -22,12 +21,6 @@ std::vector<uint8_t> Answer(uint32_t k, bool complete) {
         d.Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2);
     }
     return d.Build();
-}
-
-long PeakRssKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 TEST(IntakeLimits, FullListDropsNewMacsButStillUpdatesListedDevices) {
