@@ -459,8 +459,10 @@ TEST_F(TimePanel, PageLeavingStopsTheClockAndRepairsTheBoxes) {
     ASSERT_TRUE(PumpUntil([&] { return panel->IsClockRunning(); }, 2000));
     wxTextCtrl* time = Control<wxTextCtrl>(panel, "IDC_KZP_TIME");
     wxTextCtrl* date = Control<wxTextCtrl>(panel, "IDC_KZP_DATE");
-    time->ChangeValue("12:3");
+    time->ChangeValue("12:3a");  // pasted: the filter only stops typed characters
     date->ChangeValue("2026-13");
+    // The wizard's own check on Next runs every validator: the filters must not refuse.
+    EXPECT_TRUE(page->Validate());
     PostPageEvent(page->GetEventHandler(), TAVORI_EVT_PAGE_LEAVING);
     ASSERT_TRUE(PumpUntil([&] { return !panel->IsClockRunning(); }, 2000));
     EXPECT_EQ(time->GetValue(), "09:30:00");
