@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/wizard.h>
 #include <wx/xrc/xmlres.h>
 
 #include "DottedAddress.h"
@@ -182,6 +183,16 @@ TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord)
     EXPECT_EQ(record.dhcp, 1);
     EXPECT_EQ(FormatDottedAddress(record.primaryDns), "10.99.0.2");
     EXPECT_EQ(FormatDottedAddress(record.secondaryDns), "0.0.0.0");
+}
+
+TEST_F(NetworkPanels, WizardPageHoldsTheSinglePortPanel)
+{
+    auto* wizard = new wxWizard(frame_, wxID_ANY, "setup");
+    auto* page = new CWizardNetwork(wizard);
+    ASSERT_NE(page->GetPanel(), nullptr);
+    EXPECT_EQ(page->GetPanel()->GetParent(), page);
+    EXPECT_EQ(page->GetPanel()->GetTabTitle(), "Network Settings");
+    wizard->Destroy();
 }
 
 TEST_F(NetworkPanels, PortTabRefusesEmptyAddressesAndFollowsEnable)
