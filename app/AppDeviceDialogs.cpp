@@ -1,5 +1,7 @@
 #include "AppDeviceDialogs.h"
 
+#include "DlgConfigProperty.h"
+#include "KTFindSrvDetailDlg.h"
 #include "Ravlo_NAS_Dll.h"
 
 AppDeviceDialogs& GetAppDeviceDialogs() {
@@ -7,13 +9,29 @@ AppDeviceDialogs& GetAppDeviceDialogs() {
     return dialogs;
 }
 
-// Until a dialog exists, its command ends as if the user cancelled it.
-
-int AppDeviceDialogs::ShowConfigSheet(Ravlo_NAS_Dll&, const ConfigSheetRequest&) {
-    return WAIT_RESULT_CANCEL;
+int AppDeviceDialogs::ShowConfigSheet(Ravlo_NAS_Dll& core, const ConfigSheetRequest& request) {
+    CDlgConfigProperty sheet(nullptr, 5030, wxS("Orvanta"), wxDefaultPosition, wxSize(310, 220));
+    sheet.SetCore(&core);
+    sheet.SetServerName(request.serverName);
+    sheet.SetKey(request.macText);
+    sheet.SetModel(request.model);
+    sheet.SetUserName(request.adminName);
+    sheet.SetVersionText(request.versionText);
+    core.SetParentWindow(&sheet);
+    const int result = sheet.ShowModal();
+    core.SetParentWindow(nullptr);
+    return result;
 }
 
-void AppDeviceDialogs::ShowDetails(Ravlo_NAS_Dll&, const wxString&, const std::vector<uint8_t>&) {}
+void AppDeviceDialogs::ShowDetails(Ravlo_NAS_Dll&, const wxString& title,
+                                   const std::vector<uint8_t>& answer) {
+    CKTFindSrvDetailDlg dialog(nullptr, 5001, wxS("Orvanta"));
+    dialog.SetAnswer(answer.data(), int(answer.size()));
+    dialog.SetServerName(title);
+    dialog.ShowModal();
+}
+
+// Until a dialog exists, its command ends as if the user cancelled it.
 
 int AppDeviceDialogs::RunWizard(Ravlo_NAS_Dll&, const WizardRequest&) {
     return WAIT_RESULT_CANCEL;

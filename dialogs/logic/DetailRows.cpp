@@ -71,7 +71,7 @@ private:
 
     std::string Lan(int n) const { return FillFirst(T("LAN %d"), std::to_string(n)); }
     std::string TrunkMacLabel(int n) const { return T("MAC Address") + " (" + Lan(n) + ")"; }
-    std::string DhcpText(uint8_t byte) const { return T(byte ? "Enabled" : "Disabled"); }
+    std::string DhcpText(bool dhcp) const { return T(dhcp ? "Enabled" : "Disabled"); }
 
     void MacRow(const std::string& label, uint32_t tag) {
         uint8_t mac[6] = {};
@@ -81,7 +81,8 @@ private:
     }
     void DhcpRow(uint32_t tag) {
         uint8_t byte = 0;
-        if (Byte(tag, byte)) Add(T("DHCP"), DhcpText(byte));
+        // The per-port tags carry the address mode (1 DHCP, 2 fixed), not a flag.
+        if (Byte(tag, byte)) Add(T("DHCP"), DhcpText(byte == ADDRESS_MODE_DHCP));
     }
     void ConnectionRow(uint32_t tag) {
         uint8_t byte = 0;
@@ -147,7 +148,7 @@ void RowBuilder::InterfaceRecordRows() {
         Add(T("Interface"), members ? FillFirst(T("Ethernet %s"), ports) : std::string());
         Add(T("MAC Address"), MacText(r.mac));
         Add(T("Port Trunking Mode"), DetailRecordModeText(r.memberCount, r.bondMode, m_tr));
-        Add(T("DHCP"), DhcpText(r.dhcp));
+        Add(T("DHCP"), DhcpText(r.dhcp != 0));
         const bool none = IsZeroAddress(r.ip);
         Add(T("IP Address"), none ? "--" : AddressText(r.ip));
         Add(T("Subnet Mask"), none ? "--" : AddressText(r.mask));
