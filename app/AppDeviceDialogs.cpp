@@ -2,6 +2,7 @@
 
 #include "DlgConfigProperty.h"
 #include "KTFindSrvDetailDlg.h"
+#include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 
 AppDeviceDialogs& GetAppDeviceDialogs() {
@@ -17,6 +18,10 @@ int AppDeviceDialogs::ShowConfigSheet(Ravlo_NAS_Dll& core, const ConfigSheetRequ
     sheet.SetModel(request.model);
     sheet.SetUserName(request.adminName);
     sheet.SetVersionText(request.versionText);
+    // The tabs apply through this core while the sheet is open.
+    PanelServices services;
+    services.core = [&core] { return &core; };
+    ScopedPanelServices scope(services);
     core.SetParentWindow(&sheet);
     const int result = sheet.ShowModal();
     core.SetParentWindow(nullptr);

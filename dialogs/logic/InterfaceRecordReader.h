@@ -1,7 +1,7 @@
 #pragma once
 // The interface records of an answer (tags 402 + i for i below the count of tag 401), read in
 // one walk over the answer. The count is the device's and is clamped to what the answer can
-// hold, so a huge count costs nothing; a record shorter than 48 bytes reads as zeros.
+// hold, so a huge count costs nothing; a value shorter than 48 bytes is not a record.
 #include <cstdint>
 #include <vector>
 
