@@ -120,7 +120,7 @@ TEST(DetailRows, OlderLayoutSinglePortWithZeroAddressAndZeroMac) {
 // Port p's tags (p >= 3) in the older layout.
 void PortTags(DeviceDatagram& d, int p) {
     Mac(d, 187 + p, uint8_t(p));
-    Byte(d, 177 + p, 0);
+    Byte(d, 177 + p, ADDRESS_MODE_FIXED);
     Address(d, 147 + p, 10, 0, 0, uint8_t(p));
     Address(d, 167 + p, 255, 0, 0, 0);
     Address(d, 157 + p, 10, 0, 0, 1);
@@ -135,7 +135,7 @@ DeviceDatagram FourPorts(int32_t mode, int32_t layout) {
     Address(d, 7, 255, 0, 0, 0);
     Address(d, 6, 10, 0, 0, 254);
     Mac(d, 27, 2);
-    Byte(d, 26, 0);
+    Byte(d, 26, ADDRESS_MODE_FIXED);
     Address(d, 23, 10, 0, 0, 2);
     Address(d, 25, 255, 0, 0, 0);
     Address(d, 24, 10, 0, 0, 254);
@@ -248,6 +248,18 @@ TEST(DetailRows, InterfaceRecords) {
                     {"Port Trunking Mode", "--"}, {"DHCP", "Disabled"},
                     {"IP Address", "10.0.0.14"}, {"Subnet Mask", "255.255.255.0"},
                     {"Gateway", "10.0.0.1"}, kBlank, kBlank, kBlank}));
+}
+
+TEST(DetailRows, AddressModeTwoIsAFixedAddressAndShortRecordsAreNoRecords) {
+    DeviceDatagram d = Answer();
+    d.Text(1, "m");
+    Byte(d, 8, ADDRESS_MODE_FIXED);
+    EXPECT_EQ(RowsOf(d)[2], (DetailRow{"DHCP", "Disabled"}));
+    DeviceDatagram r = Answer();
+    const std::vector<uint8_t> rec = Record("eth0", {0}, 0, 1, 5);
+    r.Text(1, "m").Int(400, 1).Int(401, 2).Bytes(402, rec.data(), 20).Bytes(403, rec.data(), 48);
+    const Rows rows = RowsOf(r);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), DetailRow{"Interface", "Ethernet 1"}), 1);
 }
 
 TEST(DetailRows, DnsDrivesAndSerial) {
