@@ -233,6 +233,23 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
              Fire(box, wxEVT_COMBOBOX, 0);
          },
          CMD_SET_CODE_PAGE, {11, 10, 35}},
+        {"password", 2,
+         [](wxWindow* page) {
+             auto* keep = Control<wxCheckBox>(page, "IDC_KZP_PWD_ORIGINAL");
+             keep->SetValue(false);
+             Fire(keep, wxEVT_CHECKBOX, 0);
+             Control<wxTextCtrl>(page, "IDC_KZP_PWD_FIRST")->SetValue("Secret-12");
+             Control<wxTextCtrl>(page, "IDC_KZP_PWD_SECOND")->SetValue("Secret-12");
+         },
+         CMD_SET_ADMIN_ACCOUNT, {11, 10, 51, 52}},
+        {"time server", 1,
+         [](wxWindow* page) {
+             auto* sync = Control<wxRadioButton>(page, "IDC_SYNC_TIME_SERV");
+             sync->SetValue(true);
+             Fire(sync, wxEVT_RADIOBUTTON, 1);
+             Control<wxTextCtrl>(page, "IDC_EDIT_TIME_SERV")->SetValue("10.99.0.1");
+         },
+         CMD_SET_DATE_TIME, {33, 42, 49, 11, 10}},
         {"network", 4,
          [](wxWindow* page) {
              auto* dhcp = Control<wxRadioButton>(page, "IDC_KZP_BY_DHCP");
