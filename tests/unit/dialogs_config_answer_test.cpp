@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DeviceDatagram.h"
+#include "RecordFloodAnswer.h"
 #include "ServerConfigAnswer.h"
 
 namespace tavori::test {
@@ -184,17 +185,7 @@ TEST(ServerConfigAnswer, ZoneListCountIsClampedToTheTexts) {
 
 TEST(ServerConfigAnswer, HugeInterfaceCountCostsLittle) {
     std::vector<uint8_t> big = Config().Int(70, 4).Build();
-    const auto ext = [&](uint32_t tag, const std::vector<uint8_t>& v) {
-        big.push_back(202);
-        big.push_back(uint8_t(v.size() + 5));
-        for (int i = 0; i < 4; ++i) big.push_back(uint8_t(tag >> (8 * i)));
-        big.push_back(uint8_t(v.size()));
-        big.insert(big.end(), v.begin(), v.end());
-    };
-    ext(400, {1, 0, 0, 0});
-    ext(401, {0xFF, 0xFF, 0xFF, 0x7F});
-    int records = 0;
-    while (big.size() + 55 < 23412) ext(402 + uint32_t(records++), Record("eth0"));
+    const int records = FloodWithRecords(big, [](int) { return Record("eth0"); });
     const auto t0 = std::chrono::steady_clock::now();
     ServerConfig c;
     ASSERT_TRUE(ParseServerConfig(big.data(), int(big.size()), c));

@@ -9,6 +9,7 @@
 
 #include "DetailRows.h"
 #include "DeviceDatagram.h"
+#include "RecordFloodAnswer.h"
 
 namespace tavori::test {
 namespace {
@@ -325,23 +326,10 @@ double SecondsFor(const std::vector<uint8_t>& bytes, Rows& rows) {
 TEST(DetailRows, HugeCountsAreClamped) {
     // Interface count 2^31 - 1 over a full answer of records.
     std::vector<uint8_t> big = Answer().Int(1, 0).Build();
-    const auto ext = [&](uint32_t tag, const std::vector<uint8_t>& v) {
-        big.push_back(202);
-        big.push_back(uint8_t(v.size() + 5));
-        for (int i = 0; i < 4; ++i) big.push_back(uint8_t(tag >> (8 * i)));
-        big.push_back(uint8_t(v.size()));
-        big.insert(big.end(), v.begin(), v.end());
-    };
-    ext(400, {1, 0, 0, 0});
-    ext(401, {0xFF, 0xFF, 0xFF, 0x7F});
     const std::vector<uint8_t> rec = Record("bond0", {0, 1, 2, 3, 4, 5, 6, 7}, 14, 0, 1);
     std::vector<uint8_t> hostile = rec;
     hostile[25] = 255;  // member count
-    int records = 0;
-    while (big.size() + 55 < 23412) {
-        ext(402 + uint32_t(records), records % 2 ? hostile : rec);
-        ++records;
-    }
+    const int records = FloodWithRecords(big, [&](int i) { return i % 2 ? hostile : rec; });
     Rows rows;
     EXPECT_LT(SecondsFor(big, rows), 1.0);
     size_t interfaces = 0;
