@@ -1,5 +1,8 @@
 #include "AppDeviceDialogs.h"
 
+#include "DlgConfigProperty.h"
+#include "KTFindSrvDetailDlg.h"
+#include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UpdateFirmwareDlg.h"
 
@@ -8,13 +11,33 @@ AppDeviceDialogs& GetAppDeviceDialogs() {
     return dialogs;
 }
 
-// Until a dialog exists, its command ends as if the user cancelled it.
-
-int AppDeviceDialogs::ShowConfigSheet(Ravlo_NAS_Dll&, const ConfigSheetRequest&) {
-    return WAIT_RESULT_CANCEL;
+int AppDeviceDialogs::ShowConfigSheet(Ravlo_NAS_Dll& core, const ConfigSheetRequest& request) {
+    CDlgConfigProperty sheet(nullptr, 5030, wxS("Orvanta"), wxDefaultPosition, wxSize(310, 220));
+    sheet.SetCore(&core);
+    sheet.SetServerName(request.serverName);
+    sheet.SetKey(request.macText);
+    sheet.SetModel(request.model);
+    sheet.SetUserName(request.adminName);
+    sheet.SetVersionText(request.versionText);
+    // The tabs apply through this core while the sheet is open.
+    PanelServices services;
+    services.core = [&core] { return &core; };
+    ScopedPanelServices scope(services);
+    core.SetParentWindow(&sheet);
+    const int result = sheet.ShowModal();
+    core.SetParentWindow(nullptr);
+    return result;
 }
 
-void AppDeviceDialogs::ShowDetails(Ravlo_NAS_Dll&, const wxString&, const std::vector<uint8_t>&) {}
+void AppDeviceDialogs::ShowDetails(Ravlo_NAS_Dll&, const wxString& title,
+                                   const std::vector<uint8_t>& answer) {
+    CKTFindSrvDetailDlg dialog(nullptr, 5001, wxS("Orvanta"));
+    dialog.SetAnswer(answer.data(), int(answer.size()));
+    dialog.SetServerName(title);
+    dialog.ShowModal();
+}
+
+// Until a dialog exists, its command ends as if the user cancelled it.
 
 int AppDeviceDialogs::RunWizard(Ravlo_NAS_Dll&, const WizardRequest&) {
     return WAIT_RESULT_CANCEL;

@@ -33,8 +33,10 @@ bool CSettingsPanel::StoreSettings() {
 
 bool CSettingsPanel::Apply() {
     Ravlo_NAS_Dll* core = PanelCore();
+    m_applyResult = DEVICE_UNUSABLE;
     if (!core) return false;
-    if (SendToDevice(*core) != DEVICE_SUCCESS) return false;
+    m_applyResult = SendToDevice(*core);
+    if (m_applyResult != DEVICE_SUCCESS) return false;
     SetModified(false);
     return true;
 }

@@ -71,6 +71,9 @@ public:
     // the device key. Success clears the flag (SetModified(false)) and returns true; any other
     // result leaves it set and returns false. Without a core: false.
     virtual bool Apply();
+    // The DEVICE_RESULT of the last Apply (-1 without a core), so that the sheet can say why
+    // a tab was not applied.
+    int GetApplyResult() const { return m_applyResult; }
     // Fills the controls from the values; runs on the init-dialog event.
     virtual void OnInitDialog() {}
 
@@ -104,4 +107,5 @@ protected:
     wxEvtHandler* m_pNotifyTarget = nullptr;
     wxEventType m_notifyType = 0;
     bool m_bModified = false;
+    int m_applyResult = 1;
 };

@@ -288,6 +288,7 @@ std::vector<NETWORK_INTERFACE> CWizardNetworkAd::RecordsToSend(int& bondCount)
 bool CWizardNetworkAd::Apply()
 {
     Ravlo_NAS_Dll* core = PanelCore();
+    m_applyResult = DEVICE_UNUSABLE;
     if (!core)
         return false;
     int bonds = 0;
@@ -299,6 +300,7 @@ bool CWizardNetworkAd::Apply()
     }
     const int r = core->SetNetworkInterfaces(GetDeviceKey(), bonds, records, m_gatewayValue,
                                              m_dnsMode, m_dns1, m_dns2, nullptr);
+    m_applyResult = r;
     if (r != DEVICE_SUCCESS)
         return false;
     for (size_t i = 0; m_pNotebook && i < m_pNotebook->GetPageCount(); ++i) {

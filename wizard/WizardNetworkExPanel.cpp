@@ -273,12 +273,14 @@ bool CWizardNetworkExPanel::Validate(bool silent)
 bool CWizardNetworkExPanel::Apply()
 {
     Ravlo_NAS_Dll* core = PanelCore();
+    m_applyResult = DEVICE_UNUSABLE;
     if (!core)
         return false;
     const IP_SETTING_ARRAY ports = BuildPortSettings(m_values.ports, m_values.portCount);
     const int r = core->SetNetworkMulti(GetDeviceKey(), m_values.trunking.portMode,
                                         m_values.trunking.trunkLayout, m_values.trunking.gateway,
                                         ports, m_values.dns1, m_values.dns2, nullptr);
+    m_applyResult = r;
     if (r != DEVICE_SUCCESS)
         return false;
     // The tabs' edits went out too: a later OK must not send them (and ask to restart) again.

@@ -1,0 +1,334 @@
+#include "DlgConfigProperty.h"
+
+#include <cstring>
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/xrc/xmlres.h>
+
+#include "PanelServices.h"
+#include "ProtocolClock.h"
+#include "Ravlo_NAS_Dll.h"
+#include "SheetApplyRules.h"
+#include "WireText.h"
+#include "WizardLanguagePanel.h"
+#include "WizardNetworkAd.h"
+#include "WizardNetworkExPanel.h"
+#include "WizardNetworkPanel.h"
+#include "WizardPasswordPanel.h"
+#include "WizardServerNamePanel.h"
+#include "WizardTimePanel.h"
+#include "XrcMissing.h"
+
+wxDEFINE_EVENT(EVT_PAGE_MODIFIED, wxCommandEvent);
+
+wxBEGIN_EVENT_TABLE(CDlgConfigProperty, wxDialog)
+    EVT_INIT_DIALOG(CDlgConfigProperty::OnInitDialog)
+    EVT_BUTTON(XRCID("IDAPPLY"), CDlgConfigProperty::OnApply)
+    EVT_BUTTON(wxID_OK, CDlgConfigProperty::OnOK)
+    EVT_BUTTON(wxID_CANCEL, CDlgConfigProperty::OnCancel)
+    EVT_CLOSE(CDlgConfigProperty::OnClose)
+    EVT_NOTEBOOK_PAGE_CHANGED(XRCID("IDC_TAB"), CDlgConfigProperty::OnPageChanged)
+    EVT_COMMAND(wxID_ANY, EVT_PAGE_MODIFIED, CDlgConfigProperty::OnPageModified)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+std::string Translate(const char* key) {
+    return std::string(wxGetTranslation(wxString::FromUTF8(key)).utf8_str());
+}
+
+void CopyAddress(uint8_t dest[4], const uint8_t src[4]) { std::memcpy(dest, src, 4); }
+
+bool IsDhcp(uint8_t mode) { return mode == ADDRESS_MODE_DHCP; }
+
+}  // namespace
+
+CDlgConfigProperty::CDlgConfigProperty(wxWindow* parent, wxWindowID, const wxString&,
+                                       const wxPoint&, const wxSize&, long) {
+    LoadXrcDialog(this, parent, wxS("IDD_DLG_CONFIG_WIZARD"));
+    m_pNotebook = wxDynamicCast(FindWindow(XRCID("IDC_TAB")), wxNotebook);
+}
+
+CDlgConfigProperty::~CDlgConfigProperty() {
+    // The sheet owns its pages: take them out of the notebook before destroying them.
+    if (m_pNotebook) {
+        while (m_pNotebook->GetPageCount() > 0) m_pNotebook->RemovePage(0);
+    }
+    for (wxWindow* page : std::initializer_list<wxWindow*>{
+             m_pServerName, m_pPassword, m_pLanguage, m_pTime, m_pNetwork, m_pNetworkEx,
+             m_pNetworkAd}) {
+        if (page) page->Destroy();
+    }
+}
+
+bool CDlgConfigProperty::Query(uint16_t command, std::vector<uint8_t>& answer) {
+    if (!m_core) return false;
+    SERVER_NODE node;
+    if (m_core->GetServerByMac(m_key, &node) < 0 || !m_core->EnsureSockets()) return false;
+    DEVICE_ANSWER got;
+    const int result = m_core->RunDeviceCommand(
+        m_key, command,
+        [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) { Ravlo_NAS_Dll::AddAccountTags(tags, n); },
+        nullptr, 3000, JUDGE_NONE, &got);
+    if (result != DEVICE_SUCCESS) return false;
+    if (m_core->CheckAnswerSource(got.senderIp, got.data(), got.length()) != 1) return false;
+    answer = got.bytes;
+    return true;
+}
+
+int CDlgConfigProperty::ReadServerConfig() {
+    std::vector<uint8_t> answer;
+    if (!Query(CMD_READ_CONFIG, answer)) return -1;
+    ServerConfig config;
+    if (!ParseServerConfig(answer.data(), int(answer.size()), config)) return -1;
+    m_config = config;
+    if (const char* stored = m_core->GetServerUserName(m_key)) {
+        if (stored[0]) m_userName = wxString::FromUTF8(stored);
+    }
+    return 0;
+}
+
+ZoneList CDlgConfigProperty::ReadTimeZoneList() {
+    std::vector<uint8_t> answer;
+    if (!Query(CMD_TIME_ZONE_LIST, answer)) return {};
+    return ParseZoneList(answer.data(), int(answer.size()));
+}
+
+void CDlgConfigProperty::OnInitDialog(wxInitDialogEvent& event) {
+    event.Skip();
+    if (m_initialised) return;
+    m_initialised = true;
+    SetTitle(GetTitle() + m_serverName);
+    ReadServerConfig();
+    BuildConfigPages();
+    if (m_pNotebook && m_pNotebook->GetPageCount() > 0) m_pNotebook->SetSelection(0);
+    if (wxWindow* apply = FindWindow(XRCID("IDAPPLY"))) apply->Disable();
+}
+
+int CDlgConfigProperty::BuildConfigPages() {
+    if (!m_pNotebook) return 0;
+    const ServerConfig& c = m_config;
+    std::vector<CSettingsPanel*> created;
+
+    switch (ChooseNetworkPage(c)) {
+    case NetworkPage::SinglePort: {
+        m_pNetwork = new CWizardNetworkPanel(m_pNotebook);
+        m_pNetwork->SetDeviceKey(m_key);
+        m_pNetwork->SetVersionText(m_versionText);
+        SinglePortNetwork values;
+        values.dhcp = IsDhcp(c.portDhcp[0]);
+        values.dnsMode = c.dnsMode;
+        CopyAddress(values.address, c.portAddress[0]);
+        CopyAddress(values.mask, c.portMask[0]);
+        CopyAddress(values.gateway, c.portGateway[0]);
+        CopyAddress(values.dns1, c.dns1);
+        CopyAddress(values.dns2, c.dns2);
+        m_pNetwork->SetValues(values);
+        created.push_back(m_pNetwork);
+        break;
+    }
+    case NetworkPage::MultiPort: {
+        m_pNetworkEx = new CWizardNetworkExPanel(m_pNotebook);
+        m_pNetworkEx->SetDeviceKey(m_key);
+        MultiPortNetwork values;
+        values.portCount = c.portCount;
+        values.trunking.portMode = c.portMode;
+        values.trunking.trunkLayout = c.trunkLayout;
+        values.trunking.gateway = c.gatewayValue;
+        for (int p = 0; p < kConfigPorts && p < c.portCount; ++p) {
+            values.ports[p].dhcp = IsDhcp(c.portDhcp[p]);
+            CopyAddress(values.ports[p].address, c.portAddress[p]);
+            CopyAddress(values.ports[p].mask, c.portMask[p]);
+            CopyAddress(values.ports[p].gateway, c.portGateway[p]);
+            values.ports[p].portValue = c.portValue[p];
+        }
+        CopyAddress(values.dns1, c.dns1);
+        CopyAddress(values.dns2, c.dns2);
+        m_pNetworkEx->SetValues(values);
+        CWizardNetworkExPanel* panel = m_pNetworkEx;
+        Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
+            panel->ShowSelectedTab(e);
+            e.Skip();
+        });
+        created.push_back(m_pNetworkEx);
+        break;
+    }
+    case NetworkPage::InterfaceRecords:
+        m_pNetworkAd = new CWizardNetworkAd(m_pNotebook);
+        PrepareNetworkAdPage();
+        created.push_back(m_pNetworkAd);
+        break;
+    }
+
+    m_pLanguage = new CWizardLanguagePanel(m_pNotebook);
+    m_pLanguage->SetDeviceKey(m_key);
+    if (c.codePage != -1) m_pLanguage->SetCodePage(c.codePage);
+    created.push_back(m_pLanguage);
+
+    m_pPassword = new CWizardPasswordPanel(m_pNotebook);
+    m_pPassword->SetDeviceKey(m_key);
+    m_pPassword->SetAccountName(m_userName);
+    created.push_back(m_pPassword);
+
+    m_pTime = new CWizardTimePanel(m_pNotebook);
+    m_pServerName = new CWizardServerNamePanel(m_pNotebook);
+
+    m_pTime->SetDeviceKey(m_key);
+    m_pTime->SetModel(m_model);
+    m_pTime->SetVersion(m_versionText);
+    m_pTime->SetMyanmarFlag(c.myanmarFlag);
+    const ZoneList zones = ReadTimeZoneList();
+    std::vector<wxString> zoneNames;
+    for (const std::string& z : zones.names) zoneNames.push_back(wxString::FromUTF8(z));
+    m_pTime->SetDeviceZones(zoneNames, zones.count);
+    if (c.setUp) m_pTime->SetGivenZoneName(WireTextToString(std::string(c.timeZoneName)));
+    // A date the device got wrong never reaches the clock: the panel keeps this computer's time.
+    if (c.deviceTimeValid) {
+        const wxString time = c.timeText.empty() ? wxString(wxS("000000"))
+                                                 : wxString::FromUTF8(c.timeText);
+        m_pTime->SetDeviceTime(wxString::FromUTF8(c.dateText), time, PanelNowMillis());
+    }
+    m_pTime->SetNtpMode(c.timeServerOn != 0);
+    m_pTime->SetNtpServer(WireTextToString(std::string(c.timeServer)));
+    created.push_back(m_pTime);
+
+    m_pServerName->SetDeviceKey(m_key);
+    m_pServerName->SetServerName(WireTextToString(std::string(c.deviceName)));
+    created.push_back(m_pServerName);
+
+    for (CSettingsPanel* page : created) {
+        page->SetNotify(this, EVT_PAGE_MODIFIED);
+        page->ResetModified();
+        m_pNotebook->InsertPage(0, page, page->GetTabTitle(), false);
+    }
+    for (size_t i = 0; i < m_pNotebook->GetPageCount(); ++i) {
+        wxInitDialogEvent init(0);
+        m_pNotebook->GetPage(i)->GetEventHandler()->AddPendingEvent(init);
+    }
+    return int(m_pNotebook->GetPageCount());
+}
+
+void CDlgConfigProperty::PrepareNetworkAdPage() {
+    if (!m_pNetworkAd) return;
+    m_pNetworkAd->SetDeviceKey(m_key);
+    m_pNetworkAd->SetPortCount(m_config.portCount);
+    m_pNetworkAd->SetGatewayValue(m_config.gatewayValue);
+    m_pNetworkAd->SetReceivedRecords(m_config.interfaces);
+    m_pNetworkAd->SetDnsMode(m_config.dnsMode);
+    // This layout never shows the DNS addresses of the answer.
+    std::memset(m_config.dns1, 0, 4);
+    std::memset(m_config.dns2, 0, 4);
+    m_pNetworkAd->SetDnsServers(m_config.dns1, m_config.dns2);
+    m_pNetworkAd->SetNotify(this, EVT_PAGE_MODIFIED);
+    CWizardNetworkAd* panel = m_pNetworkAd;
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
+        panel->ShowSelectedTab(e);
+        e.Skip();
+    });
+    m_pNetworkAd->ResetModified();
+}
+
+bool CDlgConfigProperty::IsPageModified(wxWindow* page) const {
+    if (!page) return false;
+    if (page == m_pNetworkEx) return m_pNetworkEx->IsAnyModified();
+    if (auto* panel = dynamic_cast<CSettingsPanel*>(page)) return panel->IsModified();
+    return false;
+}
+
+void CDlgConfigProperty::UpdateApplyButton() {
+    wxWindow* apply = FindWindow(XRCID("IDAPPLY"));
+    if (!apply || !m_pNotebook) return;
+    const int selected = m_pNotebook->GetSelection();
+    apply->Enable(selected != wxNOT_FOUND && IsPageModified(m_pNotebook->GetPage(size_t(selected))));
+}
+
+void CDlgConfigProperty::OnPageModified(wxCommandEvent&) { UpdateApplyButton(); }
+
+void CDlgConfigProperty::OnPageChanged(wxBookCtrlEvent& event) { event.Skip(); }
+
+void CDlgConfigProperty::SelectPage(wxWindow* page) {
+    if (!m_pNotebook || !page) return;
+    const int index = m_pNotebook->FindPage(page);
+    if (index != wxNOT_FOUND) m_pNotebook->SetSelection(size_t(index));
+}
+
+bool CDlgConfigProperty::ValidateConfigPages() {
+    CSettingsPanel* order[] = {m_pServerName, m_pTime,       m_pLanguage, m_pNetwork,
+                               m_pNetworkEx,  m_pNetworkAd, m_pPassword};
+    for (CSettingsPanel* page : order) {
+        if (page && !page->Validate(false)) {
+            SelectPage(page);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CDlgConfigProperty::ApplyConfigPages() {
+    Disable();
+    if (!ValidateConfigPages()) {
+        Enable();
+        return false;
+    }
+    struct Step { CSettingsPanel* page; bool network; };
+    const Step steps[] = {{m_pServerName, false}, {m_pTime, false},     {m_pPassword, false},
+                          {m_pLanguage, false},   {m_pNetwork, true},   {m_pNetworkEx, true},
+                          {m_pNetworkAd, true}};
+    std::vector<TabApplyFailure> failures;
+    CSettingsPanel* firstFailed = nullptr;
+    bool networkChanged = false;
+    for (const Step& s : steps) {
+        if (!s.page || !IsPageModified(s.page)) continue;
+        if (s.page->Apply()) {
+            networkChanged = networkChanged || s.network;
+            continue;
+        }
+        failures.push_back({std::string(s.page->GetTabTitle().utf8_str()), s.page->GetApplyResult()});
+        if (!firstFailed) firstFailed = s.page;
+    }
+    if (!failures.empty()) {
+        // A failed tab is never passed over as applied: say which, and stay on it.
+        PanelMessageBox(wxString::FromUTF8(ApplyFailureMessage(failures, Translate)), _("Error"),
+                        wxOK | wxICON_ERROR, this);
+        SelectPage(firstFailed);
+    }
+    bool restarted = false;
+    if (networkChanged &&
+        PanelMessageBox(_("The server configuration has been changed, you need to restart the "
+                          "server for changes to take effect. Restart the server now?"),
+                        _("Warning"), wxYES_NO | wxICON_EXCLAMATION, this) == wxYES) {
+        ProtocolSleepMs(kSheetRestartDelayMs);
+        RestartUntilBack([this] {
+            return m_core ? m_core->RestartAndWait(m_key, kSheetRestartWaitMs, false, nullptr)
+                          : int(DEVICE_UNUSABLE);
+        });
+        restarted = true;
+    }
+    UpdateApplyButton();
+    Enable();
+    if (restarted && failures.empty()) EndOnce(wxID_OK);
+    return failures.empty();
+}
+
+void CDlgConfigProperty::EndOnce(int result) {
+    if (m_ended) return;
+    if (IsModal()) {
+        m_ended = true;
+        EndModal(result);
+    } else {
+        SetReturnCode(result);
+    }
+}
+
+void CDlgConfigProperty::OnApply(wxCommandEvent&) { ApplyConfigPages(); }
+
+void CDlgConfigProperty::OnOK(wxCommandEvent&) {
+    if (ApplyConfigPages()) EndOnce(wxID_OK);
+}
+
+void CDlgConfigProperty::OnCancel(wxCommandEvent&) { EndOnce(wxID_CANCEL); }
+
+void CDlgConfigProperty::OnClose(wxCloseEvent&) { EndOnce(wxID_CANCEL); }

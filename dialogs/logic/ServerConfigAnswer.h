@@ -1,0 +1,61 @@
+#pragma once
+// What the configuration sheet reads from the device: the configuration answer (command 2) and
+// the time-zone list answer (command 44), as plain values the panels are filled with.
+//
+// Answers are untrusted: texts end inside their fields, counts are clamped (ports to 1..8,
+// interface records to what the answer holds, zones to the texts present), and the device's
+// date is checked as a calendar date before anything turns it into a time.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PacketTables.h"
+
+constexpr int kConfigPorts = 4;     // ports whose settings the answer carries one by one
+constexpr int kConfigMaxPorts = 8;  // the most ports a network page shows
+
+struct ServerConfig {
+    int32_t portCount = 1;        // tag 70, clamped to 1..8
+    int32_t portMode = -1;        // tag 71, only with tag 70
+    int32_t trunkLayout = 0;      // tag 74, only when the port mode is not 0
+    int32_t gatewayValue = 0;     // tag 75
+    uint8_t setUp = 0;            // tag 32
+    char deviceName[16] = {};     // tag 1
+    int32_t codePage = -1;        // tag 35, only for a device that is set up
+    char timeZoneName[64] = {};   // tag 33
+    std::string dateText;         // tag 3 when it has exactly 8 characters ("MMDDYYYY")
+    std::string timeText;         // tag 4 when it has exactly 6 characters ("HHMMSS")
+    bool deviceTimeValid = false; // a real date (and time) of a device that is set up
+    int32_t timeServerOn = 0;     // tag 42, a decimal text
+    char timeServer[32] = {};     // tag 49
+    uint8_t portDhcp[kConfigPorts] = {};           // tags 8, 26, 180, 181
+    uint8_t portAddress[kConfigPorts][4] = {};     // tags 5, 23, 150, 151
+    uint8_t portMask[kConfigPorts][4] = {};        // tags 7, 25, 170, 171
+    uint8_t portGateway[kConfigPorts][4] = {};     // tags 6, 24, 160, 161
+    int32_t portValue[kConfigPorts] = {};          // tags 220..223
+    uint8_t dns1[4] = {};         // tag 43, only when the DNS mode is not 1
+    uint8_t dns2[4] = {};         // tag 44
+    int32_t interfaceLayout = 0;  // tag 400
+    int32_t interfaceCount = 0;   // tag 401, only when the layout is 1
+    std::vector<NETWORK_INTERFACE> interfaces;  // tags 402 + i with a name
+    int32_t dnsMode = 0;          // tag 452
+    int32_t myanmarFlag = 0;      // tag 561
+};
+
+// The sheet's network page for these values.
+enum class NetworkPage { SinglePort, MultiPort, InterfaceRecords };
+NetworkPage ChooseNetworkPage(const ServerConfig& config);
+
+// False (config left at its start values) for an answer without a header.
+bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& config);
+
+// A calendar date "MMDDYYYY" (years 1 to 9999) and, when given, a time "HHMMSS"; digits only.
+bool IsValidDeviceDate(const std::string& date8);
+bool IsValidDeviceTime(const std::string& time6);
+
+// The time-zone list: every tag 565 in order; the count of tag 566 clamped to the texts present.
+struct ZoneList {
+    int32_t count = 0;
+    std::vector<std::string> names;  // UTF-8
+};
+ZoneList ParseZoneList(const uint8_t* answer, int length);
