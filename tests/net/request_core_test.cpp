@@ -346,17 +346,24 @@ TEST_F(RequestRig, AnnouncementBetweenRequestAndAnswerKeepsTheFirstTry) {
         EXPECT_EQ(requests, 1u);
         EXPECT_EQ(ui.Waits().size() - waitsBefore, 1u);
         EXPECT_EQ(Node(mac).pending, 0);
-        // The announcement did come between the request and its answer.
+        // The announcement did come between the request and its answer. The simulator logs
+        // an answer after sending it, so its record may still be on its way.
         double request = -1, announcement = -1, answer = -1;
-        bool inCase = false;
-        for (const SimRecord& r : sim->ReadLog()) {
-            if (r.event == "mark") inCase = r.raw.value("text", "") == "request " + mac;
-            if (!inCase) continue;
-            if (r.event == "rx" && r.cmd == CMD_READ_CONFIG && request < 0) request = r.mono;
-            if (r.event == "tx" && r.cmd == CMD_DISCOVERY && request >= 0 && announcement < 0)
-                announcement = r.mono;
-            if (r.event == "tx" && r.cmd == CMD_READ_CONFIG && answer < 0) answer = r.mono;
-        }
+        sim->WaitFor(
+            [&](const std::vector<SimRecord>& log) {
+                request = announcement = answer = -1;
+                bool inCase = false;
+                for (const SimRecord& r : log) {
+                    if (r.event == "mark") inCase = r.raw.value("text", "") == "request " + mac;
+                    if (!inCase) continue;
+                    if (r.event == "rx" && r.cmd == CMD_READ_CONFIG && request < 0) request = r.mono;
+                    if (r.event == "tx" && r.cmd == CMD_DISCOVERY && request >= 0 && announcement < 0)
+                        announcement = r.mono;
+                    if (r.event == "tx" && r.cmd == CMD_READ_CONFIG && answer < 0) answer = r.mono;
+                }
+                return answer >= 0;
+            },
+            5000);
         EXPECT_GT(announcement, request);
         EXPECT_GT(answer, announcement);
     }
