@@ -11,6 +11,7 @@
 #include "BroadcastSocket.h"
 #include "CoreTestAccess.h"
 #include "FoundRecorder.h"
+#include "PollUntil.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
@@ -108,6 +109,8 @@ TEST_F(RequestRig, CancelInTheWaitDialogStopsWithoutFurtherTries) {
     Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}}]})", 1);
     ui.QueueWait({100});
     EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_CANCELLED);
+    // The one request that left is logged; nothing follows it.
+    ASSERT_FALSE(sim->WaitForRequests(2, 1, 5000).empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sim->Requests(2).size(), 1u);
 }
@@ -119,8 +122,8 @@ TEST_F(RequestRig, LateAnswerAfterTheWaitClearsPendingButFillsNoWait) {
     EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_NO_ANSWER);
     EXPECT_EQ(Node(GeneratedSimMac(0)).pending, 1);
     ASSERT_EQ(sim->WaitForEvents("tx", 4, 3000).size(), 4u);  // 1 discovery answer + 3 late ones
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Node(GeneratedSimMac(0)).pending, 0);
+    // The receiver thread takes the first late answer some time after the simulator sent it.
+    EXPECT_TRUE(PollUntil([&] { return Node(GeneratedSimMac(0)).pending == 0; }, 5000));
     int length = -1;
     core.GetLastAnswer(static_cast<uint32_t*>(nullptr), &length);
     EXPECT_EQ(length, 0);
@@ -153,7 +156,7 @@ TEST_F(RequestRig, CancelledWorkerWaitingForTheBusyFlagSendsNothing) {
     PROGRESS_INFO pa, pb;
     pb.cancel = &cancel;
     std::thread a([&] { ra = ReadConfig(GeneratedSimMac(0), &pa); });  // holds the flag for ~16 s
-    while (sim->Requests(2).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sim->WaitForRequests(2, 1, 10000).empty());
     std::thread b([&] { rb = ReadConfig(GeneratedSimMac(1), &pb); });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     cancel = true;
