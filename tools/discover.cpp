@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
     core.Refresh();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
 
+    // Stop the receiver before taking the print lock: stopping joins the receiver thread,
+    // which may be waiting for that lock in OnFound while answers still arrive.
+    core.SetCallback(nullptr, 0, nullptr);
     const int count = core.GetServerCount();
     std::lock_guard<std::mutex> lock(g_printLock);
     std::printf("\n%d device(s), %d answer(s):\n", count, g_calls.load());
@@ -108,6 +111,5 @@ int main(int argc, char** argv) {
         std::printf("%-4d %-20s %-15s %-14s %-22s %s\n", i + 1, n.name,
                     FormatIPv4Text(n.ipAddress).c_str(), type, version.c_str(), n.macText);
     }
-    core.SetCallback(nullptr, 0, nullptr);
     return 0;
 }

@@ -36,6 +36,9 @@ wxString EncodeUserInfo(const char* name)
     return out;
 }
 
+// A port the device reported, or 0 when it is none a URL can carry.
+int UsablePort(int32_t port) { return port >= 1 && port <= 65535 ? int(port) : 0; }
+
 }  // namespace
 
 void Ravlo_NAS_Dll::SetUrlOpener(UrlOpener* opener) { m_urlOpener = opener; }
@@ -57,7 +60,7 @@ int Ravlo_NAS_Dll::OpenDevicePage(const wxString& macText, const char* suffix)
     SERVER_NODE node;
     if (GetServerByMac(macText, &node) < 0)
         return 0;
-    int port = node.webPort;
+    int port = UsablePort(node.webPort);
     const bool ownPort = port != 0;
     if (!ownPort)
         port = IsModelInGroup(ModelGroup::LegacyWebModels, node.model) ? LEGACY_WEB_PORT : 0;
@@ -69,9 +72,8 @@ int Ravlo_NAS_Dll::OpenDevicePage(const wxString& macText, const char* suffix)
     else
         url = wxString::Format("http://%s:%d/", Octets(node.ipAddress), port) +
               (suffix ? wxString::FromUTF8(suffix) : wxString());
-    if (m_urlOpener)
-        m_urlOpener->OpenUrl(url);
-    return 1;
+    // 1 only when the system took the page.
+    return m_urlOpener && m_urlOpener->OpenUrl(url) ? 1 : 0;
 }
 
 void Ravlo_NAS_Dll::OpenFtp(const wxString& macText)
@@ -80,7 +82,7 @@ void Ravlo_NAS_Dll::OpenFtp(const wxString& macText)
     SERVER_NODE node;
     if (GetServerByMac(macText, &node) < 0)
         return;
-    const int port = node.ftpPort != 0 ? node.ftpPort : kDefaultFtpPort;
+    const int port = UsablePort(node.ftpPort) != 0 ? node.ftpPort : kDefaultFtpPort;
     const wxString url = wxString::Format("ftp://%s@%s:%d/", EncodeUserInfo(node.adminName),
                                           Octets(node.ipAddress), port);
     if (m_urlOpener)

@@ -91,6 +91,16 @@ int Ravlo_NAS_Dll::GetServerCount() const {
     return int(m_servers.GetCount());
 }
 
+uint64_t Ravlo_NAS_Dll::GetDroppedDeviceCount() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_droppedDevices;
+}
+
+uint64_t Ravlo_NAS_Dll::GetSkippedDetailsRequestCount() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_skippedDetailsRequests;
+}
+
 int Ravlo_NAS_Dll::SetServerAccount(const wxString& macText, const char* name,
                                     const char* password) {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -20,6 +20,7 @@
 
 #include <wx/string.h>
 
+#include "IntakeLimits.h"
 #include "Packet.h"
 #include "PacketTables.h"
 #include "ServerNode.h"
@@ -145,6 +146,10 @@ public:
     // Copy of the record at `index`; false when the index is not below the count.
     bool GetServerAt(int index, SERVER_NODE* node) const;
     int GetServerCount() const;
+    // Answers from new MACs dropped because the list was full, and details requests left out
+    // beyond their rate (IntakeLimits.h), since the core was made.
+    uint64_t GetDroppedDeviceCount() const;
+    uint64_t GetSkippedDetailsRequestCount() const;
     // Copies name and password into the record; index or -1.
     int SetServerAccount(const wxString& macText, const char* name, const char* password);
     // Held without callers: append a record (its index), overwrite the record at an index.
@@ -425,6 +430,10 @@ private:
     std::shared_ptr<std::atomic<uint64_t>> m_callbackGeneration;
     SERVER_NODE_LIST m_servers;
     std::vector<WaitRegistration*> m_waits;
+    // Intake bounds (IntakeLimits.h), under m_lock.
+    DetailsRequestBudget m_detailsBudget;
+    uint64_t m_droppedDevices = 0;
+    uint64_t m_skippedDetailsRequests = 0;
     // Key of this core's last answers in each thread's own store (freed when the thread
     // ends); unique per instance, so a new core never sees an old one's answer.
     const uint64_t m_instanceId;

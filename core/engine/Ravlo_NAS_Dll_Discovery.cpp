@@ -220,6 +220,9 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
             node.endpointIndex = old.endpointIndex;
         }
         m_servers.Replace(size_t(index), node);
+    } else if (m_servers.GetCount() >= MAX_LISTED_DEVICES) {
+        ++m_droppedDevices;
+        return -1;
     } else {
         index = m_servers.Append(node);
     }
@@ -232,6 +235,12 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     // The details request would take the pending slot from a request that is waiting for its
     // answer; the device's next discovery answer asks again.
     if (RequestInFlightLocked(stored->headerMac)) return 1;
+    // A flood of made-up answers must not become a flood of broadcasts; a device left out
+    // here is asked again at its next answer.
+    if (!m_detailsBudget.Take()) {
+        ++m_skippedDetailsRequests;
+        return 1;
+    }
     // One details request per incomplete answer, through every endpoint, without account.
     stored->pendingCommand = CMD_DETAILS;
     stored->pending = 1;

@@ -15,6 +15,12 @@
 #include "BroadcastSocket.h"
 #include "Ravlo_NAS_Dll.h"
 
+namespace {
+// The core whose receiver loop runs on this thread: CloseSockets asks this instead of the
+// thread object, which another thread may be replacing at that moment.
+thread_local const Ravlo_NAS_Dll* t_receiverOf = nullptr;
+}  // namespace
+
 int CollectLocalIPv4(const struct ifaddrs* list, uint32_t* addresses, int maximum) {
     int count = 0;
     for (const ifaddrs* it = list; it && count < maximum; it = it->ifa_next) {
@@ -98,7 +104,7 @@ bool Ravlo_NAS_Dll::SendToSockets(const uint8_t* bytes, int length, int endpoint
 }
 
 int Ravlo_NAS_Dll::CloseSockets() {
-    if (m_receiver.joinable() && m_receiver.get_id() == std::this_thread::get_id()) {
+    if (t_receiverOf == this) {
         // Only reachable from a headless callback; the receiver cannot stop itself here.
         return 1;
     }
@@ -137,6 +143,7 @@ int Ravlo_NAS_Dll::GetEndpointCount() const {
 }
 
 void Ravlo_NAS_Dll::ReceiverLoop(std::vector<CBroadcastSocket*> sockets, int wakeFd) {
+    t_receiverOf = this;
     std::vector<uint8_t> buffer(RECEIVE_BUFFER_SIZE);
     std::vector<pollfd> fds;
     for (CBroadcastSocket* s : sockets) fds.push_back({s->GetDescriptor(), POLLIN, 0});

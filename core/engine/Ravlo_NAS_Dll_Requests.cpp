@@ -1,7 +1,11 @@
 // Requests and answers: the send step, the wait, send-and-wait with its tries and endpoint
 // rotation, the judgement of answers, the last answer and the details query.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include <wx/socket.h>
@@ -13,6 +17,7 @@ namespace {
 constexpr int kSequenceModulo = 10000;
 constexpr int kSliceMs = 100;
 constexpr int kBusyPollMs = 500;
+constexpr int kFlagWatchMs = 50;
 
 // A process-wide busy flag taken by one atomic test-and-set. The thread that holds it may take
 // it again (a request nested in its own wait dialog's event loop) instead of waiting forever.
@@ -20,27 +25,32 @@ class BusyFlag {
 public:
     // 0 when taken; -2 when the caller's cancel flag was set while it waited.
     int Take(PROGRESS_INFO* progress) {
-        const std::thread::id me = std::this_thread::get_id();
-        if (owner_.load() == me) {
-            ++depth_;
-            return 0;
-        }
-        while (flag_.test_and_set(std::memory_order_acquire)) {
+        while (!TryTake()) {
             ProtocolSleepMs(kBusyPollMs);
             if (progress && progress->cancel && progress->cancel->load()) return DEVICE_CANCELLED;
         }
-        owner_.store(me);
-        depth_ = 1;
         return 0;
     }
+    bool TryTake() {
+        const std::thread::id me = std::this_thread::get_id();
+        if (owner_.load() == me) {
+            ++depth_;
+            return true;
+        }
+        if (held_.exchange(true, std::memory_order_acquire)) return false;
+        owner_.store(me);
+        depth_ = 1;
+        return true;
+    }
+    bool Held() const { return held_.load(std::memory_order_acquire); }
     void Release() {
         if (--depth_ > 0) return;
         owner_.store(std::thread::id());
-        flag_.clear(std::memory_order_release);
+        held_.store(false, std::memory_order_release);
     }
 
 private:
-    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+    std::atomic<bool> held_{false};
     std::atomic<std::thread::id> owner_{};
     int depth_ = 0;  // touched only by the owner
 };
@@ -52,6 +62,27 @@ struct BusyHold {
     BusyFlag& flag;
     ~BusyHold() { flag.Release(); }
 };
+
+// Takes `flag` like BusyFlag::Take. On the GUI thread without a PROGRESS_INFO, a flag held by
+// a worker is waited for inside the wait dialog (no time limit) rather than by sleeping: the
+// windows keep painting, the worker's answers keep coming, and Cancel ends the wait (-2).
+int TakeRequestFlag(BusyFlag& flag, PROGRESS_INFO* progress, UiBridge* ui, wxWindow* parent) {
+    if (progress || !ui || !ui->IsGuiThread()) return flag.Take(progress);
+    while (!flag.TryTake()) {
+        auto signal = std::make_shared<WaitDialogSignal>();
+        std::atomic<bool> shown{true};
+        std::thread watcher([&flag, &shown, signal] {
+            while (shown.load() && flag.Held())
+                std::this_thread::sleep_for(std::chrono::milliseconds(kFlagWatchMs));
+            signal->NotifyAnswer();  // ends the dialog; nothing once it has ended
+        });
+        const int result = ui->ShowWaitDialog(parent, 0, signal);
+        shown.store(false);
+        watcher.join();
+        if (result == WAIT_RESULT_CANCEL) return DEVICE_CANCELLED;
+    }
+    return 0;
+}
 }  // namespace
 
 // The serialised tags of a request; false when the request must not be sent.
@@ -191,7 +222,7 @@ int Ravlo_NAS_Dll::SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t co
     // Checked once, before anything is sent or waited for.
     std::vector<uint8_t> payload;
     if (!BuildRequestPayload(tags, payload)) return DEVICE_UNUSABLE;
-    if (g_requestBusy.Take(progress) != 0) return DEVICE_CANCELLED;
+    if (TakeRequestFlag(g_requestBusy, progress, m_ui, GetParentWindow()) != 0) return DEVICE_CANCELLED;
     BusyHold hold{g_requestBusy};
     const int passes = GetEndpointCount();
     for (int pass = 0; pass < passes; ++pass) {
@@ -284,7 +315,7 @@ int Ravlo_NAS_Dll::GetServerDetail(const wxString& macText, uint8_t* buffer, int
     if (index < 0) return DEVICE_UNUSABLE;
     if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
     // The details flag comes before the request flag, never the other way round.
-    if (g_detailsBusy.Take(progress) != 0) return DEVICE_CANCELLED;
+    if (TakeRequestFlag(g_detailsBusy, progress, m_ui, GetParentWindow()) != 0) return DEVICE_CANCELLED;
     BusyHold hold{g_detailsBusy};
     DEVICE_ANSWER answer;
     const int result = SendAndWait(node.headerMac, index, CMD_DETAILS, nullptr, progress, 3000,

@@ -98,13 +98,13 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
     const UploadTiming timing = GetUploadTiming();
     UploadSocket socket;
     // Each address is contacted at most once, and never one that reaches this computer
-    // (its own addresses are marked as tried from the start).
+    // (loopback, and its own addresses, which count as tried from the start).
     uint32_t local[MAX_ENDPOINTS] = {};
     int localCount = 0;
     if (!GetLocalIPv4Numbers(local, MAX_ENDPOINTS, &localCount)) localCount = 0;
     std::set<uint32_t> tried(local, local + localCount);
     auto claim = [&](uint32_t address) {
-        return IsUsableUploadAddress(address) && tried.insert(address).second;
+        return IsUsableUploadAddress(address) && (address >> 24) != 127 && tried.insert(address).second;
     };
     auto pingAndConnect = [&](uint32_t address) {
         if (!claim(address)) return false;

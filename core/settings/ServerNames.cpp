@@ -1,11 +1,13 @@
 #include "ServerNames.h"
 
 #include <memory>
+#include <string>
 
 #include <wx/fileconf.h>
-#include <wx/filename.h>
+#include <wx/mstream.h>
 
 #include "HelpersFolders.h"
+#include "SettingsText.h"
 
 const char* const DEFAULT_DOWNLOAD_SERVER = "download.ravlo.example";
 const char* const DEFAULT_UPDATE_SERVER = "update.ravlo.example";
@@ -26,10 +28,13 @@ bool IsPlainHostName(const wxString& name)
 ServerNames ReadServerNames(const wxString& iniPath)
 {
     ServerNames names{DEFAULT_DOWNLOAD_SERVER, DEFAULT_UPDATE_SERVER};
-    if (!wxFileName::FileExists(iniPath))
+    // From memory, with the lines the toolkit's parser cannot take left out; nothing is ever
+    // written back.
+    std::string text;
+    if (!ReadSettingsText(iniPath, &text))
         return names;
-    wxFileConfig config(wxEmptyString, wxEmptyString, iniPath, wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE);
+    wxMemoryInputStream stream(text.data(), text.size());
+    wxFileConfig config(stream);
     wxString value;
     if (config.Read("/Info/DownloadServer", &value) && IsPlainHostName(value.Strip(wxString::both)))
         names.downloadServer = value.Strip(wxString::both);

@@ -1,6 +1,4 @@
 // "Tavori.ini": read once at start-up from the executable's folder, never written.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <wx/fileconf.h>
@@ -11,37 +9,15 @@
 #include "HelpersFolders.h"
 #include "HelpersModel.h"
 #include "Ravlo_NAS_Dll.h"
+#include "SettingsText.h"
 
 namespace {
-
-constexpr std::streamoff kMaxSettingsBytes = 1 << 20;
 
 bool ReadBool(wxFileConfig& cfg, const char* key)
 {
     bool value = false;
     cfg.Read(key, &value, false);
     return value;
-}
-
-// A line whose key is empty ("=x") trips an assertion inside the toolkit's parser; such a line
-// means nothing, so it is left out before parsing.
-std::string WithoutNamelessEntries(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string out, line;
-    while (std::getline(in, line)) {
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first != std::string::npos && line[first] != '[' && line[first] != ';' &&
-            line[first] != '#') {
-            const size_t eq = line.find('=');
-            if (eq != std::string::npos &&
-                line.find_first_not_of(" \t", first) >= eq)
-                continue;
-        }
-        out += line;
-        out += '\n';
-    }
-    return out;
 }
 
 }  // namespace
@@ -69,18 +45,12 @@ void Ravlo_NAS_Dll::ReadSettingsFrom(const wxString& iniPath)
 
     if (!wxFileName::FileExists(iniPath))
         return;  // a missing file gives the defaults
-    std::ifstream in(static_cast<const char*>(iniPath.fn_str()), std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (!in || size > kMaxSettingsBytes) {
+    std::string text;
+    if (!ReadSettingsText(iniPath, &text)) {
         wxLogWarning("The settings file \"%s\" cannot be read; the default settings are used.",
                      iniPath);
         return;
     }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    in.read(&text[0], size);
-    text = WithoutNamelessEntries(text);
 
     // The toolkit's parser and automatic text conversion, fed from memory so that nothing can
     // ever be written back. Every value read here is a number, so escapes change nothing.

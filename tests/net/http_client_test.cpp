@@ -11,9 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "HttpClient.h"
+#include "PeakRss.h"
 #include "ReleaseFetchCases.h"
 #include "ReleaseTestServers.h"
 
@@ -25,13 +24,6 @@ using tavori::HttpError;
 using tavori::HttpGet;
 using tavori::HttpGetOptions;
 using tavori::HttpGetResult;
-
-long PeakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 std::string FileText(const std::string& path)
 {

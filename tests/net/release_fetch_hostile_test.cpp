@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "FirmwareReleaseList.h"
+#include "PeakRss.h"
 #include "ReleaseEventRecorder.h"
 #include "ReleaseFetchHttp.h"
 #include "ReleaseFetchThreads.h"
@@ -25,13 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr int kLoaded = 9996;
 constexpr int kFailed = 9995;
-
-long PeakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 struct HostileFetch {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -166,6 +167,46 @@ TEST_F(RequestRig, CancelledWorkerWaitingForTheBusyFlagSendsNothing) {
     a.join();
     EXPECT_EQ(ra, DEVICE_NO_ANSWER);
     for (const SimRecord& r : sim->Requests(2)) EXPECT_EQ(r.mac, GeneratedSimMac(0));
+}
+
+TEST_F(RequestRig, GuiThreadWaitsForABusyWorkerInsideACancelableWaitDialog) {
+    Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}},{"name":"other"}]})", 2);
+    core.SetServerAccount(GeneratedSimMac(1), "admin", "admin");
+    int ra = 0;
+    PROGRESS_INFO pa;
+    std::thread a([&] { ra = ReadConfig(GeneratedSimMac(0), &pa); });  // holds the flag for ~16 s
+    while (sim->Requests(2).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // This thread plays the GUI thread: Cancel in the wait dialog ends its wait at once.
+    ui.QueueWait({300});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(1)), DEVICE_CANCELLED);
+    const double cancelled = SecondsSince(start);
+    std::printf("GUI request behind a busy worker, cancelled after %.2f s\n", cancelled);
+    EXPECT_LT(cancelled, 1.0);
+    auto waits = ui.Waits();
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0].timeoutMs, 0);
+    EXPECT_TRUE(waits[0].byCancel);
+
+    // Without Cancel the dialog ends when the worker lets go, and the request goes out.
+    std::thread finisher([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        SetProtocolTimeScale(0.01);
+    });
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadConfig(GeneratedSimMac(1)), DEVICE_SUCCESS);
+    finisher.join();
+    a.join();
+    SetProtocolTimeScale(1.0);
+    EXPECT_EQ(ra, DEVICE_NO_ANSWER);
+    waits = ui.Waits();
+    ASSERT_GE(waits.size(), 3u);
+    EXPECT_EQ(waits[1].timeoutMs, 0);
+    EXPECT_TRUE(waits[1].byAnswer);  // the worker let go
+    std::vector<std::string> macs;
+    for (const SimRecord& r : sim->Requests(2)) macs.push_back(r.mac);
+    EXPECT_EQ(macs.back(), GeneratedSimMac(1));
 }
 
 TEST_F(RequestRig, WorkerGetsItsAnswerWhileTheGuiThreadIsBlocked) {

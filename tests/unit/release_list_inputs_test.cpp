@@ -143,6 +143,15 @@ TEST_F(ServerNamesTest, SettingsOverrideAndBadValuesAreIgnored)
     EXPECT_EQ(names.updateServer, DEFAULT_UPDATE_SERVER);
 }
 
+TEST_F(ServerNamesTest, NamelessEntriesAreIgnored)
+{
+    // Each of these lines tripped the toolkit's parser; the test's assertion handler fails on it.
+    Write("=x\n[Info]\n  = y\nDownloadServer=fw.example.test\n=\nUpdateServer=up.example.test\n");
+    const ServerNames names = ReadServerNames(path);
+    EXPECT_EQ(names.downloadServer, "fw.example.test");
+    EXPECT_EQ(names.updateServer, "up.example.test");
+}
+
 TEST(ReleaseListInputs, HostNameRule)
 {
     EXPECT_TRUE(IsPlainHostName("update.ravlo.example"));

@@ -51,6 +51,10 @@ TEST(DeviceServices, DevicePageUrlTable)
         {"other model without a port", 0, 1, "HR-219", nullptr, 0, nullptr},
         {"legacy name in other case", 0, 1, "hr-050", nullptr, 0, nullptr},
         {"suffix, own port", 80, 1, "HR-219", "admin/x.html", 1, "http://10.99.0.11:80/admin/x.html"},
+        {"negative port", -5, 1, "HR-219", nullptr, 0, nullptr},
+        {"port beyond 65535", 70000, 1, "HR-219", nullptr, 0, nullptr},
+        {"legacy model, port beyond 65535", 70000, 1, legacy, nullptr, 1, "http://10.99.0.11:6000/"},
+        {"highest port", 65535, 0, "HR-219", nullptr, 1, "http://10.99.0.11:65535/"},
     };
     for (const PageCase& c : cases) {
         Ravlo_NAS_Dll core;
@@ -71,12 +75,18 @@ TEST(DeviceServices, DevicePageUrlTable)
 TEST(DeviceServices, WebAndAdminPagesAndUnlistedDevices)
 {
     Ravlo_NAS_Dll core;
-    UrlRecorder urls(false);  // a browser that refuses changes nothing
+    UrlRecorder urls(false);  // a browser that refuses: no page was opened
     core.SetUrlOpener(&urls);
     core.AppendServer(Device(0xC0A80105, 443, 1, "HR-219"));
-    EXPECT_EQ(core.OpenWebPage(kMac), 1);
-    EXPECT_EQ(core.OpenAdminPage("00-08-9b-ab-cd-ef", 7), 1);
+    EXPECT_EQ(core.OpenWebPage(kMac), 0);
+    EXPECT_EQ(core.OpenAdminPage("00-08-9b-ab-cd-ef", 7), 0);
     EXPECT_EQ(core.OpenWebPage("00-00-00-00-00-01"), 0);
+    UrlRecorder browser;
+    core.SetUrlOpener(&browser);
+    EXPECT_EQ(core.OpenWebPage(kMac), 1);
+    core.SetUrlOpener(nullptr);
+    EXPECT_EQ(core.OpenWebPage(kMac), 0);  // nothing to hand it to
+    core.SetUrlOpener(&urls);
     core.OpenFtp("00-00-00-00-00-01");
     const std::vector<std::string> expected = {"http://192.168.1.5:443/index.html",
                                                "http://192.168.1.5:443/index.html"};
@@ -98,6 +108,10 @@ TEST(DeviceServices, FtpUrlCarriesTheEncodedAdministratorName)
         {"a@evil.example:1/", 0, "ftp://a%40evil.example%3A1%2F@10.99.0.11:21/"},
         {"x y\"'$(id);`", 0, "ftp://x%20y%22%27%24%28id%29%3B%60@10.99.0.11:21/"},
         {"J\xc3\xb6rg-_.~", 0, "ftp://J%C3%B6rg-_.~@10.99.0.11:21/"},
+        // A port no URL can carry counts as none.
+        {"admin", -5, "ftp://admin@10.99.0.11:21/"},
+        {"admin", 70000, "ftp://admin@10.99.0.11:21/"},
+        {"admin", 65535, "ftp://admin@10.99.0.11:65535/"},
     };
     for (const FtpCase& c : cases) {
         Ravlo_NAS_Dll core;
