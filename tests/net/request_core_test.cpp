@@ -175,7 +175,7 @@ TEST_F(RequestRig, GuiThreadWaitsForABusyWorkerInsideACancelableWaitDialog) {
     int ra = 0;
     PROGRESS_INFO pa;
     std::thread a([&] { ra = ReadConfig(GeneratedSimMac(0), &pa); });  // holds the flag for ~16 s
-    while (sim->Requests(2).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sim->WaitForRequests(2, 1, 10000).empty());
 
     // This thread plays the GUI thread: Cancel in the wait dialog ends its wait at once.
     ui.QueueWait({300});
@@ -190,8 +190,10 @@ TEST_F(RequestRig, GuiThreadWaitsForABusyWorkerInsideACancelableWaitDialog) {
     EXPECT_TRUE(waits[0].byCancel);
 
     // Without Cancel the dialog ends when the worker lets go, and the request goes out.
-    std::thread finisher([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The worker is let go only once that dialog shows, however late this thread gets there.
+    std::thread finisher([&] {
+        PollUntil([&] { return ui.Waits().size() >= 2; }, 10000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         SetProtocolTimeScale(0.01);
     });
     start = std::chrono::steady_clock::now();
