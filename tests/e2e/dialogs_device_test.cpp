@@ -134,6 +134,8 @@ TEST_F(DialogsWithDevice, CancelInTheWaitDialogEndsWithoutFurtherTries) {
         d->Close();  // the close box: Cancel
     })});
     EXPECT_EQ(core_->GetServerDetail(CoreMac(1), nullptr, 0, nullptr, nullptr), DEVICE_CANCELLED);
+    // The one request that left is logged (the simulator may be slow to); nothing follows it.
+    sim_->WaitForRequests(kDetailsCommand, before + 1, 5000);
     Pump(500);
     EXPECT_EQ(Sent(kDetailsCommand), before + 1);
 }

@@ -224,6 +224,14 @@ TEST_F(CommandBehaviour, DeviceThatNeverAnnouncesIsFoundByTheDetailsQuery)
     START_DEVICES({{{"restart_quiet_s", 1000.0}}});
     SetProtocolTimeScale(0.05);
     std::thread waker([&] {
+        // Woken only once the restart has begun: a wake before it would leave the device quiet.
+        sim_->WaitFor(
+            [](const std::vector<SimRecord>& log) {
+                for (const SimRecord& r : log)
+                    if (r.event == "state" && r.raw.value("restarting", false)) return true;
+                return false;
+            },
+            10000);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sim_->Wake(SimMac(1));
     });

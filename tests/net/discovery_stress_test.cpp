@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "FoundRecorder.h"
+#include "PollUntil.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
@@ -52,7 +53,9 @@ TEST(DiscoveryStress, RepeatedSearchesUnderAFloodStayConsistent) {
         core.Refresh();
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The last search's answers still arrive: wait for them (readers and requester still
+    // running), bounded, rather than for a fixed time a loaded machine may not keep.
+    PollUntil([&] { return core.GetServerCount() >= 401; }, 20000, 50);
     stop = true;
     reader.join();
     requester.join();

@@ -9,6 +9,7 @@
 #include <wx/timer.h>
 
 #include "FirmwareReleaseList.h"
+#include "PollUntil.h"
 #include "ReleaseEventRecorder.h"
 #include "ReleaseFetchHttp.h"
 #include "ReleaseFetchCases.h"
@@ -149,8 +150,11 @@ TEST_F(FirmwareFetchTest, KeepAliveServerLoadsWithoutWaitingForTheTimeOut)
     EXPECT_TRUE(list->IsLoaded());
     EXPECT_NE(list->FindByModel("NV-800"), nullptr);
     EXPECT_LT(seconds, 5.0);  // far below the 10 s time-out
-    EXPECT_NE(server.AccessLog().find("\"GET /Generic/FirmwareReleaseG.xml HTTP/1.0\" 200"),
-              std::string::npos);
+    // nginx writes its access line once the response is out, maybe after the list was loaded.
+    const std::string served = "\"GET /Generic/FirmwareReleaseG.xml HTTP/1.0\" 200";
+    EXPECT_TRUE(tavori::test::PollUntil(
+        [&] { return server.AccessLog().find(served) != std::string::npos; }, 5000))
+        << server.AccessLog();
 }
 
 TEST_F(FirmwareFetchTest, OverlappingFetchesWhileTheGuiThreadReads)

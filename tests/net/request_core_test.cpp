@@ -12,6 +12,7 @@
 #include "BroadcastSocket.h"
 #include "CoreTestAccess.h"
 #include "FoundRecorder.h"
+#include "PollUntil.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
@@ -109,6 +110,8 @@ TEST_F(RequestRig, CancelInTheWaitDialogStopsWithoutFurtherTries) {
     Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}}]})", 1);
     ui.QueueWait({100});
     EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_CANCELLED);
+    // The one request that left is logged; nothing follows it.
+    ASSERT_FALSE(sim->WaitForRequests(2, 1, 5000).empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sim->Requests(2).size(), 1u);
 }
@@ -120,8 +123,8 @@ TEST_F(RequestRig, LateAnswerAfterTheWaitClearsPendingButFillsNoWait) {
     EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_NO_ANSWER);
     EXPECT_EQ(Node(GeneratedSimMac(0)).pending, 1);
     ASSERT_EQ(sim->WaitForEvents("tx", 4, 3000).size(), 4u);  // 1 discovery answer + 3 late ones
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Node(GeneratedSimMac(0)).pending, 0);
+    // The receiver thread takes the first late answer some time after the simulator sent it.
+    EXPECT_TRUE(PollUntil([&] { return Node(GeneratedSimMac(0)).pending == 0; }, 5000));
     int length = -1;
     core.GetLastAnswer(static_cast<uint32_t*>(nullptr), &length);
     EXPECT_EQ(length, 0);
@@ -154,7 +157,7 @@ TEST_F(RequestRig, CancelledWorkerWaitingForTheBusyFlagSendsNothing) {
     PROGRESS_INFO pa, pb;
     pb.cancel = &cancel;
     std::thread a([&] { ra = ReadConfig(GeneratedSimMac(0), &pa); });  // holds the flag for ~16 s
-    while (sim->Requests(2).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sim->WaitForRequests(2, 1, 10000).empty());
     std::thread b([&] { rb = ReadConfig(GeneratedSimMac(1), &pb); });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     cancel = true;
@@ -172,7 +175,7 @@ TEST_F(RequestRig, GuiThreadWaitsForABusyWorkerInsideACancelableWaitDialog) {
     int ra = 0;
     PROGRESS_INFO pa;
     std::thread a([&] { ra = ReadConfig(GeneratedSimMac(0), &pa); });  // holds the flag for ~16 s
-    while (sim->Requests(2).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sim->WaitForRequests(2, 1, 10000).empty());
 
     // This thread plays the GUI thread: Cancel in the wait dialog ends its wait at once.
     ui.QueueWait({300});
@@ -187,8 +190,10 @@ TEST_F(RequestRig, GuiThreadWaitsForABusyWorkerInsideACancelableWaitDialog) {
     EXPECT_TRUE(waits[0].byCancel);
 
     // Without Cancel the dialog ends when the worker lets go, and the request goes out.
-    std::thread finisher([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The worker is let go only once that dialog shows, however late this thread gets there.
+    std::thread finisher([&] {
+        PollUntil([&] { return ui.Waits().size() >= 2; }, 10000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         SetProtocolTimeScale(0.01);
     });
     start = std::chrono::steady_clock::now();
@@ -387,17 +392,24 @@ TEST_F(RequestRig, AnnouncementBetweenRequestAndAnswerKeepsTheFirstTry) {
         EXPECT_EQ(requests, 1u);
         EXPECT_EQ(ui.Waits().size() - waitsBefore, 1u);
         EXPECT_EQ(Node(mac).pending, 0);
-        // The announcement did come between the request and its answer.
+        // The announcement did come between the request and its answer. The simulator logs
+        // an answer after sending it, so its record may still be on its way.
         double request = -1, announcement = -1, answer = -1;
-        bool inCase = false;
-        for (const SimRecord& r : sim->ReadLog()) {
-            if (r.event == "mark") inCase = r.raw.value("text", "") == "request " + mac;
-            if (!inCase) continue;
-            if (r.event == "rx" && r.cmd == CMD_READ_CONFIG && request < 0) request = r.mono;
-            if (r.event == "tx" && r.cmd == CMD_DISCOVERY && request >= 0 && announcement < 0)
-                announcement = r.mono;
-            if (r.event == "tx" && r.cmd == CMD_READ_CONFIG && answer < 0) answer = r.mono;
-        }
+        sim->WaitFor(
+            [&](const std::vector<SimRecord>& log) {
+                request = announcement = answer = -1;
+                bool inCase = false;
+                for (const SimRecord& r : log) {
+                    if (r.event == "mark") inCase = r.raw.value("text", "") == "request " + mac;
+                    if (!inCase) continue;
+                    if (r.event == "rx" && r.cmd == CMD_READ_CONFIG && request < 0) request = r.mono;
+                    if (r.event == "tx" && r.cmd == CMD_DISCOVERY && request >= 0 && announcement < 0)
+                        announcement = r.mono;
+                    if (r.event == "tx" && r.cmd == CMD_READ_CONFIG && answer < 0) answer = r.mono;
+                }
+                return answer >= 0;
+            },
+            5000);
         EXPECT_GT(announcement, request);
         EXPECT_GT(answer, announcement);
     }
