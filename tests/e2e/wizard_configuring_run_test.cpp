@@ -109,7 +109,10 @@ protected:
         CommandRig::TearDown();
     }
     // Shows the page in a bare wizard until Next comes back (bounded).
-    CWizardConfiguringPanel* Run(int timeoutMs) {
+    // `during` runs from the wizard's loop once the worker has started, instead of waiting for
+    // the end.
+    CWizardConfiguringPanel* Run(int timeoutMs,
+                                 std::function<void(wxWizard*, CWizardConfiguringPanel*)> during = {}) {
         auto* wizard = new wxWizard(frame_, wxID_ANY, "Velmora");
         auto* page = new CWizardConfiguring(wizard);
         CWizardConfiguringPanel* p = page->GetPanel();
@@ -122,6 +125,11 @@ protected:
             PostPageEvent(page, TAVORI_EVT_PAGE_SHOWN);
             ASSERT_TRUE(PumpUntil([&] { return p->IsWorkerRunning(); }, 5000));
             EXPECT_FALSE(wizard->FindWindow(wxID_FORWARD)->IsEnabled());
+            if (during) {
+                during(wizard, p);
+                wizard->EndModal(wxID_CANCEL);
+                return;
+            }
             finished_ = PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
                                   timeoutMs);
             wallMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -240,6 +248,73 @@ TEST_F(ConfiguringRun, RefusedLoginAndLostAnswerAreAskedThenRepeated) {
     EXPECT_EQ(seq[1], "17 x2") << "refused, then repeated after the login";
     EXPECT_NE(std::find(seq.begin(), seq.end(), "22 x4"), seq.end());
     EXPECT_EQ(record_.configuringResult, 0);
+}
+
+TEST_F(ConfiguringRun, QuitDuringAQuestionSendsNothingAfterYes) {
+    Start({});
+    if (IsSkipped()) return;
+    record_.diskInitMode = 0;
+    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 19, {{"silent", true}}));
+    size_t before = 0;
+    int64_t stopMs = -1;
+    Run(60000, [&](wxWizard* wizard, CWizardConfiguringPanel* p) {
+        ASSERT_TRUE(PumpUntil([&] { return p->GetRunState().questionPending.load(); }, 30000));
+        before = sim_->Events("rx").size();
+        boxes_.answers = {wxYES};
+        wxWizardEvent cancel(wxEVT_WIZARD_CANCEL, wizard->GetId(), false, nullptr);
+        const int64_t t0 = ProtocolNowMs();
+        p->OnWizardCancel(cancel);
+        stopMs = ProtocolNowMs() - t0;
+        EXPECT_TRUE(cancel.IsAllowed());
+        EXPECT_FALSE(p->IsWorkerRunning());
+    });
+    EXPECT_GE(stopMs, 0);
+    EXPECT_LT(stopMs, 2000);
+    Pump(300);
+    EXPECT_EQ(sim_->Events("rx").size(), before) << "a request after the user quit";
+    EXPECT_EQ(sim_->Requests(19).size(), 3u) << "one request with its tries, no resend";
+}
+
+TEST_F(ConfiguringRun, LegacyDeviceTakesTheSkipPathsAfterThe640PollQuestion) {
+    Start({{"protocol_level", 0x02000000},
+           {"disk_init", {{"progress", {100}}, {"ready_after", nullptr}}}});
+    if (IsSkipped()) return;
+    SetProtocolTimeScale(0.005);
+    // The claim is refused; a device of this level counts as claimed anyway.
+    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 17, {{"result", -1}}));
+    record_.setNewPassword = 0;
+    boxes_.answers = {wxCANCEL};
+    shot_ = "wizard_configuring_legacy.png";
+    Run(120000);
+    ASSERT_TRUE(finished_);
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].caption, "Warning");
+    EXPECT_EQ(boxes_.asked[0].style, long(wxYES_NO | wxCANCEL | wxICON_ERROR));
+    EXPECT_EQ(record_.configuringResult, 0);
+    const auto seq = Sequence();
+    ASSERT_GE(seq.size(), 4u);
+    EXPECT_EQ(seq[1], "17");
+    EXPECT_EQ(seq[2], "24") << "not initialised again";
+    EXPECT_EQ(seq[3], "18 x" + std::to_string(1 + 1 + 640));
+    EXPECT_EQ(std::count(seq.begin(), seq.end(), "200 /bin/touch /mnt/HDA_ROOT/.std"), 0)
+        << "no edition marker below the full protocol level";
+}
+
+TEST_F(ConfiguringRun, DiskStallAsksThenInitialisesAgain) {
+    Start({{"disk_init", {{"progress", {20, 40}}, {"stall_at", 40}}}});
+    if (IsSkipped()) return;
+    SetProtocolTimeScale(0.005);
+    record_.installFirmware = 0;
+    Run(120000, [&](wxWizard*, CWizardConfiguringPanel* p) {
+        // The no-answer prompt after 300 polls without progress; the device then finishes.
+        boxes_.answers = {};
+        ASSERT_TRUE(PumpUntil([&] { return !boxes_.asked.empty(); }, 60000));
+        EXPECT_EQ(boxes_.asked[0].text,
+                  "Failed to get response from the server. Do you want to try again?");
+        ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"disk_init", {{"progress", {100}}, {"stall_at", nullptr}}}}));
+        ASSERT_TRUE(PumpUntil([&] { return p->GetRunState().currentStep.load() >= 2; }, 60000));
+    });
+    EXPECT_EQ(sim_->Requests(24).size(), 2u);
 }
 
 }  // namespace
