@@ -9,7 +9,7 @@ PKGS=(
   clang libclang-rt-14-dev
   python3 iproute2 iputils-ping procps psmisc nlohmann-json3-dev
   xvfb xauth x11-utils imagemagick
-  gettext locales
+  gettext locales tzdata
   tshark wakeonlan socat netcat-openbsd nginx-light
 )
 SUDO=""

@@ -1,0 +1,58 @@
+#include "PanelServices.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/time.h>
+
+#include "HelpersPing.h"
+
+PanelServices& GetPanelServices() {
+    static PanelServices services;
+    return services;
+}
+
+void SetPanelCoreSource(std::function<Ravlo_NAS_Dll*()> source) {
+    GetPanelServices().core = std::move(source);
+}
+
+Ravlo_NAS_Dll* PanelCore() {
+    const PanelServices& s = GetPanelServices();
+    return s.core ? s.core() : nullptr;
+}
+
+int PanelMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+    const PanelServices& s = GetPanelServices();
+    if (s.messageBox) return s.messageBox(text, caption, style, parent);
+    return wxMessageBox(text, caption, style, parent);
+}
+
+bool PanelPing(const wxString& host) {
+    const PanelServices& s = GetPanelServices();
+    if (s.ping) return s.ping(host);
+    PING_RESULT result{};
+    return PingHost(host, &result);
+}
+
+int64_t PanelNowMillis() {
+    const PanelServices& s = GetPanelServices();
+    if (s.nowMillis) return s.nowMillis();
+    return wxGetLocalTimeMillis().GetValue();
+}
+
+int PanelSystemLanguage() {
+    const PanelServices& s = GetPanelServices();
+    if (s.systemLanguage) return s.systemLanguage();
+    return wxLocale::GetSystemLanguage();
+}
+
+ScopedPanelServices::ScopedPanelServices(const PanelServices& replacement)
+    : saved_(GetPanelServices()) {
+    PanelServices& s = GetPanelServices();
+    if (replacement.core) s.core = replacement.core;
+    if (replacement.messageBox) s.messageBox = replacement.messageBox;
+    if (replacement.ping) s.ping = replacement.ping;
+    if (replacement.nowMillis) s.nowMillis = replacement.nowMillis;
+    if (replacement.systemLanguage) s.systemLanguage = replacement.systemLanguage;
+}
+
+ScopedPanelServices::~ScopedPanelServices() { GetPanelServices() = saved_; }

@@ -1,0 +1,26 @@
+#pragma once
+// The wizard pages of the four simple settings panels (page ids of the wizard's page list).
+//   auto* page = new CWizardTime(wizard);
+//   page->GetPanel()->SetDeviceKey(mac);
+//   page->GetPanel()->SetSettings(&settings);
+//   page->GetPanel()->SetModel(model);
+#include "PanelWizardPage.h"
+#include "WizardLanguagePanel.h"
+#include "WizardPasswordPanel.h"
+#include "WizardServerNamePanel.h"
+#include "WizardTimePanel.h"
+
+// A page of the wizard's page list holding one panel of this kind.
+template <class Panel, int PageId>
+class CWizardSettingsPage : public CPanelWizardPageOf<Panel> {
+public:
+    static constexpr int kPageId = PageId;
+    using CPanelWizardPageOf<Panel>::CPanelWizardPageOf;
+};
+
+using CWizardServerName = CWizardSettingsPage<CWizardServerNamePanel, 5007>;
+using CWizardPassword = CWizardSettingsPage<CWizardPasswordPanel, 5008>;
+// Its panel's OnPageShown restarts the clock and OnPageLeaving stops it (both bound by the
+// common wrapper).
+using CWizardTime = CWizardSettingsPage<CWizardTimePanel, 5009>;
+using CWizardLanguage = CWizardSettingsPage<CWizardLanguagePanel, 5014>;
