@@ -7,6 +7,7 @@ import os
 import subprocess
 
 import device as devmod
+import network
 import wire
 
 
@@ -137,27 +138,7 @@ class CommandsMixin:
         return [], 0, 0, None
 
     def _apply_network(self, d, data):
-        ports = d.p.setdefault("ports", [])
-        while len(ports) < 1:
-            ports.append({})
-        mode = wire.find(data, 8)
-        if mode:
-            ports[0]["mode"] = mode[0]
-        for tag, key in ((5, "address"), (7, "mask"), (6, "gateway")):
-            v = wire.find(data, tag)
-            if v is not None and len(v) == 4:
-                ports[0][key] = wire.ip_text(v)
-        dns_mode = wire.find_int(data, 452)
-        if dns_mode is not None:
-            d.p["dns_mode"] = dns_mode
-        recs = []
-        count = wire.find_int(data, 401) or 0
-        for i in range(min(count, 16)):
-            v = wire.find(data, 402 + i)
-            if v is not None:
-                recs.append(devmod.parse_interface_record(v))
-        if recs:
-            d.p["interfaces"] = recs
+        network.apply(self, d, data)
 
     def _progress(self, d):
         seq = d.p.get("progress")
