@@ -9,12 +9,9 @@ import copy
 import hashlib
 import struct
 
+import disks
 import models
 import wire
-
-# Disk slots 1..16: the (model, capacity) tag pairs.
-DISK_TAGS = [(38, 39), (46, 47), (58, 59), (60, 61), (62, 63), (64, 65), (66, 67),
-             (68, 69)] + [(230 + 2 * i, 231 + 2 * i) for i in range(8)]
 
 # Commands whose requests carry the account (tags 11 and 10) and that check it.
 ACCOUNT_COMMANDS = {2, 3, 17, 18, 19, 21, 22, 23, 24, 25, 27, 33, 34, 41, 44, 200}
@@ -204,12 +201,7 @@ class Device:
         return t
 
     def _disk_tags(self, t):
-        disks = self.p.get("disks") or []
-        t.append((37, wire.text_value(str(len([d for d in disks if d.get("model")]))), None))
-        for i, (mt, ct) in enumerate(DISK_TAGS[:int(self.p.get("disk_slots") or 0)]):
-            d = disks[i] if i < len(disks) else {}
-            t.append((mt, wire.text_value(d.get("model") or "--"), None))
-            t.append((ct, wire.text_value(d.get("capacity") or "--"), None))
+        t += disks.disk_tags(self.p)
 
     def _port_tags(self, t, lan):
         p1 = self.port(0)
@@ -309,12 +301,7 @@ class Device:
         return t
 
     def disk_status_tags(self):
-        disks = self.p.get("disks") or []
-        vals = b""
-        for i in range(int(self.p.get("disk_slots") or 0)):
-            d = disks[i] if i < len(disks) else {}
-            vals += wire.int_value(int(d.get("status", 0)) if d.get("model") else 1)
-        return [(37, vals, None)] if vals else []
+        return disks.disk_status_tags(self.p)
 
 
 def interface_record(r):

@@ -1,0 +1,117 @@
+// The confirmation page under a real display: the report's columns and rows from the record,
+// the manual clock running on with the clock tick (and the first tick after the time page
+// stored a manual time filling the report), refilled when shown, and the core's parent window
+// left alone.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/listctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "GuiTestSupport.h"
+#include "GuiXrcInventory.h"
+#include "WizardConfirmPanel.h"
+#include "WizardPageEvents.h"
+#include "WizardPageKit.h"
+#include "WizardSettings.h"
+
+using tavori_test::Pump;
+
+namespace {
+
+class ConfirmPage : public tavori_test::WizardPageTest {
+protected:
+    void SetUp() override {
+        WizardPageTest::SetUp();
+        record_.dhcp = 1;
+        SetSettingsText(record_.serverName, "store-1");
+        SetSettingsText(record_.timeZoneName, "(GMT+01:00) Amsterdam, Berlin");
+    }
+    CWizardConfirmPanel* Make() {
+        auto* p = new CWizardConfirmPanel(frame_);
+        p->SetSettings(&record_);
+        p->OnInitDialog();
+        frame_->SetClientSize(p->GetBestSize());
+        return p;
+    }
+    static wxListCtrl* Report(wxWindow* p) {
+        return dynamic_cast<wxListCtrl*>(p->FindWindow(XRCID("IDC_KZP_REPORT")));
+    }
+};
+
+TEST_F(ConfirmPage, ReportShowsTheRecord) {
+    tavori_test::XrcErrorScope errors;
+    record_.diskCount = 2;
+    SetSettingsText(record_.diskModels[0], "KD-4000");
+    SetSettingsText(record_.diskCapacities[0], "4000 GB");
+    SetSettingsText(record_.diskModels[1], "--");
+    SetSettingsText(record_.diskCapacities[1], "--");
+    record_.diskInitMode = 2;
+    auto* p = Make();
+    wxListCtrl* list = Report(p);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetColumnCount(), 2);
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(0, heading);
+    EXPECT_EQ(heading.GetText(), "Configuration");
+    EXPECT_EQ(list->GetColumnWidth(0), 150);
+    EXPECT_EQ(list->GetColumnWidth(1), 400);
+    ASSERT_EQ(list->GetItemCount(), 9);
+    EXPECT_EQ(list->GetItemText(0, 1), "store-1");
+    EXPECT_EQ(list->GetItemText(6, 0), "Disk 1");
+    EXPECT_EQ(list->GetItemText(6, 1), "KD-4000 4000 GB");
+    EXPECT_EQ(list->GetItemText(8, 1), "Initialize as RAID-1 mirroring disk volume");
+    ASSERT_NE(p->GetClockTimer(), nullptr);
+    EXPECT_TRUE(p->GetClockTimer()->IsRunning());
+    EXPECT_EQ(p->GetClockTimer()->GetInterval(), 1000);
+    tavori_test::SaveScreenshot(p, "wizard_confirm.png");
+    EXPECT_TRUE(errors.Clean());
+}
+
+TEST_F(ConfirmPage, ManualClockRunsOn) {
+    auto* p = Make();
+    wxListCtrl* list = Report(p);
+    EXPECT_EQ(p->GetDateTimeRow(), -1);
+    // The time page stores a manual time later: the next tick fills the report.
+    record_.manualTime = 1;
+    SetSettingsText(record_.date, "12312009");
+    SetSettingsText(record_.time, "235958");
+    record_.captureTime = now_;
+    p->OnClockTick();
+    EXPECT_EQ(p->GetDateTimeRow(), 3);
+    EXPECT_EQ(list->GetItemText(3, 0), "Date/Time");
+    EXPECT_EQ(list->GetItemText(3, 1), "2009-12-31 23:59:58");
+    now_ += 2000;
+    p->OnClockTick();
+    EXPECT_EQ(list->GetItemText(3, 1), "2010-01-01 00:00:00");
+    // A date the time page could not have stored shows as empty, never as a toolkit error.
+    SetSettingsText(record_.date, "99999999");
+    p->OnClockTick();
+    EXPECT_EQ(list->GetItemText(3, 1), "");
+    // The real timer ticks too.
+    SetSettingsText(record_.date, "12312009");
+    now_ += 1000;
+    ASSERT_TRUE(tavori_test::PumpUntil([&] { return list->GetItemText(3, 1) == "2010-01-01 00:00:01"; }, 3000));
+    tavori_test::SaveScreenshot(p, "wizard_confirm_clock.png");
+}
+
+TEST_F(ConfirmPage, ShownRefillsAndLeavesTheCoresParentWindow) {
+    auto* p = Make();
+    wxListCtrl* list = Report(p);
+    ASSERT_EQ(list->GetItemCount(), 7);
+    record_.dhcp = 0;
+    const uint8_t ip[4] = {192, 168, 1, 200};
+    std::memcpy(record_.ipAddress, ip, 4);
+    core_.SetParentWindow(frame_);
+    wxCommandEvent shown(TAVORI_EVT_PAGE_SHOWN, 0);
+    p->OnPageShown(shown);
+    EXPECT_EQ(list->GetItemCount(), 10);
+    EXPECT_EQ(list->GetItemText(3, 1), "Use static IP address");
+    EXPECT_EQ(list->GetItemText(4, 1), "192.168.1.200");
+    EXPECT_EQ(core_.GetParentWindow(), frame_);
+    EXPECT_TRUE(p->StoreSettings());
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The disk pages under a real display: the controls their resources hold, the defaults and
+// enabled choices on the page after a query, Next kept disabled while no disk is found and
+// freed by Rescan, the warning before leaving (Cancel keeps the record), the failing query's
+// OK/Cancel loop, and what goes into the record. Screenshots of each page.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "GuiTestSupport.h"
+#include "GuiXrcInventory.h"
+#include "WizardDiskPanels.h"
+#include "WizardPageEvents.h"
+#include "WizardPageKit.h"
+#include "WizardSettings.h"
+
+using tavori_test::MessageBoxRecorder;
+using tavori_test::Pump;
+using tavori_test::ScriptedDiskSource;
+
+namespace {
+
+const wxString kEraseWarning =
+    "All the data on the disk drives will be erased. Please confirm to proceed the disk "
+    "initialization.";
+
+class DiskPages : public tavori_test::WizardPageTest {
+protected:
+    // A panel of type P in the frame, filled by its init-dialog step from the scripted source.
+    template <class P>
+    P* Make(int slots = 2) {
+        auto* panel = new P(frame_);
+        panel->SetDiskSource(&source_);
+        panel->SetDeviceKey("00-08-9B-01-02-03");
+        panel->SetSettings(&record_);
+        panel->SetDiskSlots(slots);
+        panel->OnInitDialog();
+        frame_->SetClientSize(panel->GetBestSize());
+        return panel;
+    }
+    static wxRadioButton* RadioOf(wxWindow* p, const char* name) {
+        return dynamic_cast<wxRadioButton*>(p->FindWindow(XRCID(name)));
+    }
+    // Selects a radio button the way a click does (value, then the selected event).
+    static void Pick(wxWindow* p, const char* name) {
+        wxRadioButton* r = RadioOf(p, name);
+        ASSERT_NE(r, nullptr) << name;
+        r->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON, r->GetId());
+        e.SetEventObject(r);
+        e.SetInt(1);
+        r->GetEventHandler()->ProcessEvent(e);
+    }
+
+    ScriptedDiskSource source_;
+};
+
+TEST_F(DiskPages, ResourcesHoldTheirControls) {
+    tavori_test::XrcErrorScope errors;
+    source_.SetDisks({{"KD-4000", "4000 GB"}});
+    auto* single = Make<CWizardDiskPanel>(1);
+    EXPECT_TRUE(tavori_test::HasControls(single, {{"IDC_DISK_MODEL_NAME", CLASSINFO(wxTextCtrl)},
+                                                  {"IDC_DISK_CAPACITY", CLASSINFO(wxTextCtrl)},
+                                                  {"IDC_DO_INIT_DISK", CLASSINFO(wxRadioButton)},
+                                                  {"IDC_NO_INIT_DISK", CLASSINFO(wxRadioButton)},
+                                                  {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
+    tavori_test::SaveScreenshot(single, "wizard_disk_single.png");
+    single->Destroy();
+    source_.SetDisks({{"KD-4000", "4000 GB"}, {"--", "--"}});
+    auto* raid = Make<CWizardRAIDPanel>();
+    EXPECT_TRUE(tavori_test::HasControls(
+        raid, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
+               {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
+               {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
+               {"IDC_KZP_DISKINIT_RAID1", CLASSINFO(wxRadioButton)},
+               {"IDC_KZP_DISKINIT_RAID0", CLASSINFO(wxRadioButton)},
+               {"IDC_KZP_DISKINIT_JBOD", CLASSINFO(wxRadioButton)},
+               {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
+    tavori_test::SaveScreenshot(raid, "wizard_disk_raid.png");
+    raid->Destroy();
+    source_.SetDisks({{"KD-A", "1 TB"}, {"KD-B", "2 TB"}, {"KD-C", "3 TB"}, {"", ""}});
+    auto* big = Make<CWizardRAIDAbove4BaysPanel>(4);
+    EXPECT_TRUE(tavori_test::HasControls(
+        big, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
+              {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
+              {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
+              {"IDC_KZP_DISKINIT_SELECT_RAID", CLASSINFO(wxRadioButton)},
+              {"IDC_STATIC_RAID_CONFIG", nullptr},
+              {"IDC_COMBO_RAID_CONFIGURATION", CLASSINFO(wxComboBox)},
+              {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
+    tavori_test::SaveScreenshot(big, "wizard_disk_above4.png");
+    EXPECT_TRUE(errors.Clean());
+    EXPECT_TRUE(boxes_.asked.empty());
+}
+
+TEST_F(DiskPages, TwoSlotsOneDisk) {
+    source_.SetDisks({{"KD-2000", "2000 GB"}, {"--", "--"}});
+    source_.status = {1, 1};
+    auto* p = Make<CWizardRAIDPanel>();
+    auto* list = dynamic_cast<wxListCtrl*>(p->FindWindow(XRCID("IDC_DISKS_LIST")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 0), "1");
+    EXPECT_EQ(list->GetItemText(0, 1), "KD-2000");
+    EXPECT_EQ(list->GetItemText(1, 0), "2");
+    EXPECT_EQ(list->GetItemText(1, 2), "--");
+    EXPECT_EQ(list->GetColumnCount(), 3);
+    EXPECT_EQ(p->GetPresentCount(), 1);
+    EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_SINGLE")->GetValue());
+    for (const char* raid : {"IDC_KZP_DISKINIT_RAID1", "IDC_KZP_DISKINIT_RAID0", "IDC_KZP_DISKINIT_JBOD"})
+        EXPECT_FALSE(RadioOf(p, raid)->IsEnabled()) << raid;
+    EXPECT_FALSE(RadioOf(p, "IDC_KZP_DISKINIT_NONE")->IsEnabled());
+
+    // A slot with a ready volume allows keeping the disks.
+    source_.status = {1, 0};
+    p->QueryDisks();
+    EXPECT_TRUE(p->HasReadyVolume());
+    EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_NONE")->IsEnabled());
+    // So does "Allow Skip Format Disk".
+    source_.status = {1, 1};
+    core_.m_allowSkipFormatDisk = true;
+    p->QueryDisks();
+    EXPECT_FALSE(p->HasReadyVolume());
+    EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_NONE")->IsEnabled());
+    // No answer to the status query: entries stay 255.
+    core_.m_allowSkipFormatDisk = false;
+    source_.statusResult = DEVICE_NO_ANSWER;
+    source_.status = {0};
+    p->QueryDisks();
+    EXPECT_FALSE(p->HasReadyVolume());
+}
+
+TEST_F(DiskPages, ManyDisksOfferTheBiggerVolumes) {
+    source_.SetDisks({{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}, {"F", "6"}});
+    auto* p = Make<CWizardRAIDAbove4BaysPanel>(6);
+    auto* combo = dynamic_cast<wxComboBox*>(p->FindWindow(XRCID("IDC_COMBO_RAID_CONFIGURATION")));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_SELECT_RAID")->GetValue());
+    EXPECT_EQ(combo->GetCount(), 5u);
+    EXPECT_EQ(combo->GetStringSelection(), "Initialize as RAID-6 disk volume");
+    EXPECT_TRUE(combo->IsEnabled());
+
+    source_.SetDisks({{"A", "1"}, {"B", "2"}, {"--", "--"}, {"C", "3"}});
+    p->SetDiskSlots(4);
+    p->QueryDisks();  // Rescan: new defaults
+    EXPECT_EQ(combo->GetCount(), 4u);
+    EXPECT_EQ(combo->GetStringSelection(), "Initialize as RAID-5 disk volume");
+    combo->SetSelection(2);  // linear
+    Pick(p, "IDC_KZP_DISKINIT_SINGLE");
+    EXPECT_FALSE(combo->IsEnabled());
+    EXPECT_FALSE(p->FindWindow(XRCID("IDC_STATIC_RAID_CONFIG"))->IsEnabled());
+    Pick(p, "IDC_KZP_DISKINIT_SELECT_RAID");
+    EXPECT_TRUE(combo->IsEnabled());
+    EXPECT_EQ(combo->GetSelection(), 2) << "the choice in the combo box is kept";
+    boxes_.answers = {wxOK};
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.diskInitMode, DISK_INIT_JBOD);
+    EXPECT_EQ(boxes_.asked.back().text, kEraseWarning);
+
+    // One disk: single; none: keep, and Next would stay blocked.
+    source_.SetDisks({{"A", "1"}, {"--", "--"}, {"--", "--"}, {"--", "--"}});
+    p->QueryDisks();
+    EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_SINGLE")->GetValue());
+    EXPECT_FALSE(combo->IsEnabled());
+    EXPECT_EQ(combo->GetCount(), 0u);
+    source_.SetDisks({{"--", "--"}, {"", ""}, {"", ""}, {"", ""}});
+    p->QueryDisks();
+    EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_NONE")->GetValue());
+    // A slot whose tags are missing keeps its texts.
+    source_.SetDisks({{"A", "1"}});
+    p->QueryDisks();
+    EXPECT_EQ(p->GetPresentCount(), 1);
+}
+
+TEST_F(DiskPages, CancelOnTheWarningKeepsTheRecord) {
+    source_.SetDisks({{"KD-1", "1 TB"}, {"KD-2", "2 TB"}});
+    auto* p = Make<CWizardRAIDPanel>();
+    record_.diskInitMode = 4;
+    record_.diskCount = 0;
+    boxes_.answers = {wxCANCEL};
+    EXPECT_FALSE(p->StoreSettings());
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0].text, kEraseWarning);
+    EXPECT_EQ(boxes_.asked[0].caption, "Warning");
+    EXPECT_EQ(boxes_.asked[0].style, wxOK | wxCANCEL | wxICON_QUESTION);
+    EXPECT_EQ(boxes_.asked[0].parent, p);
+    EXPECT_EQ(record_.diskInitMode, 4);
+    EXPECT_EQ(record_.diskCount, 0);
+
+    // Forward with mirroring, then back and keep the disks: mode 0 and the keep warning.
+    boxes_.answers = {wxOK};
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.diskInitMode, DISK_INIT_RAID1);
+    EXPECT_EQ(record_.diskCount, 2);
+    EXPECT_STREQ(record_.diskModels[1], "KD-2");
+    EXPECT_STREQ(record_.diskCapacities[0], "1 TB");
+    core_.m_allowSkipFormatDisk = true;
+    p->EnableChoices();
+    Pick(p, "IDC_KZP_DISKINIT_NONE");
+    boxes_.answers = {wxOK};
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.diskInitMode, DISK_INIT_KEEP);
+    EXPECT_TRUE(p->IsNoneChosen());
+    EXPECT_TRUE(boxes_.asked.back().text.StartsWith("You selected not to initialize the hard drives."));
+}
+
+TEST_F(DiskPages, SingleDiskPage) {
+    source_.SetDisks({{"KD-4000", "4000 GB"}});
+    source_.status = {0};
+    auto* p = Make<CWizardDiskPanel>(1);
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(p->FindWindow(XRCID("IDC_DISK_MODEL_NAME")))->GetValue(), "KD-4000");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(p->FindWindow(XRCID("IDC_DISK_CAPACITY")))->GetValue(), "4000 GB");
+    EXPECT_TRUE(RadioOf(p, "IDC_DO_INIT_DISK")->GetValue());
+    EXPECT_TRUE(RadioOf(p, "IDC_NO_INIT_DISK")->IsEnabled());
+    Pick(p, "IDC_NO_INIT_DISK");
+    boxes_.answers = {wxOK};
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.diskInitMode, 0);
+    EXPECT_EQ(record_.diskCount, 1);
+    EXPECT_TRUE(boxes_.asked.back().text.StartsWith("You selected not to initialize"));
+}
+
+TEST_F(DiskPages, FailingQueryAsksAgainUntilCancel) {
+    source_.SetDisks({{"KD-1", "1 TB"}, {"KD-2", "2 TB"}});
+    auto* p = Make<CWizardRAIDPanel>();
+    ASSERT_EQ(p->GetPresentCount(), 2);
+    source_.SetDisks({{"--", "--"}, {"--", "--"}});
+    source_.detailResults = {DEVICE_NO_ANSWER, DEVICE_NO_ANSWER, DEVICE_NO_ANSWER};
+    source_.detailCalls = 0;
+    boxes_.answers = {wxOK, wxCANCEL};
+    p->QueryDisks();
+    EXPECT_EQ(source_.detailCalls, 2);
+    ASSERT_EQ(boxes_.asked.size(), 2u);
+    EXPECT_TRUE(boxes_.asked[0].text.StartsWith("Operation failed. Please check the correctness"));
+    EXPECT_EQ(boxes_.asked[0].style, wxOK | wxCANCEL | wxICON_ERROR);
+    EXPECT_EQ(p->GetPresentCount(), 2) << "Cancel keeps the disks shown before";
+    EXPECT_EQ(source_.statusCalls, 1) << "no status query after a failed details query";
+
+    // OK after a failure tries again; the next answer fills the page.
+    source_.detailResults = {DEVICE_FAILURE, DEVICE_SUCCESS};
+    boxes_.asked.clear();
+    boxes_.answers = {wxOK};
+    p->QueryDisks();
+    EXPECT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(p->GetPresentCount(), 0);
+    // Cancelled in the wait dialog: nothing asked, nothing changed.
+    source_.SetDisks({{"KD-1", "1 TB"}});
+    source_.detailResults = {DEVICE_CANCELLED};
+    boxes_.asked.clear();
+    p->QueryDisks();
+    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(p->GetPresentCount(), 0);
+}
+
+TEST_F(DiskPages, SlotCountsAndHostileTexts) {
+    std::vector<std::pair<std::string, std::string>> eight;
+    for (int i = 0; i < 8; ++i) eight.push_back({"KD-" + std::to_string(i + 1), std::to_string(i + 1) + " TB"});
+    source_.SetDisks(eight);
+    auto* p = Make<CWizardRAIDAbove4BaysPanel>(8);
+    auto* list = dynamic_cast<wxListCtrl*>(p->FindWindow(XRCID("IDC_DISKS_LIST")));
+    EXPECT_EQ(list->GetItemCount(), 8);
+    boxes_.answers = {wxOK};
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.diskCount, 8);
+    EXPECT_STREQ(record_.diskModels[7], "KD-8");
+    EXPECT_STREQ(record_.diskCapacities[7], "8 TB");
+
+    // A device claiming 40 slots: the page shows the 16 that have tags.
+    p->SetDiskSlots(40);
+    EXPECT_EQ(p->GetDiskSlots(), 16);
+    p->QueryDisks();
+    EXPECT_EQ(list->GetItemCount(), 16);
+
+    // Over-long texts from the device end inside the record's fields.
+    source_.answer = tavori_test::DetailsAnswer({{38, std::string(250, 'M')}, {39, std::string(250, 'C')}});
+    p->SetDiskSlots(1);
+    p->QueryDisks();
+    boxes_.answers = {wxOK};
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(std::strlen(record_.diskModels[0]), 127u);
+    EXPECT_EQ(std::strlen(record_.diskCapacities[0]), 63u);
+    EXPECT_EQ(list->GetItemText(0, 1).length(), 127u);
+}
+
+// In a wizard: Next is disabled while the current page has no disk, and Rescan frees it.
+TEST_F(DiskPages, NextFollowsTheDisksFound) {
+    source_.SetDisks({});
+    auto* wizard = new wxWizard(frame_, wxID_ANY, "Velmora");
+    auto* page = new CWizardRAID(wizard);
+    CWizardRAIDPanel* p = page->GetPanel();
+    p->SetDiskSource(&source_);
+    p->SetSettings(&record_);
+    p->SetDiskSlots(2);
+    p->OnInitDialog();
+    wxWindow* next = nullptr;
+    bool ranInside = false;
+    tavori_test::ModalScript script({tavori_test::ModalScript::RunForReal([&](wxDialog*) {
+        ranInside = true;
+        next = wizard->FindWindow(wxID_FORWARD);
+        ASSERT_NE(next, nullptr);
+        PostPageEvent(page, TAVORI_EVT_PAGE_SHOWN);
+        Pump(100);
+        EXPECT_FALSE(next->IsEnabled()) << "no disk: Next disabled";
+        EXPECT_EQ(core_.GetParentWindow(), p);
+        tavori_test::SaveScreenshot(p, "wizard_disk_raid_no_disk.png");
+        // Rescan finds a disk: Next comes back.
+        source_.SetDisks({{"KD-2000", "2000 GB"}, {"--", "--"}});
+        wxCommandEvent click(wxEVT_BUTTON, XRCID("IDC_BUTTON_RESCAN"));
+        p->FindWindow(XRCID("IDC_BUTTON_RESCAN"))->GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(next->IsEnabled());
+        EXPECT_EQ(p->GetPresentCount(), 1);
+        // No disk again.
+        source_.SetDisks({{"--", "--"}, {"--", "--"}});
+        p->QueryDisks();
+        EXPECT_FALSE(next->IsEnabled());
+        wizard->EndModal(wxID_CANCEL);
+    })});
+    wizard->RunWizard(page);
+    EXPECT_TRUE(ranInside);
+    wizard->Destroy();
+    Pump(50);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The user and upload-file pages under a real display: the skip box and what it enables,
+// each refusal's message (folder, FIFO, missing file, no path), the labels of the video kind,
+// and what each kind stores into the record.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "GuiTestSupport.h"
+#include "GuiXrcInventory.h"
+#include "HelpersModel.h"
+#include "ScratchFiles.h"
+#include "WizardPageKit.h"
+#include "WizardSettings.h"
+#include "WizardUploadPanels.h"
+
+using tavori_test::MessageBoxRecorder;
+using tavori_test::Pump;
+using tavori_test::ScratchFiles;
+
+namespace {
+
+class UploadPages : public tavori_test::WizardPageTest {
+protected:
+    void TearDown() override {
+        SetNoBrandSetting(0);
+        WizardPageTest::TearDown();
+    }
+    CWizardUploadFilePanel* Make(int kind) {
+        auto* p = new CWizardUploadFilePanel(frame_, kind);
+        p->SetSettings(&record_);
+        p->OnInitDialog();
+        frame_->SetClientSize(p->GetBestSize());
+        return p;
+    }
+    static wxCheckBox* Skip(wxWindow* p) {
+        return dynamic_cast<wxCheckBox*>(p->FindWindow(XRCID("IDC_CHK_UPLOAD")));
+    }
+    static void Tick(wxWindow* p, bool on) {
+        Skip(p)->SetValue(on);
+        wxCommandEvent e(wxEVT_CHECKBOX, XRCID("IDC_CHK_UPLOAD"));
+        e.SetInt(on);
+        Skip(p)->GetEventHandler()->ProcessEvent(e);
+    }
+    static void SetPath(wxWindow* p, const std::string& path) {
+        dynamic_cast<wxTextCtrl*>(p->FindWindow(XRCID("IDC_UPDATE_PATH")))->SetValue(wxString::FromUTF8(path));
+    }
+
+    ScratchFiles files_;
+};
+
+TEST_F(UploadPages, UserPageAlwaysGoesOn) {
+    auto* p = new CWizardUserPanel(frame_);
+    p->SetSettings(&record_);
+    EXPECT_TRUE(p->StoreSettings());
+    tavori_test::SaveScreenshot(p, "wizard_user.png");
+}
+
+TEST_F(UploadPages, SkipBoxAndRefusals) {
+    tavori_test::XrcErrorScope errors;
+    auto* p = Make(UPLOAD_KIND_PACKAGE);
+    EXPECT_TRUE(tavori_test::HasControls(p, {{"IDC_UPDATE_PATH", CLASSINFO(wxTextCtrl)},
+                                             {"IDC_BROWSE", CLASSINFO(wxButton)},
+                                             {"IDC_CHK_UPLOAD", CLASSINFO(wxCheckBox)},
+                                             {"IDC_DESC", nullptr}, {"IDC_TIP1", nullptr},
+                                             {"IDC_PATHDESC", nullptr},
+                                             {"IDC_TIPS_FOR_UPDATE", nullptr}}));
+    EXPECT_TRUE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
+    tavori_test::SaveScreenshot(p, "wizard_upload_package.png");
+
+    Tick(p, true);
+    EXPECT_FALSE(p->FindWindow(XRCID("IDC_UPDATE_PATH"))->IsEnabled());
+    EXPECT_FALSE(p->FindWindow(XRCID("IDC_BROWSE"))->IsEnabled());
+    EXPECT_TRUE(p->StoreSettings()) << "skipped: no path needed";
+    EXPECT_TRUE(boxes_.asked.empty());
+    Tick(p, false);
+    EXPECT_TRUE(p->FindWindow(XRCID("IDC_UPDATE_PATH"))->IsEnabled());
+    EXPECT_TRUE(p->FindWindow(XRCID("IDC_BROWSE"))->IsEnabled());
+
+    const wxString open = "Failed to open the selected firmware file, please check again.";
+    const struct {
+        const char* what;
+        std::string path;
+        wxString message;
+    } cases[] = {
+        {"empty", "", "Please select the firmware file to be installed on the system."},
+        {"folder", files_.Dir(), open},
+        {"fifo", files_.Fifo("pipe.cab"), open},
+        {"missing", files_.Path("none.cab"), open},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPath(p, c.path);
+        boxes_.asked.clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(p->StoreSettings());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        ASSERT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_EQ(boxes_.asked[0].text, c.message);
+        EXPECT_EQ(boxes_.asked[0].caption, "Error");
+    }
+    // A package file passes but the record has no field for it.
+    SetPath(p, files_.File("extra.cab", {1, 2, 3}));
+    EXPECT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.uploadFile, 0);
+    EXPECT_EQ(record_.uploadPath, "");
+    EXPECT_TRUE(errors.Clean());
+}
+
+TEST_F(UploadPages, VideoKindLabelsAndRecord) {
+    auto* p = Make(UPLOAD_KIND_VIDEO);
+    EXPECT_EQ(p->FindWindow(XRCID("IDC_PATHDESC"))->GetLabel(), "Path of the background display video:");
+    EXPECT_EQ(Skip(p)->GetLabel(), "Skip uploading the background display video");
+    EXPECT_FALSE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
+    tavori_test::SaveScreenshot(p, "wizard_upload_video.png");
+    const std::string deep = files_.DeepFile(300, {1, 2, 3});
+    SetPath(p, deep);
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.uploadFile, 1);
+    EXPECT_EQ(record_.uploadPath, deep) << "the path is kept whole";
+    Tick(p, true);
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.uploadFile, 0);
+    EXPECT_EQ(record_.uploadPath, "");
+}
+
+TEST_F(UploadPages, NoBrandHidesThePackageHint) {
+    SetNoBrandSetting(1);
+    auto* p = Make(UPLOAD_KIND_PACKAGE);
+    EXPECT_FALSE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
+}
+
+}  // namespace
