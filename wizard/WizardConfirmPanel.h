@@ -10,6 +10,7 @@
 #include "ConfirmRows.h"
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
+#include "WizardSettingsPages.h"
 
 class wxListCtrl;
 
@@ -44,8 +45,4 @@ private:
     CodePageNamer m_codePageName;
 };
 
-class CWizardConfirm : public CPanelWizardPageOf<CWizardConfirmPanel> {
-public:
-    static constexpr int kPageId = 5016;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardConfirm = CWizardSettingsPage<CWizardConfirmPanel, 5016>;

@@ -17,6 +17,7 @@
 #include "DiskSlots.h"
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
+#include "WizardSettingsPages.h"
 
 class DiskSource;
 class wxCommandEvent;
@@ -96,18 +97,6 @@ public:
 };
 
 // Page wrappers (page ids 5011, 5012, 5023).
-class CWizardDisk : public CPanelWizardPageOf<CWizardDiskPanel> {
-public:
-    static constexpr int kPageId = 5011;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
-class CWizardRAID : public CPanelWizardPageOf<CWizardRAIDPanel> {
-public:
-    static constexpr int kPageId = 5012;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
-class CWizardRAIDAbove4Bays : public CPanelWizardPageOf<CWizardRAIDAbove4BaysPanel> {
-public:
-    static constexpr int kPageId = 5023;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardDisk = CWizardSettingsPage<CWizardDiskPanel, 5011>;
+using CWizardRAID = CWizardSettingsPage<CWizardRAIDPanel, 5012>;
+using CWizardRAIDAbove4Bays = CWizardSettingsPage<CWizardRAIDAbove4BaysPanel, 5023>;

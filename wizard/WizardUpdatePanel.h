@@ -9,6 +9,7 @@
 
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
+#include "WizardSettingsPages.h"
 
 class CWizardUpdatePanel : public CSettingsPanel {
 public:
@@ -35,8 +36,4 @@ private:
     wxString m_strImagePath;
 };
 
-class CWizardUpdate : public CPanelWizardPageOf<CWizardUpdatePanel> {
-public:
-    static constexpr int kPageId = 5018;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardUpdate = CWizardSettingsPage<CWizardUpdatePanel, 5018>;

@@ -10,6 +10,7 @@
 
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
+#include "WizardSettingsPages.h"
 
 class wxCheckBox;
 
@@ -20,11 +21,7 @@ public:
     bool StoreSettings() override { return true; }
 };
 
-class CWizardUser : public CPanelWizardPageOf<CWizardUserPanel> {
-public:
-    static constexpr int kPageId = 5021;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardUser = CWizardSettingsPage<CWizardUserPanel, 5021>;
 
 enum UPLOAD_FILE_KIND { UPLOAD_KIND_PACKAGE = 0, UPLOAD_KIND_VIDEO = 1 };
 
