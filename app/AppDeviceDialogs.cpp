@@ -1,6 +1,7 @@
 #include "AppDeviceDialogs.h"
 
 #include "Ravlo_NAS_Dll.h"
+#include "SetupWizard.h"
 
 AppDeviceDialogs& GetAppDeviceDialogs() {
     static AppDeviceDialogs dialogs;
@@ -15,8 +16,8 @@ int AppDeviceDialogs::ShowConfigSheet(Ravlo_NAS_Dll&, const ConfigSheetRequest&)
 
 void AppDeviceDialogs::ShowDetails(Ravlo_NAS_Dll&, const wxString&, const std::vector<uint8_t>&) {}
 
-int AppDeviceDialogs::RunWizard(Ravlo_NAS_Dll&, const WizardRequest&) {
-    return WAIT_RESULT_CANCEL;
+int AppDeviceDialogs::RunWizard(Ravlo_NAS_Dll& core, const WizardRequest& request) {
+    return RunSetupWizard(core, request);
 }
 
 int AppDeviceDialogs::ShowFirmwareUpdate(Ravlo_NAS_Dll&, const wxString&) {
