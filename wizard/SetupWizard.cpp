@@ -55,7 +55,9 @@ CWizard::CWizard(const wxString& deviceKey, const wxString& modelName,
     if (auto* update = GetPageOf<CWizardUpdate>()) update->GetPanel()->SetModelName(modelName);
     if (auto* welcome = GetPageOf<CWizardWelcome>())
         welcome->GetPanel()->SetStepTable(&m_steps);
-    if (CPanelWizardPage* first = GetFirstPage()) GetPageAreaSizer()->Add(first);
+    // Every page goes into the page area, not only the first: a sizer whose only page is
+    // hidden counts as hidden, and the next layout would leave no room for the pages.
+    for (const auto& entry : m_pages) GetPageAreaSizer()->Add(entry.second);
 
     Bind(wxEVT_INIT_DIALOG, &CWizard::OnInitDialog, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &CWizard::OnPageChanging, this);
@@ -203,7 +205,12 @@ int CWizard::LoadServerSettings() {
 
 int CWizard::Run() {
     CPanelWizardPage* first = GetFirstPage();
-    m_exitCode = first && RunWizard(first) ? wxID_OK : wxID_CANCEL;
+    const bool finished = first && RunWizard(first);
+    // Finish after an aborted configuring run is no completed setup.
+    if (!finished)
+        m_exitCode = wxID_CANCEL;
+    else
+        m_exitCode = m_settings.configuringResult == 0 ? wxID_OK : wxID_ABORT;
     return m_exitCode;
 }
 

@@ -6,7 +6,7 @@
 // keeps the page. Moving back runs none.
 //
 //   CWizard wizard(mac, model, internalModel, displayModel, level, _("Velmora"), parent);
-//   const int code = wizard.Run();   // 5100 finished, 5101 cancelled
+//   const int code = wizard.Run();   // 5100 set up, 5115 run aborted, 5101 cancelled
 //
 // The wizard reaches the core through PanelCore() (PanelServices.h); RunSetupWizard installs
 // the given core for the run.
@@ -42,7 +42,9 @@ public:
     // keep their own defaults). The constructor calls it once.
     int LoadServerSettings();
 
-    // Runs the wizard modally from its first page. 5100 when it was finished, 5101 when not.
+    // Runs the wizard modally from its first page: 5100 when it was finished after a completed
+    // configuring run, 5115 (wxID_ABORT) when finished after an aborted one, 5101 when it was
+    // cancelled.
     int Run();
     int GetExitCode() const { return m_exitCode; }
 

@@ -5,6 +5,7 @@
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -18,6 +19,8 @@ namespace {
 
 // Tries of the details query before the user is asked whether to go on.
 constexpr int kDetailTries = 3;
+// Width at which a step's line wraps (as in the resource).
+constexpr int kStepWrapWidth = 400;
 
 }  // namespace
 
@@ -45,6 +48,8 @@ void CWizardWelcomePanel::OnInitDialog() {
             line->SetLabel(wxString());
         } else {
             line->SetLabel(wxString::Format("%d. %s", n, title));
+            // A new label is not wrapped by itself.
+            if (auto* text = wxDynamicCast(line, wxStaticText)) text->Wrap(FromDIP(kStepWrapWidth));
         }
     }
     Layout();

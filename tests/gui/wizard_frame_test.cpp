@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/sizer.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -69,6 +70,17 @@ protected:
         return 0;
     }
 
+    // The whole wizard as it stands on the screen.
+    static void Shot(wxWizard* w, const std::string& name) {
+        w->Raise();
+        Pump(200);
+        const wxImage shot = tavori_test::CaptureWindow(w);
+        EXPECT_TRUE(shot.IsOk());
+        if (shot.IsOk()) {
+            EXPECT_TRUE(shot.SaveFile(tavori_test::WizardArtifactPath(name), wxBITMAP_TYPE_PNG));
+        }
+    }
+
     ScriptedDiskSource disks_;
     std::map<int, int> leaving_, shown_;
 };
@@ -103,7 +115,9 @@ TEST_F(WizardFrame, PagesAndNumberedStepsFollowTheModelGroups) {
             auto* line = wxDynamicCast(welcome->FindWindow(XRCID(wxString::Format("IDC_DESC_STEP%d", n))), wxStaticText);
             ASSERT_NE(line, nullptr) << n;
             if (n <= c.steps) {
-                EXPECT_EQ(line->GetLabel(), wxString::Format("%d. %s", n, w->GetWizardStepTitle(n)));
+                wxString label = line->GetLabel();
+                label.Replace("\n", " ");  // wrapped lines
+                EXPECT_EQ(label, wxString::Format("%d. %s", n, w->GetWizardStepTitle(n)));
                 EXPECT_TRUE(line->IsShown());
             } else {
                 EXPECT_EQ(line->GetLabel(), "");
@@ -128,7 +142,7 @@ TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
         EXPECT_EQ(CurrentId(*w), 5004);
         EXPECT_EQ(shown_[5004], 1);
         EXPECT_EQ(core_.GetParentWindow(), w->GetPageOf<CWizardWelcome>()->GetPanel());
-        tavori_test::SaveScreenshot(w->GetCurrentPage(), "wizard_welcome.png");
+        Shot(w.get(), "wizard_welcome.png");
         Click(w.get(), wxID_FORWARD);  // one disk of two slots: on
         EXPECT_EQ(disks_.detailCalls, 1);
         EXPECT_EQ(CurrentId(*w), 5007);
@@ -150,9 +164,14 @@ TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
         EXPECT_EQ(leaving_[5007], leftBefore);
         EXPECT_EQ(core_.GetParentWindow(), w->GetPageOf<CWizardServerName>()->GetPanel());
         name->ChangeValue("store-1");
+        const int nextY = w->FindWindow(wxID_FORWARD)->GetPosition().y;
         for (int id : {5008, 5009, 5014, 5010, 5016, 5017, 5005}) {
             Click(w.get(), wxID_FORWARD);
             EXPECT_EQ(CurrentId(*w), id);
+            Shot(w.get(), "wizard_page_" + std::to_string(id) + ".png");
+            // A full layout keeps the buttons below the page (the page area never collapses).
+            w->Layout();
+            EXPECT_EQ(w->FindWindow(wxID_FORWARD)->GetPosition().y, nextY);
         }
         EXPECT_STREQ(w->GetSettings().serverName, "store-1");
         // The stand-in for the configuring page never reports a done setup.
@@ -164,11 +183,12 @@ TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
         EXPECT_FALSE(ng->IsShown());
         EXPECT_FALSE(w->FindWindow(wxID_CANCEL)->IsShown());
         EXPECT_FALSE(w->FindWindow(wxID_BACKWARD)->IsShown());
-        tavori_test::SaveScreenshot(w->GetCurrentPage(), "wizard_finish_failed.png");
+        Shot(w.get(), "wizard_finish_failed.png");
         Click(w.get(), wxID_FORWARD);  // Finish
     });
-    EXPECT_EQ(code, wxID_OK);
-    EXPECT_EQ(w->GetExitCode(), wxID_OK);
+    // Finished, but nothing was configured: no success.
+    EXPECT_EQ(code, wxID_ABORT);
+    EXPECT_EQ(w->GetExitCode(), wxID_ABORT);
     EXPECT_EQ(w->GetSettings().furtherAction, 0);  // the box is not offered
 }
 
