@@ -6,6 +6,7 @@ Mixed into the Simulator; every method runs on the simulator's loop with its loc
 import os
 import subprocess
 
+import configrun
 import device as devmod
 import network
 import wire
@@ -47,7 +48,9 @@ class CommandsMixin:
             flag = wire.find_int(data, 32)
             if flag is not None:
                 d.p["initialized"] = flag & 0xFF
-            return d.disk_status_tags(), 0, 0, None
+                return d.disk_status_tags(), 0, 0, None
+            progress = configrun.disk_status_result(d)
+            return d.disk_status_tags(), 0, 0 if progress is None else progress, None
         if cmd == 19:
             name = wire.find_text(data, 1)
             if name is not None:
@@ -85,9 +88,7 @@ class CommandsMixin:
             self._apply_network(d, data)
             return [], 0, 0, None
         if cmd == 24:
-            d.p["disk_init_mode"] = wire.find_int(data, 34)
-            for disk in d.p.get("disks") or []:
-                disk["status"] = 0
+            configrun.start_disk_init(d, wire.find_int(data, 34))
             return [], 0, 0, None
         if cmd == 25:
             if wire.find_int(data, 50) == 1:
@@ -129,12 +130,8 @@ class CommandsMixin:
         if cmd == 200:
             line = wire.find_text(data, 200)
             d.shell_log.append(line)
-            # Never run: only the edition marker is modelled.
-            if line == "/bin/touch /mnt/HDA_ROOT/.std":
-                d.std_marker = True
-            elif line == "/bin/rm /mnt/HDA_ROOT/.std":
-                d.std_marker = False
-            return [], 0, 0, None
+            # Never run: the fixed texts of a setup run are modelled.
+            return [], 0, configrun.shell_result(d, line), None
         return [], 0, 0, None
 
     def _apply_network(self, d, data):
