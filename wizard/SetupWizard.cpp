@@ -8,7 +8,6 @@
 #include "PanelWizardPage.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
-#include "WizardConfiguringSlot.h"
 #include "WizardDeviceConfig.h"
 #include "WizardPageEvents.h"
 #include "WizardPages.h"
@@ -91,7 +90,7 @@ CPanelWizardPage* CWizard::CreatePage(int pageId) {
     case WIZARD_PAGE_RAID_ABOVE4: return new CWizardRAIDAbove4Bays(this);
     case WIZARD_PAGE_UPDATE: return new CWizardUpdate(this);
     case WIZARD_PAGE_CONFIRM: return new CWizardConfirm(this);
-    case WIZARD_PAGE_CONFIGURING: return CreateConfiguringPage(this);
+    case WIZARD_PAGE_CONFIGURING: return new CWizardConfiguring(this);
     case WIZARD_PAGE_FINISH: return new CWizardFinish(this);
     case WIZARD_PAGE_USER: return new CWizardUser(this);
     case WIZARD_PAGE_UPLOAD_PACKAGE: return new CWizardUploadFile(this, UPLOAD_KIND_PACKAGE);

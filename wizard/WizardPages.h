@@ -1,5 +1,6 @@
 #pragma once
 // Every page class the setup wizard's page list can hold.
+#include "WizardConfiguringPanel.h"
 #include "WizardConfirmPanel.h"
 #include "WizardDiskPanels.h"
 #include "WizardFinishPanel.h"

@@ -1,7 +1,8 @@
 // The first-time setup wizard opened from the real main window against a simulated two-bay
 // server that is not set up: the search's setup offer, the welcome page with the device's
 // name on the name page, the no-disk stop, the details question after unanswered requests,
-// Back without a leave step, and a walk through every page (screenshots under artifacts/).
+// Back without a leave step, and a walk through every page that sets the server up
+// (screenshots under artifacts/), after which the device is listed as set up.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -325,74 +326,97 @@ TEST_F(SetupWizardFromMainWindow, UnansweredDetailsAskWhetherToTryAgain) {
         }
 }
 
-TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageReachesTheFinishPage) {
-    StartDevice();
+TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
+    StartDevice(R"(,"restart_quiet_s":1.0,"share_ready_after":1)");
     tavori_test::ScratchFiles files;
     const std::string image = files.Image("fw.img", "HR-210", "3.6.0");
+    const std::string ip = TestNet::Info().deviceIps[0];
     Dialogs dialogs;
     std::vector<int> visited;
+    bool success = false;
     dialogs.drive = [&](CWizard* w) {
         auto next = [&](const std::string& shot) {
             visited.push_back(CurrentId(w));
             Shot(w, "setup_wizard_" + shot + ".png");
             Click(w, wxID_FORWARD);
         };
-        next("1_welcome");
-        next("2_name");
-        next("3_password");
+        next("01_welcome");
+        next("02_name");
+        next("03_password");
         ASSERT_EQ(CurrentId(w), 5009);
         wxWindow* page = w->GetCurrentPage();
         Pick(page, "IDC_CHANGE_TIME");
         Type(page, "IDC_KZP_DATE", "2026-12-19");
         Type(page, "IDC_KZP_TIME", "12:34:56");
-        next("4_time");
-        next("5_language");
+        next("04_time");
+        next("05_language");
         ASSERT_EQ(CurrentId(w), 5010);
         page = w->GetCurrentPage();
         Pick(page, "IDC_KZP_BY_FIXED_IP");
-        Type(page, "IDC_KZP_IPADDRESS", "10.99.0.50");
+        Type(page, "IDC_KZP_IPADDRESS", ip);
         Type(page, "IDC_KZP_SUBNETMASK", "255.255.255.0");
         Type(page, "IDC_KZP_GATEWAY", "10.99.0.1");
         Type(page, "IDC_KZP_DNS_1", "10.99.0.1");
-        next("6_network");
+        next("06_network");
         ASSERT_EQ(CurrentId(w), 5012);
-        next("7_disks");
+        next("07_disks");
         ASSERT_EQ(CurrentId(w), 5018);
         Type(w->GetCurrentPage(), "IDC_UPDATE_PATH", wxString::FromUTF8(image));
-        next("8_firmware");
+        next("08_firmware");
         ASSERT_EQ(CurrentId(w), 5016);
-        next("9_confirm");
-        ASSERT_EQ(CurrentId(w), 5017);
-        PumpUntil([&] { return w->FindWindow(wxID_FORWARD)->IsEnabled(); }, 60000);
-        next("10_configuring");
-        ASSERT_EQ(CurrentId(w), 5005);
-        visited.push_back(CurrentId(w));
-        Shot(w, "setup_wizard_11_finish.png");
-        EXPECT_FALSE(w->FindWindow(wxID_CANCEL)->IsShown());
-        EXPECT_FALSE(w->FindWindow(wxID_BACKWARD)->IsShown());
         const WizardSettings& s = w->GetSettings();
         EXPECT_STREQ(s.serverName, "fresh-two");
         EXPECT_EQ(s.manualTime, 1);
         EXPECT_STREQ(s.date, "12192026");
         EXPECT_EQ(std::string(s.time).substr(0, 4), "1234");  // the clock ran on from 12:34:56
         EXPECT_EQ(s.dhcp, 0);
-        EXPECT_EQ(std::vector<uint8_t>(s.ipAddress, s.ipAddress + 4),
-                  (std::vector<uint8_t>{10, 99, 0, 50}));
         EXPECT_EQ(s.installFirmware, 1);
         EXPECT_EQ(s.firmwarePath, image);
+        SetProtocolTimeScale(0.02);  // the run's fixed waits and polls
+        next("09_confirm");
+        ASSERT_EQ(CurrentId(w), 5017);
+        EXPECT_TRUE(PumpUntil([&] { return w->FindWindow(wxID_FORWARD)->IsEnabled(); }, 120000));
+        SetProtocolTimeScale(1.0);
+        EXPECT_EQ(s.configuringResult, 0);
+        next("10_configuring");
+        ASSERT_EQ(CurrentId(w), 5005);
+        visited.push_back(CurrentId(w));
+        Shot(w, "setup_wizard_11_finish.png");
+        EXPECT_FALSE(w->FindWindow(wxID_CANCEL)->IsShown());
+        EXPECT_FALSE(w->FindWindow(wxID_BACKWARD)->IsShown());
+        auto* ok = Control<wxStaticText>(w->GetCurrentPage(), "IDC_STATIC_OK");
+        auto* ng = Control<wxStaticText>(w->GetCurrentPage(), "IDC_STATIC_NG");
+        ASSERT_TRUE(ok && ng);
+        success = ok->GetLabel() != ng->GetLabel();
         Click(w, wxID_FORWARD);  // Finish
     };
     RunOffer(dialogs);
     EXPECT_EQ(visited, (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012, 5018, 5016,
                                          5017, 5005}));
+    EXPECT_TRUE(success);
     ASSERT_EQ(recorder_->runs, 1);
-    // The stand-in for the configuring page applies nothing: finished, but not set up.
-    EXPECT_EQ(recorder_->code, wxID_ABORT);
-    uint8_t initialized = 1;
-    EXPECT_EQ(app_.Dialog()->GetCore()->GetInitializedFlag(Key(), &initialized), 1);
-    EXPECT_EQ(initialized, 0);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);  // the disk page's erase warning, nothing else
-    EXPECT_TRUE(dialogs.boxes[0].text.StartsWith("All the data on the disk drives will be erased."));
+    EXPECT_EQ(recorder_->code, wxID_OK);
+    EXPECT_EQ(recorder_->parentAfter, nullptr);
+    // The last step restarted the device as set up; it announced itself again.
+    EXPECT_FALSE(sim_->Events("rx").empty());
+    Ravlo_NAS_Dll* core = app_.Dialog()->GetCore();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            uint8_t initialized = 0;
+            return core->GetInitializedFlag(Key(), &initialized) == 1 && initialized == 1;
+        },
+        10000));
+    const long row = app_.RowOfMac(Key());
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(app_.Select(row));
+    // A Details command afterwards.
+    ModalScript details(dialogs.Steps(10));
+    const size_t before = sim_->Requests(5).size();
+    EXPECT_EQ(core->ShowServerDetail(Key()), DEVICE_SUCCESS);
+    EXPECT_EQ(sim_->Requests(5).size(), before + 1);
+    for (const Box& b : dialogs.boxes)
+        if (!b.text.StartsWith("All the data on the disk drives will be erased."))
+            ADD_FAILURE() << "message: " << b.text.utf8_str().data();
 }
 
 }  // namespace

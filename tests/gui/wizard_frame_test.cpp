@@ -165,7 +165,7 @@ TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
         EXPECT_EQ(core_.GetParentWindow(), w->GetPageOf<CWizardServerName>()->GetPanel());
         name->ChangeValue("store-1");
         const int nextY = w->FindWindow(wxID_FORWARD)->GetPosition().y;
-        for (int id : {5008, 5009, 5014, 5010, 5016, 5017, 5005}) {
+        for (int id : {5008, 5009, 5014, 5010, 5016}) {
             Click(w.get(), wxID_FORWARD);
             EXPECT_EQ(CurrentId(*w), id);
             Shot(w.get(), "wizard_page_" + std::to_string(id) + ".png");
@@ -174,22 +174,11 @@ TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
             EXPECT_EQ(w->FindWindow(wxID_FORWARD)->GetPosition().y, nextY);
         }
         EXPECT_STREQ(w->GetSettings().serverName, "store-1");
-        // The stand-in for the configuring page never reports a done setup.
-        CWizardFinishPanel* finish = w->GetPageOf<CWizardFinish>()->GetPanel();
-        auto* ok = wxDynamicCast(finish->FindWindow(XRCID("IDC_STATIC_OK")), wxStaticText);
-        auto* ng = wxDynamicCast(finish->FindWindow(XRCID("IDC_STATIC_NG")), wxStaticText);
-        ASSERT_TRUE(ok && ng);
-        EXPECT_EQ(ok->GetLabel(), ng->GetLabel());
-        EXPECT_FALSE(ng->IsShown());
-        EXPECT_FALSE(w->FindWindow(wxID_CANCEL)->IsShown());
-        EXPECT_FALSE(w->FindWindow(wxID_BACKWARD)->IsShown());
-        Shot(w.get(), "wizard_finish_failed.png");
-        Click(w.get(), wxID_FORWARD);  // Finish
+        boxes_.answers = {wxYES};
+        Click(w.get(), wxID_CANCEL);  // the quit question, Yes
     });
-    // Finished, but nothing was configured: no success.
-    EXPECT_EQ(code, wxID_ABORT);
-    EXPECT_EQ(w->GetExitCode(), wxID_ABORT);
-    EXPECT_EQ(w->GetSettings().furtherAction, 0);  // the box is not offered
+    EXPECT_EQ(code, wxID_CANCEL);
+    EXPECT_EQ(w->GetExitCode(), wxID_CANCEL);
 }
 
 TEST_F(WizardFrame, WelcomeKeepsTheUserUntilADiskIsReported) {
@@ -256,8 +245,22 @@ TEST_F(WizardFrame, FinishPageShowsSuccessAfterACompletedRun) {
     finish->OnPageShown(shown);
     EXPECT_EQ(ok->GetLabel(), success);
     EXPECT_EQ(core_.GetParentWindow(), finish);
+    EXPECT_FALSE(w->FindWindow(wxID_CANCEL)->IsShown());
+    EXPECT_FALSE(w->FindWindow(wxID_BACKWARD)->IsShown());
     EXPECT_TRUE(finish->StoreSettings());
     EXPECT_EQ(w->GetSettings().furtherAction, 0);  // hidden: not chosen
+
+    // After an aborted run the success line carries the failure text, wrapped whole.
+    auto* ng = wxDynamicCast(finish->FindWindow(XRCID("IDC_STATIC_NG")), wxStaticText);
+    ASSERT_NE(ng, nullptr);
+    EXPECT_FALSE(ng->IsShown());
+    w->GetSettings().configuringResult = -1;
+    finish->OnPageShown(shown);
+    wxString label = ok->GetLabel(), failure = ng->GetLabel();
+    label.Replace("\n", " ");
+    failure.Replace("\n", " ");
+    EXPECT_EQ(label, failure);
+    EXPECT_GE(ok->GetSize().y, ok->GetBestSize().y);
 }
 
 }  // namespace
