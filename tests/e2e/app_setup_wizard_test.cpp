@@ -27,6 +27,7 @@
 #include "SimHarness.h"
 #include "WaitProgressDlg.h"
 #include "WelcomeInitDlg.h"
+#include "WizardDriving.h"
 #include "WizardPages.h"
 
 namespace {
@@ -167,19 +168,8 @@ protected:
         ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 120000));
         Pump(200);
     }
-    static void Click(wxWizard* w, int id) {
-        wxWindow* button = w->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        wxCommandEvent e(wxEVT_BUTTON, id);
-        e.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(e);
-        Pump(150);
-    }
-    static int CurrentId(CWizard* w) {
-        for (int id : w->GetPageIds())
-            if (w->GetCurrentPage() == w->GetPageById(id)) return id;
-        return 0;
-    }
+    static void Click(wxWizard* w, int id) { tavori_test::ClickWizardButton(w, id, 150); }
+    static int CurrentId(CWizard* w) { return tavori_test::CurrentWizardPageId(*w); }
     template <class T>
     static T* Control(wxWindow* page, const char* name) {
         return dynamic_cast<T*>(page->FindWindow(XRCID(name)));
@@ -204,15 +194,7 @@ protected:
         e.SetString(text);
         box->GetEventHandler()->ProcessEvent(e);
     }
-    static void Shot(CWizard* w, const std::string& name) {
-        w->Raise();
-        Pump(200);
-        const wxImage shot = tavori_test::CaptureWindow(w);
-        EXPECT_TRUE(shot.IsOk());
-        if (shot.IsOk()) {
-            EXPECT_TRUE(shot.SaveFile(tavori_apps::ArtifactPath(name), wxBITMAP_TYPE_PNG));
-        }
-    }
+    static void Shot(CWizard* w, const std::string& name) { tavori_test::SaveWizardShot(w, name); }
     wxString Key() const { return ListMac(kMac); }
 
     std::unique_ptr<SimulatedDevices> sim_;

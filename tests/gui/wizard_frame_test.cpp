@@ -18,6 +18,7 @@
 #include "GuiTestSupport.h"
 #include "SetupWizard.h"
 #include "WizardPageEvents.h"
+#include "WizardDriving.h"
 #include "WizardPageKit.h"
 #include "WizardPages.h"
 
@@ -38,14 +39,7 @@ protected:
             welcome->GetPanel()->SetDiskSource(&disks_);
         return w;
     }
-    static void Click(wxWizard* w, int id) {
-        wxWindow* button = w->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        wxCommandEvent e(wxEVT_BUTTON, id);
-        e.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(e);
-        Pump(60);
-    }
+    static void Click(wxWizard* w, int id) { tavori_test::ClickWizardButton(w, id, 60); }
     // Counts the page events each page receives (the page's own handlers still run).
     void CountEvents(CWizard& w) {
         for (int id : w.GetPageIds()) {
@@ -64,22 +58,9 @@ protected:
         EXPECT_EQ(script.Remaining(), 0u);
         return code;
     }
-    int CurrentId(CWizard& w) {
-        for (int id : w.GetPageIds())
-            if (w.GetCurrentPage() == w.GetPageById(id)) return id;
-        return 0;
-    }
+    static int CurrentId(CWizard& w) { return tavori_test::CurrentWizardPageId(w); }
 
-    // The whole wizard as it stands on the screen.
-    static void Shot(wxWizard* w, const std::string& name) {
-        w->Raise();
-        Pump(200);
-        const wxImage shot = tavori_test::CaptureWindow(w);
-        EXPECT_TRUE(shot.IsOk());
-        if (shot.IsOk()) {
-            EXPECT_TRUE(shot.SaveFile(tavori_test::WizardArtifactPath(name), wxBITMAP_TYPE_PNG));
-        }
-    }
+    static void Shot(wxWizard* w, const std::string& name) { tavori_test::SaveWizardShot(w, name); }
 
     ScriptedDiskSource disks_;
     std::map<int, int> leaving_, shown_;
