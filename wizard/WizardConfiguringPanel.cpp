@@ -70,10 +70,13 @@ void CWizardConfiguringPanel::OnPageShown(wxCommandEvent&) {
             this, kAnimationId, wxNullAnimation,
             first ? ScreenToClient(first->GetScreenPosition()) : wxDefaultPosition,
             first ? first->GetSize() : wxDefaultSize, wxAC_NO_AUTORESIZE | wxBORDER_NONE);
-        // Staged with the other pictures next to the executable, not looked up from the
-        // working directory. A missing picture leaves the control without animation.
-        const wxString gif = GetAppDir() + "res/Tavori.gif";
-        if (wxFileName::FileExists(gif)) m_pAnimation->LoadFile(gif);
+        // Staged with the other pictures next to the executable; the staging folder's layout
+        // below the working directory is the fallback. A missing picture leaves the control
+        // without animation.
+        for (const wxString& gif : {GetAppDir() + "res/Tavori.gif",
+                                    wxString("Tavori/Contents/MacOS/res/Tavori.gif")}) {
+            if (wxFileName::FileExists(gif) && m_pAnimation->LoadFile(gif)) break;
+        }
         m_pAnimation->Hide();
     }
     if (!m_pTimer) m_pTimer = new wxTimer(this, kTimerId);
@@ -185,8 +188,10 @@ void CWizardConfiguringPanel::UpdateRows(int step, int percent) {
     wxWindow* animateAt = nullptr;
     for (int n = 1; n <= kStepRows; ++n) {
         if (auto* text = wxDynamicCast(Row(this, "IDC_STATIC", n), wxStaticText)) {
-            if (n == step && step < CONFIG_STEP_COUNT) {
-                const char* description = ConfigStepTable[step].description;
+            // Every row up to the running one gets its text: a step shorter than a tick would
+            // otherwise leave its row shown without one.
+            if (n <= step && n < CONFIG_STEP_COUNT && text->GetLabel().empty()) {
+                const char* description = ConfigStepTable[n].description;
                 if (*description) text->SetLabel(wxGetTranslation(description));
             }
             text->Show(n <= step);

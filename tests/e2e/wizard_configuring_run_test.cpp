@@ -130,8 +130,14 @@ protected:
                 wizard->EndModal(wxID_CANCEL);
                 return;
             }
-            finished_ = PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
-                                  timeoutMs);
+            finished_ = PumpUntil(
+                [&] {
+                    if (endSeenMs_ < 0 && p->GetRunState().currentStep.load() >= CONFIG_STEP_END)
+                        endSeenMs_ = ProtocolNowMs();
+                    return wizard->FindWindow(wxID_FORWARD)->IsEnabled();
+                },
+                timeoutMs);
+            if (endSeenMs_ >= 0) endShownLagMs_ = ProtocolNowMs() - endSeenMs_;
             wallMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - t0)
                           .count();
@@ -162,6 +168,7 @@ protected:
     tavori_test::ScratchFiles files_;
     bool finished_ = false;
     int64_t wallMs_ = 0, fixedMs_ = 0, fixedLogicalMs_ = 0, longestTickMs_ = 0;
+    int64_t endSeenMs_ = -1, endShownLagMs_ = 0;
     uint32_t protocolLevel_ = 0;
     std::string shot_ = "wizard_configuring_run.png";
 };
@@ -215,10 +222,24 @@ TEST_F(ConfiguringRun, WholeRunSendsTheSetupSequence) {
     // The device is set up and announced itself after its silence.
     EXPECT_EQ(Record(1).initialized, 1);
 
-    std::printf("[figures] configuring run: wall %lld ms, fixed waits %lld ms (logical %lld ms at "
-                "scale %.2f), other %lld ms; longest GUI wait for a tick %lld ms\n",
+    // The device's own silence after the restart (real time in the simulator) and the last
+    // tick's lag until the end is shown are waits too, not our overhead.
+    double restartAt = -1, announcedAt = -1;
+    for (const SimRecord& r : sim_->ReadLog()) {
+        if (r.event == "rx" && r.cmd == 25) restartAt = r.mono;
+        if (restartAt >= 0 && announcedAt < 0 && r.event == "tx" && r.cmd == CMD_DISCOVERY &&
+            r.mono > restartAt)
+            announcedAt = r.mono;
+    }
+    const int64_t silenceMs = announcedAt > restartAt ? int64_t((announcedAt - restartAt) * 1000) : 0;
+    std::printf("[figures] configuring run: wall %lld ms = fixed waits %lld ms (logical %lld ms, "
+                "scale %.2f) + device restart silence %lld ms + last tick to the end shown %lld ms "
+                "+ other (our overhead and the network) %lld ms; longest GUI wait for a posted "
+                "tick %lld ms\n",
                 (long long)wallMs_, (long long)fixedMs_, (long long)fixedLogicalMs_, kScale,
-                (long long)(wallMs_ - fixedMs_), (long long)longestTickMs_);
+                (long long)silenceMs, (long long)endShownLagMs_,
+                (long long)(wallMs_ - fixedMs_ - silenceMs - endShownLagMs_),
+                (long long)longestTickMs_);
 }
 
 TEST_F(ConfiguringRun, RefusedLoginAndLostAnswerAreAskedThenRepeated) {

@@ -101,6 +101,12 @@ TEST_F(ConfiguringPage, RowsFollowTheRunAndTheEndEnablesNext) {
         for (int n = 1; n <= 8; ++n) {
             EXPECT_TRUE(Shown(p, wxString::Format("IDC_STATIC%d", n))) << n;
             EXPECT_TRUE(Shown(p, wxString::Format("IDI_ICON_CHECK%d", n))) << n;
+            // Also the rows of steps that ran between two ticks.
+            EXPECT_EQ(dynamic_cast<wxStaticText*>(
+                          p->FindWindow(XRCID(wxString::Format("IDC_STATIC%d", n).c_str())))
+                          ->GetLabel(),
+                      ConfigStepTable[n].description)
+                << n;
         }
         EXPECT_FALSE(Shown(p, "IDC_STATIC9"));
         EXPECT_TRUE(Shown(p, "IDC_STATIC_CONF_COMPLETE"));
