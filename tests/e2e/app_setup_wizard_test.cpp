@@ -25,6 +25,7 @@
 #include "ScratchFiles.h"
 #include "SetupWizard.h"
 #include "SimHarness.h"
+#include "TimeZoneTables.h"
 #include "WaitProgressDlg.h"
 #include "WelcomeInitDlg.h"
 #include "WizardDriving.h"
@@ -203,7 +204,7 @@ protected:
 };
 
 TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNamePreFilled) {
-    StartDevice();
+    StartDevice(R"(,"version":{"major":3,"minor":7,"sub":254,"text":"9"})");  // "3.7.9"
     Dialogs dialogs;
     bool driven = false;
     dialogs.drive = [&](CWizard* w) {
@@ -217,6 +218,9 @@ TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNameP
         EXPECT_EQ(step1->GetLabel(), "1. Enter the server name.");
         EXPECT_FALSE(Control<wxStaticText>(w->GetCurrentPage(), "IDC_DESC_STEP8")->IsShown());
         EXPECT_EQ(w->GetSettings().furtherAction, 1);  // the configuration was read
+        // The device's firmware (3.7.9) numbers its zones by the older table.
+        EXPECT_EQ(w->GetPageOf<CWizardTime>()->GetPanel()->GetZoneList().size(),
+                  size_t(TIME_ZONE_ROWS_OLD));
         Shot(w, "setup_wizard_welcome.png");
         Click(w, wxID_FORWARD);
         ASSERT_EQ(CurrentId(w), 5007);
