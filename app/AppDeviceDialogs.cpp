@@ -4,6 +4,7 @@
 #include "KTFindSrvDetailDlg.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
+#include "SetupWizard.h"
 #include "UpdateFirmwareDlg.h"
 
 AppDeviceDialogs& GetAppDeviceDialogs() {
@@ -37,10 +38,8 @@ void AppDeviceDialogs::ShowDetails(Ravlo_NAS_Dll&, const wxString& title,
     dialog.ShowModal();
 }
 
-// Until a dialog exists, its command ends as if the user cancelled it.
-
-int AppDeviceDialogs::RunWizard(Ravlo_NAS_Dll&, const WizardRequest&) {
-    return WAIT_RESULT_CANCEL;
+int AppDeviceDialogs::RunWizard(Ravlo_NAS_Dll& core, const WizardRequest& request) {
+    return RunSetupWizard(core, request);
 }
 
 int AppDeviceDialogs::ShowFirmwareUpdate(Ravlo_NAS_Dll& core, const wxString& macText) {

@@ -26,8 +26,16 @@ wxWindow* FindWizardButton(wxWindow* window, int id) {
 }
 
 void ShowWizardNextAndBack(wxWindow* window) {
-    for (int id : {int(wxID_FORWARD), int(wxID_BACKWARD)})
-        if (wxWindow* button = FindWizardButton(window, id)) button->Show();
+    bool changed = false;
+    for (int id : {int(wxID_FORWARD), int(wxID_BACKWARD)}) {
+        wxWindow* button = FindWizardButton(window, id);
+        if (button && !button->IsShown()) changed = button->Show() || changed;
+    }
+    if (changed) RelayoutWizard(window);
+}
+
+void RelayoutWizard(wxWindow* window) {
+    if (wxWizard* wizard = FindOwningWizard(window)) wizard->Layout();
 }
 
 void EnableWizardNext(wxWindow* window, bool enable) {

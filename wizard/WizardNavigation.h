@@ -15,5 +15,7 @@ bool IsCurrentWizardPage(wxWindow* window);
 wxWindow* FindWizardButton(wxWindow* window, int id);
 // Shows Next and Back, which an earlier page may have hidden.
 void ShowWizardNextAndBack(wxWindow* window);
+// Lays the wizard out again after its buttons were shown or hidden.
+void RelayoutWizard(wxWindow* window);
 // Enables or disables Next.
 void EnableWizardNext(wxWindow* window, bool enable);

@@ -49,5 +49,6 @@ private:
 // The wizard page (id 5010) holding the panel.
 class CWizardNetwork : public CPanelWizardPageOf<CWizardNetworkPanel> {
 public:
+    static constexpr int kPageId = 5010;
     using CPanelWizardPageOf<CWizardNetworkPanel>::CPanelWizardPageOf;
 };

@@ -1,0 +1,408 @@
+// The first-time setup wizard opened from the real main window against a simulated two-bay
+// server that is not set up: the search's setup offer, the welcome page with the device's
+// name on the name page, the no-disk stop, the details question after unanswered requests,
+// Back without a leave step, and a walk through every page that sets the server up
+// (screenshots under artifacts/), after which the device is listed as set up.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "AppDeviceDialogs.h"
+#include "AppSession.h"
+#include "AskInitSetupDlg.h"
+#include "LoginCheckDlg.h"
+#include "ProtocolClock.h"
+#include "Ravlo_NAS_Dll.h"
+#include "ScratchFiles.h"
+#include "SetupWizard.h"
+#include "SimHarness.h"
+#include "TimeZoneTables.h"
+#include "WaitProgressDlg.h"
+#include "WelcomeInitDlg.h"
+#include "WizardDriving.h"
+#include "WizardPages.h"
+
+namespace {
+
+using tavori::test::SimOptions;
+using tavori::test::SimulatedDevices;
+using tavori::test::TestNet;
+using tavori_apps::AppSession;
+using tavori_apps::ListMac;
+using tavori_test::ModalScript;
+using tavori_test::Pump;
+using tavori_test::PumpUntil;
+
+constexpr int kShortSearchMs = 2000;
+const char* kMac = "00:08:9B:AB:CD:41";
+
+// Forwards to the application's dialogs and keeps the wizard's exit code.
+class ExitCodeRecorder : public DeviceDialogs {
+public:
+    explicit ExitCodeRecorder(DeviceDialogs& real) : real_(real) {}
+    int ShowConfigSheet(Ravlo_NAS_Dll& c, const ConfigSheetRequest& r) override {
+        return real_.ShowConfigSheet(c, r);
+    }
+    void ShowDetails(Ravlo_NAS_Dll& c, const wxString& t, const std::vector<uint8_t>& a) override {
+        real_.ShowDetails(c, t, a);
+    }
+    int RunWizard(Ravlo_NAS_Dll& c, const WizardRequest& r) override {
+        ++runs;
+        request = r;
+        code = real_.RunWizard(c, r);
+        parentAfter = c.GetParentWindow();
+        return code;
+    }
+    int ShowFirmwareUpdate(Ravlo_NAS_Dll& c, const wxString& k) override {
+        return real_.ShowFirmwareUpdate(c, k);
+    }
+    int runs = 0;
+    int code = 0;
+    WizardRequest request;
+    wxWindow* parentAfter = reinterpret_cast<wxWindow*>(1);
+
+private:
+    DeviceDialogs& real_;
+};
+
+struct Box {
+    wxString text, caption;
+    long style = 0;
+};
+
+// Answers every modal dialog by its kind: the setup offer and the welcome dialog with OK,
+// the login with the simulator's account, wait dialogs run for real, message boxes from a
+// queue (else Yes for a question, OK otherwise), the wizard driven by `drive`.
+class Dialogs {
+public:
+    std::function<void(CWizard*)> drive;
+    std::deque<int> answers;
+    std::vector<Box> boxes;
+    std::function<void(const Box&)> onBox;
+    int waits = 0;
+
+    ModalScript::Step Step() {
+        return [this](wxDialog* d) -> int {
+            if (dynamic_cast<CWaitProgressDlg*>(d)) {
+                ++waits;
+                return ModalScript::RunForReal()(d);
+            }
+            if (dynamic_cast<CAskInitSetupDlg*>(d) || dynamic_cast<CWelcomeInitDlg*>(d))
+                return wxID_OK;
+            if (dynamic_cast<CLoginCheckDlg*>(d)) return TypeLogin(d);
+            if (auto* w = dynamic_cast<CWizard*>(d)) {
+                wxTheApp->CallAfter([this, w] {
+                    Pump(200);
+                    if (drive) drive(w);
+                });
+                return wxID_NONE;
+            }
+            if (auto* box = dynamic_cast<wxMessageDialogBase*>(d)) {
+                boxes.push_back({box->GetMessage(), d->GetTitle(), box->GetMessageDialogStyle()});
+                if (onBox) onBox(boxes.back());
+                if (!answers.empty()) {
+                    const int a = answers.front();
+                    answers.pop_front();
+                    return a;
+                }
+                return (box->GetMessageDialogStyle() & wxYES_NO) ? int(wxID_YES) : int(wxID_OK);
+            }
+            ADD_FAILURE() << "unexpected dialog " << d->GetClassInfo()->GetClassName();
+            return wxID_CANCEL;
+        };
+    }
+    std::vector<ModalScript::Step> Steps(int n) {
+        std::vector<ModalScript::Step> steps;
+        for (int i = 0; i < n; ++i) steps.push_back(Step());
+        return steps;
+    }
+
+private:
+    static int TypeLogin(wxDialog* d) {
+        return ModalScript::RunForReal([](wxDialog* dlg) {
+            auto* name = wxDynamicCast(dlg->FindWindow(XRCID("IDC_EDIT_ADMINNAME")), wxTextCtrl);
+            auto* pass = wxDynamicCast(dlg->FindWindow(XRCID("IDC_EDIT_ADMINPASS")), wxTextCtrl);
+            ASSERT_TRUE(name && pass);
+            name->ChangeValue("admin");
+            pass->ChangeValue("admin");
+            wxCommandEvent enter(wxEVT_TEXT_ENTER, pass->GetId());
+            enter.SetEventObject(pass);
+            pass->GetEventHandler()->ProcessEvent(enter);
+        })(d);
+    }
+};
+
+class SetupWizardFromMainWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestNet::Available()) << "runs inside tools/netrun";
+        CGeneralTavoriDlg::SetSearchDurationMs(kShortSearchMs);
+    }
+    void TearDown() override {
+        SetProtocolTimeScale(1.0);
+        if (app_.Dialog() && app_.Dialog()->GetCore())
+            app_.Dialog()->GetCore()->SetDeviceDialogs(&GetAppDeviceDialogs());
+    }
+    // A two-bay server (first members of the two-bay groups) that is not set up.
+    void StartDevice(const std::string& extra = "") {
+        sim_ = std::make_unique<SimulatedDevices>(
+            R"({"devices":[{"mac":")" + std::string(kMac) +
+                R"(","name":"fresh-two","initialized":0)" + extra + "}]}",
+            SimOptions::InDevice(0));
+        ASSERT_TRUE(sim_->Ready()) << sim_->Error();
+    }
+    // The window, its first search and the setup offer at its end, with `dialogs` answering.
+    void RunOffer(Dialogs& dialogs) {
+        ModalScript script(dialogs.Steps(200));
+        ASSERT_TRUE(app_.Start());
+        recorder_ = std::make_unique<ExitCodeRecorder>(GetAppDeviceDialogs());
+        app_.Dialog()->GetCore()->SetDeviceDialogs(recorder_.get());
+        ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 120000));
+        Pump(200);
+    }
+    static void Click(wxWizard* w, int id) { tavori_test::ClickWizardButton(w, id, 150); }
+    static int CurrentId(CWizard* w) { return tavori_test::CurrentWizardPageId(*w); }
+    template <class T>
+    static T* Control(wxWindow* page, const char* name) {
+        return dynamic_cast<T*>(page->FindWindow(XRCID(name)));
+    }
+    static void Pick(wxWindow* page, const char* name) {
+        auto* radio = Control<wxRadioButton>(page, name);
+        ASSERT_NE(radio, nullptr) << name;
+        radio->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON, radio->GetId());
+        e.SetEventObject(radio);
+        e.SetInt(1);
+        radio->GetEventHandler()->ProcessEvent(e);
+    }
+    static void Type(wxWindow* page, const char* name, const wxString& text) {
+        auto* box = Control<wxTextCtrl>(page, name);
+        ASSERT_NE(box, nullptr) << name;
+        // As typed: the box marked modified, then its text event.
+        box->ChangeValue(text);
+        box->MarkDirty();
+        wxCommandEvent e(wxEVT_TEXT, box->GetId());
+        e.SetEventObject(box);
+        e.SetString(text);
+        box->GetEventHandler()->ProcessEvent(e);
+    }
+    static void Shot(CWizard* w, const std::string& name) { tavori_test::SaveWizardShot(w, name); }
+    wxString Key() const { return ListMac(kMac); }
+
+    std::unique_ptr<SimulatedDevices> sim_;
+    std::unique_ptr<ExitCodeRecorder> recorder_;
+    AppSession app_;
+};
+
+TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNamePreFilled) {
+    StartDevice(R"(,"version":{"major":3,"minor":7,"sub":254,"text":"9"})");  // "3.7.9"
+    Dialogs dialogs;
+    bool driven = false;
+    dialogs.drive = [&](CWizard* w) {
+        driven = true;
+        EXPECT_EQ(w->GetTitle(), "Velmora");
+        EXPECT_EQ(CurrentId(w), 5004);
+        EXPECT_EQ(w->GetPageIds(), (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012,
+                                                     5018, 5016, 5017, 5005}));
+        auto* step1 = Control<wxStaticText>(w->GetCurrentPage(), "IDC_DESC_STEP1");
+        ASSERT_NE(step1, nullptr);
+        EXPECT_EQ(step1->GetLabel(), "1. Enter the server name.");
+        EXPECT_FALSE(Control<wxStaticText>(w->GetCurrentPage(), "IDC_DESC_STEP8")->IsShown());
+        EXPECT_EQ(w->GetSettings().furtherAction, 1);  // the configuration was read
+        // The device's firmware (3.7.9) numbers its zones by the older table.
+        EXPECT_EQ(w->GetPageOf<CWizardTime>()->GetPanel()->GetZoneList().size(),
+                  size_t(TIME_ZONE_ROWS_OLD));
+        Shot(w, "setup_wizard_welcome.png");
+        Click(w, wxID_FORWARD);
+        ASSERT_EQ(CurrentId(w), 5007);
+        auto* name = Control<wxTextCtrl>(w->GetCurrentPage(), "IDC_KZP_SVRNAME");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetValue(), "fresh-two");
+        name->ChangeValue("");  // Back checks nothing
+        const size_t boxesBefore = dialogs.boxes.size();
+        Click(w, wxID_BACKWARD);
+        EXPECT_EQ(CurrentId(w), 5004);
+        EXPECT_EQ(dialogs.boxes.size(), boxesBefore);
+        // The quit question; Yes ends the wizard.
+        Click(w, wxID_CANCEL);
+    };
+    RunOffer(dialogs);
+    EXPECT_TRUE(driven);
+    ASSERT_EQ(recorder_->runs, 1);
+    EXPECT_EQ(recorder_->code, wxID_CANCEL);
+    EXPECT_EQ(recorder_->request.title, "Velmora");
+    EXPECT_EQ(recorder_->request.internalModel, "PL2200");
+    EXPECT_EQ(recorder_->parentAfter, nullptr);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes.back().text, CSettingsPanel::QuitQuestion());
+    // One configuration request with the account of the login; the password is not logged.
+    const auto reads = sim_->Requests(2);
+    ASSERT_EQ(reads.size(), 1u);
+    ASSERT_NE(reads[0].Find(11), nullptr);
+    EXPECT_EQ(reads[0].Find(11)->text.value_or(""), "admin");
+    ASSERT_NE(reads[0].Find(10), nullptr);
+    EXPECT_TRUE(reads[0].Find(10)->masked);
+    EXPECT_GE(sim_->Requests(5).size(), 1u);  // the welcome page asked for the disks
+}
+
+TEST_F(SetupWizardFromMainWindow, ADeviceWithoutDisksKeepsTheUserOnTheWelcomePage) {
+    StartDevice(R"(,"disks":[])");
+    Dialogs dialogs;
+    dialogs.drive = [&](CWizard* w) {
+        Click(w, wxID_FORWARD);
+        EXPECT_EQ(CurrentId(w), 5004);
+        ASSERT_FALSE(dialogs.boxes.empty());
+        EXPECT_EQ(dialogs.boxes.back().text,
+                  CWizardWelcomePanel::NoDiskMessage("fresh-two", ListMac(kMac)));
+        EXPECT_EQ(dialogs.boxes.back().caption, "Error");
+        Click(w, wxID_FORWARD);  // asks again, stays again
+        EXPECT_EQ(CurrentId(w), 5004);
+        Click(w, wxID_CANCEL);
+    };
+    RunOffer(dialogs);
+    ASSERT_EQ(recorder_->runs, 1);
+    EXPECT_EQ(recorder_->code, wxID_CANCEL);
+    int noDisk = 0;
+    for (const Box& b : dialogs.boxes)
+        if (b.text == CWizardWelcomePanel::NoDiskMessage("fresh-two", ListMac(kMac))) ++noDisk;
+    EXPECT_EQ(noDisk, 2);
+}
+
+TEST_F(SetupWizardFromMainWindow, UnansweredDetailsAskWhetherToTryAgain) {
+    StartDevice();
+    Dialogs dialogs;
+    std::vector<size_t> sentAtQuestion;
+    dialogs.onBox = [&](const Box& b) {
+        if (b.text == CWizardWelcomePanel::QueryFailedQuestion())
+            sentAtQuestion.push_back(sim_->Requests(5).size());
+    };
+    dialogs.drive = [&](CWizard* w) {
+        const size_t before = sim_->Requests(5).size();
+        ASSERT_TRUE(sim_->SetBehaviour(kMac, 5, {{"silent", true}}));
+        SetProtocolTimeScale(0.01);  // every try of every query runs out
+        dialogs.answers = {wxID_YES, wxID_NO};
+        Click(w, wxID_FORWARD);
+        SetProtocolTimeScale(1.0);
+        EXPECT_EQ(CurrentId(w), 5004);
+        ASSERT_EQ(sentAtQuestion.size(), 2u);
+        // Three queries of three tries each before each question.
+        EXPECT_EQ(sentAtQuestion[0] - before, size_t(3 * PACKET_TRIES));
+        EXPECT_EQ(sentAtQuestion[1] - before, size_t(6 * PACKET_TRIES));
+        EXPECT_EQ(sim_->Requests(5).size() - before, size_t(6 * PACKET_TRIES));
+        ASSERT_TRUE(sim_->ClearBehaviour(kMac, 5));
+        Click(w, wxID_FORWARD);  // answered now
+        EXPECT_EQ(CurrentId(w), 5007);
+        Click(w, wxID_CANCEL);
+    };
+    RunOffer(dialogs);
+    EXPECT_EQ(recorder_->code, wxID_CANCEL);
+    for (const Box& b : dialogs.boxes)
+        if (b.text == CWizardWelcomePanel::QueryFailedQuestion()) {
+            EXPECT_EQ(b.caption, "Error");
+            EXPECT_EQ(b.style & (wxYES_NO | wxICON_ERROR), wxYES_NO | wxICON_ERROR);
+        }
+}
+
+TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
+    StartDevice(R"(,"restart_quiet_s":1.0,"share_ready_after":1)");
+    tavori_test::ScratchFiles files;
+    const std::string image = files.Image("fw.img", "HR-210", "3.6.0");
+    const std::string ip = TestNet::Info().deviceIps[0];
+    Dialogs dialogs;
+    std::vector<int> visited;
+    bool success = false;
+    dialogs.drive = [&](CWizard* w) {
+        auto next = [&](const std::string& shot) {
+            visited.push_back(CurrentId(w));
+            Shot(w, "setup_wizard_" + shot + ".png");
+            Click(w, wxID_FORWARD);
+        };
+        next("01_welcome");
+        next("02_name");
+        next("03_password");
+        ASSERT_EQ(CurrentId(w), 5009);
+        wxWindow* page = w->GetCurrentPage();
+        Pick(page, "IDC_CHANGE_TIME");
+        Type(page, "IDC_KZP_DATE", "2026-12-19");
+        Type(page, "IDC_KZP_TIME", "12:34:56");
+        next("04_time");
+        next("05_language");
+        ASSERT_EQ(CurrentId(w), 5010);
+        page = w->GetCurrentPage();
+        Pick(page, "IDC_KZP_BY_FIXED_IP");
+        Type(page, "IDC_KZP_IPADDRESS", ip);
+        Type(page, "IDC_KZP_SUBNETMASK", "255.255.255.0");
+        Type(page, "IDC_KZP_GATEWAY", "10.99.0.1");
+        Type(page, "IDC_KZP_DNS_1", "10.99.0.1");
+        next("06_network");
+        ASSERT_EQ(CurrentId(w), 5012);
+        next("07_disks");
+        ASSERT_EQ(CurrentId(w), 5018);
+        Type(w->GetCurrentPage(), "IDC_UPDATE_PATH", wxString::FromUTF8(image));
+        next("08_firmware");
+        ASSERT_EQ(CurrentId(w), 5016);
+        const WizardSettings& s = w->GetSettings();
+        EXPECT_STREQ(s.serverName, "fresh-two");
+        EXPECT_EQ(s.manualTime, 1);
+        EXPECT_STREQ(s.date, "12192026");
+        EXPECT_EQ(std::string(s.time).substr(0, 4), "1234");  // the clock ran on from 12:34:56
+        EXPECT_EQ(s.dhcp, 0);
+        EXPECT_EQ(s.installFirmware, 1);
+        EXPECT_EQ(s.firmwarePath, image);
+        SetProtocolTimeScale(0.02);  // the run's fixed waits and polls
+        next("09_confirm");
+        ASSERT_EQ(CurrentId(w), 5017);
+        EXPECT_TRUE(PumpUntil([&] { return w->FindWindow(wxID_FORWARD)->IsEnabled(); }, 120000));
+        SetProtocolTimeScale(1.0);
+        EXPECT_EQ(s.configuringResult, 0);
+        next("10_configuring");
+        ASSERT_EQ(CurrentId(w), 5005);
+        visited.push_back(CurrentId(w));
+        Shot(w, "setup_wizard_11_finish.png");
+        EXPECT_FALSE(w->FindWindow(wxID_CANCEL)->IsShown());
+        EXPECT_FALSE(w->FindWindow(wxID_BACKWARD)->IsShown());
+        auto* ok = Control<wxStaticText>(w->GetCurrentPage(), "IDC_STATIC_OK");
+        auto* ng = Control<wxStaticText>(w->GetCurrentPage(), "IDC_STATIC_NG");
+        ASSERT_TRUE(ok && ng);
+        success = ok->GetLabel() != ng->GetLabel();
+        Click(w, wxID_FORWARD);  // Finish
+    };
+    RunOffer(dialogs);
+    EXPECT_EQ(visited, (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012, 5018, 5016,
+                                         5017, 5005}));
+    EXPECT_TRUE(success);
+    ASSERT_EQ(recorder_->runs, 1);
+    EXPECT_EQ(recorder_->code, wxID_OK);
+    EXPECT_EQ(recorder_->parentAfter, nullptr);
+    // The last step restarted the device as set up; it announced itself again.
+    EXPECT_FALSE(sim_->Events("rx").empty());
+    Ravlo_NAS_Dll* core = app_.Dialog()->GetCore();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            uint8_t initialized = 0;
+            return core->GetInitializedFlag(Key(), &initialized) == 1 && initialized == 1;
+        },
+        10000));
+    const long row = app_.RowOfMac(Key());
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(app_.Select(row));
+    // A Details command afterwards.
+    ModalScript details(dialogs.Steps(10));
+    const size_t before = sim_->Requests(5).size();
+    EXPECT_EQ(core->ShowServerDetail(Key()), DEVICE_SUCCESS);
+    EXPECT_EQ(sim_->Requests(5).size(), before + 1);
+    for (const Box& b : dialogs.boxes)
+        if (!b.text.StartsWith("All the data on the disk drives will be erased."))
+            ADD_FAILURE() << "message: " << b.text.utf8_str().data();
+}
+
+}  // namespace
