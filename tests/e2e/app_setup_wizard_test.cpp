@@ -19,6 +19,7 @@
 #include "AppDeviceDialogs.h"
 #include "AppSession.h"
 #include "AskInitSetupDlg.h"
+#include "KTFindSrvDetailDlg.h"
 #include "LoginCheckDlg.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -89,6 +90,7 @@ public:
     std::vector<Box> boxes;
     std::function<void(const Box&)> onBox;
     int waits = 0;
+    int details = 0;
 
     ModalScript::Step Step() {
         return [this](wxDialog* d) -> int {
@@ -99,6 +101,10 @@ public:
             if (dynamic_cast<CAskInitSetupDlg*>(d) || dynamic_cast<CWelcomeInitDlg*>(d))
                 return wxID_OK;
             if (dynamic_cast<CLoginCheckDlg*>(d)) return TypeLogin(d);
+            if (dynamic_cast<CKTFindSrvDetailDlg*>(d)) {
+                ++details;
+                return wxID_OK;
+            }
             if (auto* w = dynamic_cast<CWizard*>(d)) {
                 wxTheApp->CallAfter([this, w] {
                     Pump(200);
@@ -116,7 +122,8 @@ public:
                 }
                 return (box->GetMessageDialogStyle() & wxYES_NO) ? int(wxID_YES) : int(wxID_OK);
             }
-            ADD_FAILURE() << "unexpected dialog " << d->GetClassInfo()->GetClassName();
+            ADD_FAILURE() << "unexpected dialog " << d->GetClassInfo()->GetClassName() << " \""
+                          << d->GetTitle().utf8_string() << "\" " << d->GetName().utf8_string();
             return wxID_CANCEL;
         };
     }
@@ -400,6 +407,7 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
     const size_t before = sim_->Requests(5).size();
     EXPECT_EQ(core->ShowServerDetail(Key()), DEVICE_SUCCESS);
     EXPECT_EQ(sim_->Requests(5).size(), before + 1);
+    EXPECT_EQ(dialogs.details, 1);
     for (const Box& b : dialogs.boxes)
         if (!b.text.StartsWith("All the data on the disk drives will be erased."))
             ADD_FAILURE() << "message: " << b.text.utf8_str().data();
