@@ -52,7 +52,8 @@ bool HasResultTag(const DEVICE_ANSWER& answer, int32_t* value = nullptr)
 
 int Ravlo_NAS_Dll::SendDeviceCommand(const wxString& macText, uint16_t command,
                                      const TagBuilder& build, PROGRESS_INFO* progress,
-                                     DEVICE_ANSWER& answer, SERVER_NODE* nodeOut)
+                                     DEVICE_ANSWER& answer, SERVER_NODE* nodeOut,
+                                     int firstTimeoutMs)
 {
     SERVER_NODE node;
     const int index = GetServerByMac(macText, &node);
@@ -68,7 +69,7 @@ int Ravlo_NAS_Dll::SendDeviceCommand(const wxString& macText, uint16_t command,
         return DEVICE_UNUSABLE;
     if (nodeOut)
         *nodeOut = node;
-    const int firstTimeout = PacketFirstTimeoutMs(command);
+    const int firstTimeout = firstTimeoutMs > 0 ? firstTimeoutMs : PacketFirstTimeoutMs(command);
     return SendAndWait(node.headerMac, index, command, tags.get(), progress, firstTimeout,
                        PACKET_TRIES, PACKET_TIMEOUT_STEP_MS, &answer);
 }

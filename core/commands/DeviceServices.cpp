@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FixedText.h"
 #include "ModelGroups.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UrlOpener.h"
@@ -104,7 +105,7 @@ const char* Ravlo_NAS_Dll::GetServerUserName(const wxString& macText)
     SERVER_NODE node;
     if (GetServerByMac(macText, &node) < 0)
         return nullptr;
-    std::snprintf(m_userNameBuffer, sizeof(m_userNameBuffer), "%s", node.adminName);
+    CopyFixedText(m_userNameBuffer, node.adminName);
     return m_userNameBuffer;
 }
 
@@ -138,6 +139,6 @@ int Ravlo_NAS_Dll::GetServerProperty(const wxString& macText, const char* proper
         text = node.model;
     if (!text)
         return -1;
-    std::snprintf(buffer, size_t(size), "%s", text);
+    CopyFixedText(buffer, size_t(size), text);
     return 1;
 }

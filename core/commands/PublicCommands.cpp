@@ -61,32 +61,32 @@ int Ravlo_NAS_Dll::ShutdownServer(const wxString& macText)
     return RunNetworkingCommand([&] { return DoShutdownServer(macText); });
 }
 
-int Ravlo_NAS_Dll::DoRestartServer(const wxString& macText)
+int Ravlo_NAS_Dll::CheckLevelAndLogin(const wxString& macText, bool levelIgnorable)
 {
     SetParentWindow(GetMainDialog());
     SERVER_NODE node;
     if (GetServerByMac(macText, &node) < 0)
         return DEVICE_UNUSABLE;
-    if (!m_ignoreProtocolVersion && node.protocolLevel < PROTOCOL_LEVEL_FULL)
+    const bool ignored = levelIgnorable && m_ignoreProtocolVersion;
+    if (!ignored && node.protocolLevel < PROTOCOL_LEVEL_FULL)
         return DEVICE_NOT_SUPPORTED;
-    const int login = LoginCheck(macText);
-    if (login != DEVICE_SUCCESS)
-        return login;
+    return LoginCheck(macText);
+}
+
+int Ravlo_NAS_Dll::DoRestartServer(const wxString& macText)
+{
+    const int ready = CheckLevelAndLogin(macText, true);
+    if (ready != DEVICE_SUCCESS)
+        return ready;
     return RestartAndWait(macText, PUBLIC_RESTART_WAIT_MS, false, nullptr);
 }
 
 int Ravlo_NAS_Dll::DoShutdownServer(const wxString& macText)
 {
-    SetParentWindow(GetMainDialog());
-    SERVER_NODE node;
-    if (GetServerByMac(macText, &node) < 0)
-        return DEVICE_UNUSABLE;
     // Shutdown needs the level whatever "Ignore Protocol Version" says.
-    if (node.protocolLevel < PROTOCOL_LEVEL_FULL)
-        return DEVICE_NOT_SUPPORTED;
-    const int login = LoginCheck(macText);
-    if (login != DEVICE_SUCCESS)
-        return login;
+    const int ready = CheckLevelAndLogin(macText, false);
+    if (ready != DEVICE_SUCCESS)
+        return ready;
     return SendShutdown(macText, nullptr);
 }
 
@@ -191,15 +191,9 @@ int Ravlo_NAS_Dll::DoQuickSetup(const wxString& macText, wxWindow* wizardParent,
 
 int Ravlo_NAS_Dll::DoUpdateFirmware(const wxString& macText)
 {
-    SetParentWindow(GetMainDialog());
-    SERVER_NODE node;
-    if (GetServerByMac(macText, &node) < 0)
-        return DEVICE_UNUSABLE;
-    if (!m_ignoreProtocolVersion && node.protocolLevel < PROTOCOL_LEVEL_FULL)
-        return DEVICE_NOT_SUPPORTED;
-    const int login = LoginCheck(macText);
-    if (login != DEVICE_SUCCESS)
-        return login;
+    const int ready = CheckLevelAndLogin(macText, true);
+    if (ready != DEVICE_SUCCESS)
+        return ready;
     if (!m_dialogs)
         return DEVICE_NOT_SUPPORTED;
     return m_dialogs->ShowFirmwareUpdate(*this, macText);

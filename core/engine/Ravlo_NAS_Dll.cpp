@@ -8,15 +8,6 @@
 #include "HelpersModel.h"
 #include "Ravlo_NAS_Dll_Internal.h"
 
-void CopyField(char* field, size_t size, const char* text) {
-    if (!field || size == 0) return;
-    if (!text) text = "";
-    size_t n = std::strlen(text);
-    if (n > size - 1) n = size - 1;
-    std::memcpy(field, text, n);
-    field[n] = '\0';
-}
-
 std::string FormatIPv4Text(uint32_t a) {
     char text[20];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", (a >> 24) & 0xFF, (a >> 16) & 0xFF,
@@ -106,8 +97,8 @@ int Ravlo_NAS_Dll::SetServerAccount(const wxString& macText, const char* name,
     const int index = m_servers.Find(macText.utf8_str().data());
     if (index < 0) return -1;
     SERVER_NODE* node = m_servers.Item(size_t(index));
-    CopyField(node->adminName, name);
-    CopyField(node->adminPassword, password);
+    CopyFixedText(node->adminName, name);
+    CopyFixedText(node->adminPassword, password);
     return index;
 }
 

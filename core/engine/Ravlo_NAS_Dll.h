@@ -105,7 +105,7 @@ public:
     Ravlo_NAS_Dll(const Ravlo_NAS_Dll&) = delete;
     Ravlo_NAS_Dll& operator=(const Ravlo_NAS_Dll&) = delete;
 
-    // ---- wiring ----
+    // Wiring.
     // The user interface the core reaches (not owned; may be null for headless use, when
     // callbacks run on the receiver thread and waits poll without a dialog).
     void SetUiBridge(UiBridge* bridge);
@@ -119,7 +119,7 @@ public:
     wxWindow* GetParentWindow() const;
     wxWindow* GetMainDialog() const;
 
-    // ---- UDP endpoints ----
+    // UDP endpoints.
     bool EnsureSockets(int flag = 0);
     bool OpenSockets();
     bool SendToSockets(const uint8_t* bytes, int length, int endpointIndex);
@@ -127,7 +127,7 @@ public:
     int CloseAllSockets();  // second entry; same as CloseSockets
     int GetEndpointCount() const;
 
-    // ---- device list and discovery ----
+    // The device list and discovery.
     // Clears the list, opens the endpoints and broadcasts the discovery request three times,
     // 200 ms and 400 ms apart. Answers arrive later on the receiver thread.
     void Refresh();
@@ -154,7 +154,7 @@ public:
     // Held without callers: the model text replaced by its class when it has one.
     wxString& ReplaceModelByClass(wxString& model) const;
 
-    // ---- requests and answers ----
+    // Requests and answers.
     // Sends `command` to the device at `deviceIndex` through its endpoint (the next one when
     // `rotate`); marks the record pending. Returns 2; -1 (nothing sent, record untouched) when
     // the tag list refused an entry or does not fit one datagram.
@@ -192,10 +192,10 @@ public:
     int CheckStoredLogin(const wxString& macText);
     int LoginCheck(const wxString& macText);
 
-    // The common frame of a device command: lookup (-1), endpoints (-5), tags built from a
-    // copy of the record by `buildTags` (may be empty), send-and-wait with 3 tries and a
-    // 2500 ms step, then the judgement. The answer goes to `answer` when given. A list that
-    // refused an entry (or does not fit) is not sent: -1.
+    // A device command through the one command frame (SendDeviceCommand) with the given first
+    // time-out, then the judgement of a delivered answer. `buildTags` may be empty. The answer
+    // goes to `answer` when given. A list that refused an entry (or does not fit) is not
+    // sent: -1.
     int RunDeviceCommand(const wxString& macText, uint16_t command,
                          const std::function<void(const SERVER_NODE&, PACKET_TAG_LIST&)>& buildTags,
                          PROGRESS_INFO* progress, int firstTimeoutMs, ANSWER_JUDGEMENT form,
@@ -209,7 +209,7 @@ public:
     // Message box by the answer's status; 1 for status 0, else -1.
     int ReportSettingResult(const uint8_t* answer, int length, const wxString& deviceName);
 
-    // ---- settings read from "Tavori.ini" ----
+    // Settings read from "Tavori.ini".
     int m_noBrand = 0;                        // "No Brand"
     bool m_noOccupyNetworkPort = false;       // "No Occupy Network Port"
     bool m_showSystemLanguageString = false;  // "Show System Language String"
@@ -218,7 +218,7 @@ public:
     bool m_ignoreProtocolVersion = false;     // "Ignore Protocol Version"
     bool m_allowSkipFormatDisk = false;       // "Allow Skip Format Disk"
 
-    // ---- device commands, settings and services (cmd engineer) ----
+    // Device commands, the settings file and device services.
     // Settings file: "Tavori.ini" next to the executable, read once, never written. A missing
     // file or key gives the defaults. ReadSettingsFrom reads the same keys from a given file.
     void ReadSettings();
@@ -311,34 +311,7 @@ public:
     // Restart waits: the wait time that the public restart passes (ms).
     static constexpr int PUBLIC_RESTART_WAIT_MS = 120000;
 
-private:
-    // Fills a request's tags for the listed device; false refuses the request (nothing sent).
-    using TagBuilder = std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>;
-    // Lookup, endpoints, tags, send-and-wait (3 tries, 2500 ms step); the answer to `answer`.
-    int SendDeviceCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
-                          PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node);
-    // SendDeviceCommand, then a delivered answer judged by `form`; other results pass through.
-    int SendJudgedCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
-                          ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
-    // The account tags, then one text tag (null sends ""), judged by `form`.
-    int SendAccountAndText(const wxString& macText, uint16_t command, uint8_t tag,
-                           const char* text, ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
-    // A query of the account tags alone whose answer must come from a listed device (-1 if not).
-    int QueryWithAccount(const wxString& macText, uint16_t command, PROGRESS_INFO* progress,
-                         DEVICE_ANSWER& answer);
-    int ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult, const DEVICE_ANSWER& answer);
-    // The restart request: the account tags, then `flagTag` as int 1 unless it is 0; the
-    // result after the media-player rule. `node` gets the device's record once it is built.
-    int SendRestartRequest(const wxString& macText, uint8_t flagTag, PROGRESS_INFO* progress,
-                           SERVER_NODE& node);
-    class UrlOpener* m_urlOpener = nullptr;
-    DeviceDialogs* m_dialogs = nullptr;
-    char m_userNameBuffer[104] = {};
-
-public:
-    // ---- end device commands ----
-
-    // ---- firmware upload (codec engineer) ----
+    // Firmware upload.
     // Command 27: opens (port 8099) or closes (port 0) the device's firmware receiver. One model
     // that is not set up first gets a RAM disk for the image (two shell commands).
     int SetUpdateReceiver(const wxString& macText, int port, PROGRESS_INFO* progress);
@@ -356,24 +329,51 @@ public:
                    PROGRESS_INFO* progress);
 
 private:
+    // Test hooks (tests/support/CoreTestAccess.h).
+    friend struct CoreTestAccess;
+    // The number of requests currently registered for an answer.
+    int GetOpenWaitCount() const;
+    // Appends an extra endpoint (owned from then on) after those that opened, so
+    // the rotation over several endpoints can be observed; it is sent through, not read.
+    bool AdoptEndpointForTest(CBroadcastSocket* socket);
+    // Datagrams sent through the endpoint at an index (-1 when there is none).
+    long GetEndpointSendCount(int index) const;
+    // Datagrams the receiver has read since the endpoints opened.
+    uint64_t GetReceivedCount() const { return m_received.load(); }
+
+    // Fills a request's tags for the listed device; false refuses the request (nothing sent).
+    using TagBuilder = std::function<bool(const SERVER_NODE&, PACKET_TAG_LIST&)>;
+    // The command frame: lookup (-1), endpoints (-5), tags built from a copy of the record
+    // and checked (-1, nothing sent), send-and-wait (3 tries, 2500 ms step, first time-out
+    // `firstTimeoutMs` or, for 0, the command's own); the answer to `answer`, unjudged.
+    int SendDeviceCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
+                          PROGRESS_INFO* progress, DEVICE_ANSWER& answer, SERVER_NODE* node,
+                          int firstTimeoutMs = 0);
+    // SendDeviceCommand, then a delivered answer judged by `form`; other results pass through.
+    int SendJudgedCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
+                          ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
+    // The account tags, then one text tag (null sends ""), judged by `form`.
+    int SendAccountAndText(const wxString& macText, uint16_t command, uint8_t tag,
+                           const char* text, ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
+    // A query of the account tags alone whose answer must come from a listed device (-1 if not).
+    int QueryWithAccount(const wxString& macText, uint16_t command, PROGRESS_INFO* progress,
+                         DEVICE_ANSWER& answer);
+    int ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult, const DEVICE_ANSWER& answer);
+    // The restart request: the account tags, then `flagTag` as int 1 unless it is 0; the
+    // result after the media-player rule. `node` gets the device's record once it is built.
+    int SendRestartRequest(const wxString& macText, uint8_t flagTag, PROGRESS_INFO* progress,
+                           SERVER_NODE& node);
+    // The main dialog as parent, lookup (-1), the level (0 below the full level, unless
+    // `levelIgnorable` and "Ignore Protocol Version"), then the login's result.
+    int CheckLevelAndLogin(const wxString& macText, bool levelIgnorable);
+    class UrlOpener* m_urlOpener = nullptr;
+    DeviceDialogs* m_dialogs = nullptr;
+    char m_userNameBuffer[104] = {};
+
     int UploadToDevice(const wxString& macText, const wxString& filePath,
                        const uint8_t* presetAddress, int port, uint8_t* reply,
                        PROGRESS_INFO* progress, bool mapRange);
 
-public:
-    // ---- end firmware upload ----
-
-    // Test hooks: the number of requests currently registered for an answer, and the number
-    // of datagrams the receiver has read since the endpoints opened.
-    int GetOpenWaitCount() const;
-    // Test hook: appends an extra endpoint (owned from then on) after those that opened, so
-    // the rotation over several endpoints can be observed; it is sent through, not read.
-    bool AdoptEndpointForTest(CBroadcastSocket* socket);
-    // Test hook: datagrams sent through the endpoint at an index (-1 when there is none).
-    long GetEndpointSendCount(int index) const;
-    uint64_t GetReceivedCount() const { return m_received.load(); }
-
-private:
     struct WaitRegistration;
     struct LastAnswer {
         uint8_t data[LAST_ANSWER_SIZE];

@@ -159,7 +159,7 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     node.ipAddress = senderIp;
     node.sequence = 1;
     std::memcpy(node.headerMac, d, 8);
-    CopyField(node.macText, macText.c_str());
+    CopyFixedText(node.macText, macText.c_str());
     node.initialized = 1;
     node.lanPortCount = 1;
     std::memcpy(node.macSlots[0], d, 8);
@@ -168,17 +168,17 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     answer.TagText(TAG_MODEL_NAME, node.model);
     answer.TagText(TAG_INTERNAL_MODEL, node.internalModel);
     answer.TagText(TAG_DISPLAY_MODEL, node.displayModel);
-    CopyField(node.versionText, VersionFromTag(answer, HeaderIsPlain(header)).c_str());
+    CopyFixedText(node.versionText, VersionFromTag(answer, HeaderIsPlain(header)).c_str());
     answer.TagText(TAG_FIRMWARE_BUILD, node.buildText);
     char serverType[64] = {};
     if (answer.TagText(TAG_SERVER_TYPE, serverType) && strcasecmp(serverType, "Kestrum") == 0)
-        CopyField(node.model, "Kestrum");
+        CopyFixedText(node.model, "Kestrum");
     answer.TagBytes(TAG_INITIALIZED, &node.initialized, 1);
     answer.TagInt(TAG_DISK_SLOTS, node.diskSlots);
     answer.TagInt(TAG_LAN_PORT_COUNT, node.lanPortCount);
     answer.TagBytes(TAG_MAC_ADDRESS, node.macSlots[0], SERVER_MAC_SLOT_SIZE);
     if (!answer.TagText(TAG_CLOUD_HOST, node.cloudHostName) || !node.cloudHostName[0])
-        CopyField(node.cloudHostName, "--");
+        CopyFixedText(node.cloudHostName, "--");
     answer.TagBytes(TAG_LAN2_MAC_ADDRESS, node.macSlots[1], SERVER_MAC_SLOT_SIZE);
     if (node.lanPortCount >= 3) {
         const int last = node.lanPortCount < SERVER_MAC_SLOT_COUNT ? node.lanPortCount
@@ -189,11 +189,11 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     }
     bool incomplete = false;
     if (!node.model[0]) {
-        CopyField(node.model, "NAS");
+        CopyFixedText(node.model, "NAS");
         incomplete = true;
     }
     if (!node.versionText[0]) {
-        CopyField(node.versionText, "--");
+        CopyFixedText(node.versionText, "--");
         incomplete = true;
     }
     answer.TagText(TAG_USER_NAME, node.adminName);
@@ -213,7 +213,7 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     int index = m_servers.Find(node.macText);
     if (index >= 0) {
         const SERVER_NODE& old = *m_servers.Item(size_t(index));
-        CopyField(node.adminPassword, old.adminPassword);
+        CopyFixedText(node.adminPassword, old.adminPassword);
         if (old.pending) {
             node.pending = old.pending;
             node.pendingCommand = old.pendingCommand;
@@ -262,7 +262,7 @@ int Ravlo_NAS_Dll::ParseDetailLocked(uint32_t senderIp, const uint8_t* d, int le
     SERVER_NODE node = *m_servers.Item(size_t(index));
 
     const std::string version = VersionFromTag(answer, HeaderIsPlain(header));
-    if (!version.empty()) CopyField(node.versionText, version.c_str());
+    if (!version.empty()) CopyFixedText(node.versionText, version.c_str());
     answer.TagText(TAG_MODEL_NAME, node.model);
     answer.TagText(TAG_INTERNAL_MODEL, node.internalModel);
     answer.TagText(TAG_DISPLAY_MODEL, node.displayModel);

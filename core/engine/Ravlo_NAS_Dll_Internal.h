@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Ravlo_NAS_Dll.h"
+#include "FixedText.h"
 
 // One request waiting for its answer: matched by the receiver thread under the core's lock,
 // which gives it its own copy of the answer.
@@ -26,7 +27,3 @@ struct Ravlo_NAS_Dll::PendingCallback {
     void Run();
 };
 
-// Copies a text into a fixed field, cut to the field and always terminated.
-void CopyField(char* field, size_t size, const char* text);
-template <size_t N>
-inline void CopyField(char (&field)[N], const char* text) { CopyField(field, N, text); }

@@ -265,18 +265,16 @@ int Ravlo_NAS_Dll::RunDeviceCommand(
     const wxString& macText, uint16_t command,
     const std::function<void(const SERVER_NODE&, PACKET_TAG_LIST&)>& buildTags,
     PROGRESS_INFO* progress, int firstTimeoutMs, ANSWER_JUDGEMENT form, DEVICE_ANSWER* answer) {
-    SERVER_NODE node;
-    const int index = GetServerByMac(macText, &node);
-    if (index < 0) return DEVICE_UNUSABLE;
-    if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
-    auto tags = std::make_unique<PACKET_TAG_LIST>();
-    if (buildTags) buildTags(node, *tags);
     DEVICE_ANSWER local;
     DEVICE_ANSWER& got = answer ? *answer : local;
-    const int result = SendAndWait(node.headerMac, index, command, tags.get(), progress,
-                                   firstTimeoutMs, PACKET_TRIES, PACKET_TIMEOUT_STEP_MS, &got);
-    if (result != DEVICE_SUCCESS) return result;
-    return JudgeAnswer(got, form);
+    const int result = SendDeviceCommand(
+        macText, command,
+        [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
+            if (buildTags) buildTags(node, tags);
+            return true;
+        },
+        progress, got, nullptr, firstTimeoutMs);
+    return result == DEVICE_SUCCESS ? JudgeAnswer(got, form) : result;
 }
 
 int Ravlo_NAS_Dll::GetServerDetail(const wxString& macText, uint8_t* buffer, int capacity,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "FixedText.h"
 #include "HelpersModel.h"
 #include "ModelGroups.h"
 #include "WireText.h"
@@ -23,18 +24,10 @@ struct Fd {
     }
 };
 
-void TakeText(const uint8_t* field, char* out) {
-    size_t n = 0;
-    while (n < size_t(FIRMWARE_TRAILER_TEXT_SIZE) && field[n]) ++n;
-    std::memcpy(out, field, n);
-    out[n] = '\0';
-}
-
-void CopyTerminated(const char* text, char* out, size_t capacity) {
-    if (!out || capacity == 0) return;
-    const size_t n = std::min(std::strlen(text), capacity - 1);
-    std::memcpy(out, text, n);
-    out[n] = '\0';
+// A trailer text field: up to its first NUL, at most the field's width.
+void TakeText(const uint8_t* field, char (&out)[FIRMWARE_TRAILER_TEXT_SIZE + 1]) {
+    CopyFixedText(out, sizeof out, reinterpret_cast<const char*>(field),
+                  FIRMWARE_TRAILER_TEXT_SIZE);
 }
 
 }  // namespace
@@ -78,8 +71,8 @@ bool ReadFirmwareTrailer(const wxString& path, char* model, size_t modelCapacity
     FIRMWARE_TRAILER t;
     if (LoadFirmwareTrailer(path, t) != FIRMWARE_IMAGE_OK) return false;
     ClassifyModelInPlace(t.model);
-    CopyTerminated(t.model, model, modelCapacity);
-    CopyTerminated(t.version, version, versionCapacity);
+    CopyFixedText(model, modelCapacity, t.model);
+    CopyFixedText(version, versionCapacity, t.version);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "HelpersPing.h"
 
+#include "FixedText.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,8 +62,7 @@ bool PingHost(const char* host, PING_RESULT* result)
     if (RunPing(host) != 0)
         return false;
     if (result) {
-        std::strncpy(result->host, host, sizeof(result->host) - 1);
-        result->host[sizeof(result->host) - 1] = '\0';
+        CopyFixedText(result->host, host);
         result->reachable = 1;
     }
     return true;

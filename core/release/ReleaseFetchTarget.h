@@ -1,5 +1,5 @@
-// Where the release-list threads post their results, guarded so that a thread never posts
-// to a window that is gone.
+// Where the release-list threads post their results, through the window guard (WindowTarget.h)
+// so that a thread never posts to a window that is gone.
 //
 // The receiving window (the main dialog) is attached automatically when a fetch is started
 // for it (StartFirmwareInfoThread, CheckTavoriUpdateThread's constructor). The window must
@@ -12,18 +12,14 @@
 
 #include <wx/event.h>
 
+#include "WindowTarget.h"
+
 class wxEvent;
 
-// One attachment of a window, as a thread holds it.
-struct ReleaseTarget {
-    wxEvtHandler* handler = nullptr;
-    uint64_t serial = 0;  // 0: no window
-};
-
-// Attaches `handler` unless it is attached already and returns its attachment. Null → none.
-ReleaseTarget AttachReleaseTarget(wxEvtHandler* handler);
-// Ends the attachment of `handler`. Blocks while a thread is posting to it.
-void DetachReleaseTarget(wxEvtHandler* handler);
+// The release threads' attachments are the common window guard's.
+using ReleaseTarget = WindowTarget;
+inline ReleaseTarget AttachReleaseTarget(wxEvtHandler* handler) { return AttachWindowTarget(handler); }
+inline void DetachReleaseTarget(wxEvtHandler* handler) { DetachWindowTarget(handler); }
 // Queues an event of `type` with `id`, carrying nothing else, on the target's handler when
 // that attachment still stands. Returns whether it was queued. Any thread.
 //

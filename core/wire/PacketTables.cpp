@@ -1,5 +1,7 @@
 #include "PacketTables.h"
 
+#include "FixedText.h"
+
 #include <cstring>
 
 int PacketFirstTimeoutMs(uint16_t command) {
@@ -53,9 +55,7 @@ uint32_t DiskCapacityTag(int slot) {
 void EncodeNetworkInterface(const NETWORK_INTERFACE& r, uint8_t out[NETWORK_INTERFACE_SIZE]) {
     std::memset(out, 0, NETWORK_INTERFACE_SIZE);
     // Bytes 0..16: the name, terminated within the field.
-    size_t n = 0;
-    while (n < size_t(NETWORK_INTERFACE_NAME_SIZE - 1) && r.name[n]) ++n;
-    std::memcpy(out, r.name, n);
+    CopyFixedText(reinterpret_cast<char*>(out), NETWORK_INTERFACE_NAME_SIZE, r.name);
     std::memcpy(out + 17, r.mac, 6);
     out[23] = r.portByte;
     out[24] = r.bondMode;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "BroadcastSocket.h"
+#include "CoreTestAccess.h"
 #include "FoundRecorder.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -197,14 +198,14 @@ TEST_F(RequestRig, DetailsQueryCopiesTheAnswerAndIsNotParsedAsDiscoveryIntake) {
 TEST_F(RequestRig, SecondPassRotatesOverTheEndpointsWithFreshTimeOuts) {
     Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}}]})", 1);
     // Normally only one endpoint binds 8097; a second one on another port shows the rotation.
-    ASSERT_TRUE(core.AdoptEndpointForTest(new CBroadcastSocket(&core, "", MANAGEMENT_PORT + 1)));
+    ASSERT_TRUE(CoreTestAccess::AdoptEndpoint(core, new CBroadcastSocket(&core, "", MANAGEMENT_PORT + 1)));
     ASSERT_EQ(core.GetEndpointCount(), 2);
-    const long first0 = core.GetEndpointSendCount(0), first1 = core.GetEndpointSendCount(1);
+    const long first0 = CoreTestAccess::EndpointSendCount(core, 0), first1 = CoreTestAccess::EndpointSendCount(core, 1);
     SetProtocolTimeScale(0.01);
     EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_NO_ANSWER);
     // Pass 1: three tries through endpoint 0; pass 2: 1, 0, 1.
-    EXPECT_EQ(core.GetEndpointSendCount(0) - first0, 4);
-    EXPECT_EQ(core.GetEndpointSendCount(1) - first1, 2);
+    EXPECT_EQ(CoreTestAccess::EndpointSendCount(core, 0) - first0, 4);
+    EXPECT_EQ(CoreTestAccess::EndpointSendCount(core, 1) - first1, 2);
     EXPECT_EQ(Node(GeneratedSimMac(0)).endpointIndex, 1);
     std::vector<int> timeouts;
     for (const auto& w : ui.Waits()) timeouts.push_back(w.timeoutMs);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "CoreTestAccess.h"
 #include "DeviceDatagram.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -66,7 +67,7 @@ TEST_F(Requests, WorkerPercentStepsAndTheWaitEndsAfterTheSliceWithTheAnswer) {
     EXPECT_EQ(length, answer.length());
     EXPECT_EQ(sender, kSender);
     EXPECT_EQ(0, std::memcmp(last, answer.data(), size_t(length)));
-    EXPECT_EQ(core.GetOpenWaitCount(), 0);
+    EXPECT_EQ(CoreTestAccess::OpenWaitCount(core), 0);
 }
 
 TEST_F(Requests, WorkerWithoutAnswerRunsOutItsTimeInSlices) {
@@ -106,7 +107,7 @@ TEST_F(Requests, GuiThreadWaitEndsByAnswerTimeUpOrCancel) {
     // Answer while the dialog runs.
     core.SendRequest(0, CMD_READ_CONFIG, nullptr, false);
     std::thread device([&] {
-        while (core.GetOpenWaitCount() == 0) std::this_thread::yield();
+        while (CoreTestAccess::OpenWaitCount(core) == 0) std::this_thread::yield();
         Feed(ConfigAnswer());
     });
     EXPECT_EQ(core.WaitForAnswer(5000, CMD_READ_CONFIG, kMac, nullptr), DEVICE_SUCCESS);
@@ -140,7 +141,7 @@ TEST_F(Requests, EachWaitGetsItsOwnAnswerAndEachThreadItsOwnLastAnswer) {
     DEVICE_ANSWER a, b;
     int ra = 0, rb = 0, la = 0, lb = 0;
     std::thread ta(wait, kMac, &a, &ra, &la), tb(wait, other, &b, &rb, &lb);
-    while (core.GetOpenWaitCount() < 2) std::this_thread::yield();
+    while (CoreTestAccess::OpenWaitCount(core) < 2) std::this_thread::yield();
     const auto announceA = DeviceDatagram(kMac).Text(TAG_SERVER_NAME, "first-back").Build();
     const auto announceB = DeviceDatagram(other).Text(TAG_SERVER_NAME, "second-back").Text(TAG_USER_NAME, "x").Build();
     Feed(announceB);
@@ -349,7 +350,7 @@ TEST_F(Requests, RequestWithAnUnsendableTagListIsNotSent) {
         Slices([](int) { ADD_FAILURE() << "waited"; });
         EXPECT_EQ(core.SendAndWait(kMac, 0, CMD_SET_SERVER_NAME, tags.get(), nullptr, 3000, 3, 2500),
                   DEVICE_UNUSABLE);
-        EXPECT_EQ(core.GetOpenWaitCount(), 0);
+        EXPECT_EQ(CoreTestAccess::OpenWaitCount(core), 0);
         SetProtocolSleepHook(nullptr);
     }
     // The largest list that fits is sent.
