@@ -4,17 +4,17 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/toplevel.h>
 #include <wx/socket.h>
 #include <wx/sysopt.h>
 #include <wx/xrc/xmlres.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include "GeneralTavoriDlg.h"
 #include "HelpersFolders.h"
+#include "DialogPlacement.h"
 #include "ReleaseFetchThreads.h"
+#include "SignalShutdown.h"
 #include "TavoriMainFrame.h"
 #include "WaitProgressDlg.h"
 
@@ -49,25 +49,11 @@ CGeneralTavoriApp::CGeneralTavoriApp() {
 
 CGeneralTavoriApp::~CGeneralTavoriApp() = default;  // the language manager deletes its locale
 
-namespace {
-
-// A termination request (the session ending, a service manager) ends the program the same way
-// as the Exit command, so the settings and the Wake-on-LAN store are written as usual.
-void OnTerminationSignal(int) {
-    for (wxWindow* top : wxTopLevelWindows) {
-        if (auto* frame = dynamic_cast<TavoriMainFrame*>(top)) {
-            wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-            frame->GetEventHandler()->AddPendingEvent(exit);
-            return;
-        }
-    }
-    if (wxTheApp) wxTheApp->ExitMainLoop();
-}
-
-}  // namespace
-
 bool CGeneralTavoriApp::OnInit() {
     m_languageManager.InitLanguage();
+    // From here on a termination request ends the program cleanly, whatever is open.
+    CSignalShutdown::Install();
+    CDialogPlacement::Install();
     if (!LoadMainResources(GetAppDir())) return false;
 
     // Socket support must start on the main thread before any fetch or endpoint.
@@ -78,8 +64,6 @@ bool CGeneralTavoriApp::OnInit() {
     frame->Hide();
     frame->CreateMainDialog();
     m_pMainDialog = frame->GetMainDialog();
-    SetSignalHandler(SIGTERM, &OnTerminationSignal);
-    SetSignalHandler(SIGINT, &OnTerminationSignal);
     return true;
 }
 

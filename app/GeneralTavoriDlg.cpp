@@ -11,6 +11,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+
 #include "BundleVersion.h"
 #include "GeneralTavoriApp.h"
 #include "AppDeviceDialogs.h"
@@ -23,6 +25,7 @@
 #include "TavoriMainFrame.h"
 #include "WaitProgressDlg.h"
 #include "XrcMissing.h"
+#include "ZBitmapButton.h"
 #include "ZBitmapButtonXmlHandler.h"
 #include "WolEvents.h"
 
@@ -61,6 +64,10 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
     // command events of the timer type; a real timer event is told apart in the handler.
     Bind(wxEVT_TIMER, &CGeneralTavoriDlg::OnTimerEvent, this);
     m_intakeTimer.SetOwner(this, ID_INTAKE_TIMER);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        FollowSize();
+        event.Skip();
+    });
     Bind(EVT_WOL_REMOVE_DEVICE, &CGeneralTavoriDlg::OnWOLRemoveDevice, this);
     Bind(EVT_WOL_REMOVE_OFFLINE, &CGeneralTavoriDlg::OnWOLRemoveOffline, this);
 
@@ -184,4 +191,70 @@ void CGeneralTavoriDlg::LayoutBanner(wxWindow* banner) {
     for (const char* name : {"IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT",
                              "IDC_BTN_CONFIG_TEXT", "IDC_BTN_DETAIL_TEXT", "IDC_BTN_REFRESH_TEXT"})
         moveY(name, H / 2 + 45);
+
+    // Each shortcut label in small type right of its button's picture, above the caption
+    // (a translated caption can fill the button's width).
+    for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
+                             "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"}) {
+        wxWindow* button = FindWindow(XRCID(name));
+        wxWindow* label = FindWindow(XRCID(wxString(name) + "_TEXT"));
+        if (!button || !label) continue;
+        wxFont small = label->GetFont();
+        small.SetPointSize(std::max(6, small.GetPointSize() - 3));
+        label->SetFont(small);
+        const wxSize best = label->GetBestSize();
+        label->SetSize(best);
+        const auto* zbutton = dynamic_cast<ZBitmapButton*>(button);
+        const wxBitmap* picture = zbutton ? zbutton->GetCurrentBitmap() : nullptr;
+        const int pictureW = picture && picture->IsOk() ? picture->GetWidth() : 0;
+        label->Move(button->GetPosition().x + (button->GetSize().x + pictureW) / 2 + 2, H / 2 + 45);
+    }
+
+    m_bannerHeight = H;
+    m_bannerWidth = W;
+    m_bannerItems.clear();
+    for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_IMG_VLINE1",
+                             "IDC_BTN_CONFIG", "IDC_BTN_DETAIL", "IDC_IMG_VLINE2", "IDC_BTN_REFRESH",
+                             "IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT", "IDC_BTN_CONFIG_TEXT",
+                             "IDC_BTN_DETAIL_TEXT", "IDC_BTN_REFRESH_TEXT"})
+        if (wxWindow* w = FindWindow(XRCID(name))) m_bannerItems.push_back({w, w->GetPosition().x});
+    FollowSize();
+}
+
+void CGeneralTavoriDlg::FollowSize() {
+    if (m_bannerHeight < 0 || m_bDestroying) return;
+    const wxSize client = GetClientSize();
+    const int H = m_bannerHeight;
+    // The resource's bottom bar under the list holds Exit, 29 pixels above the bottom edge
+    // and 100 from the right one.
+    const int barHeight = 650 - 617;
+    if (m_pList) m_pList->SetSize(0, H, client.x, std::max(0, client.y - H - barHeight));
+    if (wxWindow* exit = FindWindow(wxID_CANCEL)) exit->Move(client.x - 100, client.y - 29);
+
+    // The buttons keep their distance from the right edge; where that would take them over
+    // the logo at the left they move closer together instead.
+    int left = m_bannerWidth, right = 0;
+    for (const BannerItem& item : m_bannerItems) {
+        left = std::min(left, item.x);
+        right = std::max(right, item.x + item.window->GetSize().x);
+    }
+    const int logoRight = 160;
+    const int shift = std::min(0, client.x - m_bannerWidth);
+    double squeeze = 1.0;
+    if (left + shift < logoRight && right > left) {
+        const int room = std::max(1, client.x - (m_bannerWidth - right) - logoRight);
+        squeeze = std::min(1.0, double(room) / (right - left));
+    }
+    for (const BannerItem& item : m_bannerItems) {
+        const int x = squeeze < 1.0 ? logoRight + int((item.x - left) * squeeze) : item.x + shift;
+        item.window->Move(x, item.window->GetPosition().y);
+    }
+
+    // The columns share the list's width, as when they were first made.
+    if (m_pList && m_pList->GetColumnCount() == 6 && client.x != m_columnsWidth) {
+        m_columnsWidth = client.x;
+        const float factor = ColumnFactor();
+        for (int column = 0; column < 6; ++column)
+            m_pList->SetColumnWidth(column, static_cast<int>(kColumnBaseWidths[column] * factor));
+    }
 }

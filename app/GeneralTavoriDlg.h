@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "MainListRules.h"
 #include "WolStore.h"
@@ -95,6 +96,8 @@ public:
 
     // ---- list ----
     void LayoutBanner(wxWindow* banner);
+    // After the banner layout: list, Exit and the banner's buttons follow the dialog's size.
+    void FollowSize();
     void InsertListColumns(float factor);
     float ColumnFactor() const;
     void ClearServerList();
@@ -210,6 +213,15 @@ private:
     // again with the same texts changes nothing there, so the store is not walked again.
     std::unordered_map<std::string, std::string> m_wolFed;
     bool m_bDestroying = false;
+    // Banner layout results the size-following layout starts from (height -1: not laid out).
+    int m_bannerHeight = -1;
+    int m_bannerWidth = 0;
+    int m_columnsWidth = 0;
+    struct BannerItem {
+        wxWindow* window;
+        int x;
+    };
+    std::vector<BannerItem> m_bannerItems;
     std::deque<struct PendingIntakeItem> m_intake;
     // Wake-on-LAN store updates, taken after the rows: the store looks entries up one by one,
     // so thousands of devices would otherwise slow every row down.

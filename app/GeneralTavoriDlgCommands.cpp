@@ -325,13 +325,19 @@ void CGeneralTavoriDlg::OnKeyDown(wxKeyEvent& event) {
         return;
     }
     const int key = event.GetKeyCode();
-    const int ids[] = {XRCID("IDC_BTN_CONNECT"), XRCID("IDC_BTN_CONFIG"), XRCID("IDC_BTN_DETAIL"),
-                       XRCID("IDC_BTN_REFRESH"), wxID_CANCEL};
-    for (int id : ids) {
-        wxWindow* w = FindWindow(id);
-        if (!w || !w->IsEnabled()) continue;
-        if (static_cast<int>(ButtonMnemonic(w->GetLabel())) == key) {
-            wxCommandEvent click(wxEVT_BUTTON, id);
+    // Each button answers the key its shortcut label shows, in every language (a letter of
+    // the translated caption would make the label a lie). Exit has no label of its own: it
+    // is reached through the menu's accelerator.
+    static const char* const buttons[][2] = {{"IDC_BTN_CONNECT", "IDC_BTN_CONNECT_TEXT"},
+                                             {"IDC_BTN_CONFIG", "IDC_BTN_CONFIG_TEXT"},
+                                             {"IDC_BTN_DETAIL", "IDC_BTN_DETAIL_TEXT"},
+                                             {"IDC_BTN_REFRESH", "IDC_BTN_REFRESH_TEXT"}};
+    for (const auto& pair : buttons) {
+        wxWindow* w = FindWindow(XRCID(pair[0]));
+        wxWindow* label = FindWindow(XRCID(pair[1]));
+        if (!w || !label || !w->IsEnabled()) continue;
+        if (static_cast<int>(ShortcutKey(label->GetLabel())) == key) {
+            wxCommandEvent click(wxEVT_BUTTON, w->GetId());
             click.SetEventObject(w);
             GetEventHandler()->AddPendingEvent(click);
         }

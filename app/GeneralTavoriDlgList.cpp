@@ -298,9 +298,20 @@ void CGeneralTavoriDlg::OnListColClick(wxListEvent& event) {
 
 void CGeneralTavoriDlg::SortList(int column, bool ascending) {
     if (!m_pList) return;
+    // The list forgets its selection when it sorts: the selected device is selected again
+    // in its new place, so its commands stay available.
+    const long selected = GetSelectedRow();
+    const SERVER_ROW* keep = selected >= 0 ? GetRowRecord(selected) : nullptr;
     m_pList->SortItems(CompareServerItems, MakeSortData(column, ascending));
     RebuildRowIndex();
     PaintRows();
+    for (long row = 0; keep && row < m_pList->GetItemCount(); ++row) {
+        if (GetRowRecord(row) != keep) continue;
+        m_pList->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        m_pList->EnsureVisible(row);
+        break;
+    }
 }
 
 void CGeneralTavoriDlg::PaintRows() {

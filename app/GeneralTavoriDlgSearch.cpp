@@ -51,11 +51,15 @@ void CGeneralTavoriDlg::OpenCommunicationPort() {
     if (!m_pCore) return;
     // Opened here, on the GUI thread: the search thread then finds them open.
     m_pCore->OpenSockets();
-    if (m_pCore->GetEndpointCount() == 0)
+    if (m_pCore->GetEndpointCount() == 0) {
+        // Nothing is listed and no search runs yet: no command is offered while the box stands
+        // (the search that follows turns the controls back on when it ends).
+        EnableControls(false);
         wxMessageBox(_("Failed to open network communication port, please close all applications "
                        "that use the same network port. If the Orvanta or Palvent Player software "
                        "is running, please close it and try again."),
                      wxS("Message"), wxOK);
+    }
 }
 
 void CGeneralTavoriDlg::StartSearch() {

@@ -3,10 +3,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/stockitem.h>
 #include <wx/toplevel.h>
 
 namespace {
@@ -60,6 +63,17 @@ void* FindNativeMenuBar(void* widget, const NativeMenuCalls& n) {
     return found;
 }
 
+// Puts a top-level window above its siblings without activating it (the toolkit's own raise
+// also gives it the focus).
+void RaiseNative(wxWindow* window) {
+    using GetWindowFn = void* (*)(void*);
+    using RaiseFn = void (*)(void*);
+    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto raise = reinterpret_cast<RaiseFn>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+    if (!getWindow || !raise || !window->GetHandle()) return;
+    if (void* native = getWindow(window->GetHandle())) raise(native);
+}
+
 }  // namespace
 
 CMenuStrip::CMenuStrip(wxFrame* frame, wxMenuBar* menuBar) : m_frame(frame), m_menuBar(menuBar) {}
@@ -75,11 +89,21 @@ void CMenuStrip::Attach(wxTopLevelWindow* dialog) {
     m_dialog->Bind(wxEVT_SHOW, &CMenuStrip::OnDialogShow, this);
     m_dialog->Bind(wxEVT_ICONIZE, &CMenuStrip::OnDialogIconize, this);
     m_dialog->Bind(wxEVT_CHAR_HOOK, &CMenuStrip::OnDialogCharHook, this);
+    m_dialog->Bind(wxEVT_ACTIVATE, &CMenuStrip::OnDialogActivate, this);
     m_dialog->Bind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
     m_frame->Bind(wxEVT_SIZE, &CMenuStrip::OnStripSize, this);
     if (m_menuBar && m_dialog->IsShown()) {
-        Reposition();
-        m_frame->Show();
+        if (m_frame->IsShown()) {
+            // Shown by its own account but not on the screen (its show at start-up was held
+            // back by the language message's loop): shown again for real, then placed (a
+            // place given in that state does not reach the screen).
+            m_frame->Hide();
+            m_frame->Show();
+            Reposition();
+        } else {
+            Reposition();
+            m_frame->Show();
+        }
     }
 }
 
@@ -90,6 +114,7 @@ void CMenuStrip::Detach() {
     m_dialog->Unbind(wxEVT_SHOW, &CMenuStrip::OnDialogShow, this);
     m_dialog->Unbind(wxEVT_ICONIZE, &CMenuStrip::OnDialogIconize, this);
     m_dialog->Unbind(wxEVT_CHAR_HOOK, &CMenuStrip::OnDialogCharHook, this);
+    m_dialog->Unbind(wxEVT_ACTIVATE, &CMenuStrip::OnDialogActivate, this);
     m_dialog->Unbind(wxEVT_DESTROY, &CMenuStrip::OnDialogDestroy, this);
     if (m_frame) m_frame->Unbind(wxEVT_SIZE, &CMenuStrip::OnStripSize, this);
     m_dialog = nullptr;
@@ -193,7 +218,42 @@ void CMenuStrip::OnDialogIconize(wxIconizeEvent& event) {
     event.Skip();
 }
 
+bool CMenuStrip::RunAccelerator(const wxKeyEvent& event) {
+    if (!m_menuBar || !m_frame || event.GetModifiers() == wxMOD_NONE) return false;
+    const int key = event.GetKeyCode();
+    const int wanted = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+    for (size_t m = 0; m < m_menuBar->GetMenuCount(); ++m) {
+        for (wxMenuItem* item : m_menuBar->GetMenu(m)->GetMenuItems()) {
+            if (!item || item->IsSeparator() || item->IsSubMenu()) continue;
+            std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+            // Stock items (Exit) show the platform's accelerator without naming one.
+            if (!accel && wxIsStockID(item->GetId())) {
+                accel.reset(new wxAcceleratorEntry(wxGetStockAccelerator(item->GetId())));
+                if (!accel->IsOk() && item->GetId() == wxID_EXIT)
+                    accel->Set(wxACCEL_CTRL, 'Q', wxID_EXIT);
+            }
+            if (!accel || !accel->IsOk() || accel->GetKeyCode() != wanted ||
+                accel->GetFlags() != event.GetModifiers())
+                continue;
+            if (!item->IsEnabled()) return true;  // shown disabled: the key does nothing either
+            wxCommandEvent command(wxEVT_MENU, item->GetId());
+            command.SetEventObject(m_frame);
+            m_frame->GetEventHandler()->AddPendingEvent(command);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMenuStrip::OnDialogActivate(wxActivateEvent& event) {
+    // Raised with the dialog, without taking the focus from it: another window that covered
+    // both must not keep covering the menu once the dialog is back in front.
+    if (event.GetActive() && m_frame && m_frame->IsShown()) RaiseNative(m_frame);
+    event.Skip();
+}
+
 void CMenuStrip::OnDialogCharHook(wxKeyEvent& event) {
+    if (RunAccelerator(event)) return;
     const int key = event.GetKeyCode();
     if (key == WXK_F10 && event.GetModifiers() == wxMOD_NONE) {
         if (OpenMenu(0)) return;

@@ -3,7 +3,8 @@
 // menu bar either, so the main frame (which owns the menu bar) is shown as a thin strip of
 // menu bar only, kept right above the main dialog: it follows the dialog when the dialog
 // moves, resizes, hides or shows. From the dialog the menu opens by keyboard: F10 opens the
-// first menu, Alt with a menu title's mnemonic opens that menu. Enabling and command
+// first menu, Alt with a menu title's mnemonic opens that menu, and the menu items'
+// accelerators (Exit's Ctrl+Q among them) work as they do in the strip. Enabling and command
 // forwarding stay where they are (the dialog enables items, the frame receives commands).
 #include <wx/event.h>
 
@@ -39,6 +40,10 @@ private:
     void OnStripSize(wxSizeEvent& event);
     void OnDialogIconize(wxIconizeEvent& event);
     void OnDialogCharHook(wxKeyEvent& event);
+    void OnDialogActivate(wxActivateEvent& event);
+    // A menu accelerator typed in the dialog runs its (enabled) menu command; true when the
+    // key belongs to a menu item.
+    bool RunAccelerator(const wxKeyEvent& event);
     void OnDialogDestroy(wxWindowDestroyEvent& event);
 
     wxFrame* m_frame;

@@ -1,5 +1,6 @@
 #include "TavoriMainFrame.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -63,11 +64,19 @@ void TavoriMainFrame::CreateMainDialog() {
     }
     m_pMainDialog = new CGeneralTavoriDlg(this, m_pMenuBar, 102, wxS("Orvanta"), wxDefaultPosition,
                                           wxSize(360, 210), wxDEFAULT_DIALOG_STYLE);
+    // The window the user sees: dialogs and message boxes without a parent are placed over
+    // it, not over the menu strip.
+    wxTheApp->SetTopWindow(m_pMainDialog);
     if (Ravlo_NAS_Dll* core = m_pMainDialog->GetCore()) core->ReadSettings();
     if (m_pMainDialog->GetCore() && m_pMainDialog->GetCore()->m_showSystemLanguageString)
         wxMessageBox(m_languageShortName, wxS("Message"), wxOK);
-    m_menuStrip->Attach(m_pMainDialog);
+    // In the middle of the screen, where the message boxes that have nothing to stand over
+    // (the language message, the port message while the dialog opens) appear too.
+    m_pMainDialog->Centre(wxBOTH);
     m_pMainDialog->Show();
+    // Attached once the dialog stands: a show notice that a message box above (the
+    // language message) held back would otherwise leave the strip hidden for good.
+    m_menuStrip->Attach(m_pMainDialog);
 }
 
 void TavoriMainFrame::MainDialogGone(CGeneralTavoriDlg* dialog) {

@@ -53,12 +53,19 @@ void CWelcomeInitDlg::Build(const wxString& appDir) {
     m_pHeading = new wxStaticText(m_pPanel, wxID_ANY, _("Thank you for choosing product!"),
                                   wxPoint(50, 150), wxDefaultSize, 0, wxS("staticText"));
     m_pHeading->SetForegroundColour(wxColour(177, 217, 91));
-    const wxFont headingFont = ScaledFont(m_pHeading->GetFont(), 17, wxFONTWEIGHT_BOLD);
+    // A translation longer than the line between the margins gets a smaller type, so that
+    // it is not cut at the dialog's edge.
+    const int headingRoom = kDialogSize.GetWidth() - 2 * 50;
+    wxFont headingFont;
+    int headingW = 0, headingH = 0;
+    for (double points = 17; points >= 9; points -= 0.5) {
+        headingFont = ScaledFont(m_pHeading->GetFont(), points, wxFONTWEIGHT_BOLD);
+        m_pHeading->GetTextExtent(m_pHeading->GetLabel(), &headingW, &headingH, nullptr, nullptr,
+                                  &headingFont);
+        if (headingW <= headingRoom) break;
+    }
     m_pHeading->SetFont(headingFont);
     // The toolkit keeps the size measured in the old font, and the heading would wrap.
-    int headingW = 0, headingH = 0;
-    m_pHeading->GetTextExtent(m_pHeading->GetLabel(), &headingW, &headingH, nullptr, nullptr,
-                              &headingFont);
     m_pHeading->SetSize(wxSize(headingW + 2, headingH));
 
     m_pBody = new wxStaticText(

@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZBitmapButton, wxControl);
 
@@ -220,5 +222,11 @@ void ZBitmapButton::OnKeyDown(wxKeyEvent& event) {
 void ZBitmapButton::Click() {
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);
+    wxWeakRef<ZBitmapButton> self(this);
     ProcessWindowEvent(click);
+    // A modal dialog opened by the click swallows the pointer's leave notice: the picture
+    // follows where the pointer is now.
+    if (self)
+        self->SetState(self->GetScreenRect().Contains(wxGetMousePosition()) ? STATE_HOVER
+                                                                            : STATE_NORMAL);
 }

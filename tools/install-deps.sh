@@ -8,7 +8,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3 iproute2 iputils-ping procps psmisc nlohmann-json3-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool openbox
   gettext locales tzdata
   tshark wakeonlan socat netcat-openbsd nginx-light
 )

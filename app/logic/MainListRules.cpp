@@ -119,6 +119,15 @@ wxChar ButtonMnemonic(const wxString& label) {
     return label[0];
 }
 
+wxChar ShortcutKey(const wxString& label) {
+    const int plus = label.Find('+', true);
+    if (plus == wxNOT_FOUND) return 0;
+    wxString key = label.Mid(static_cast<size_t>(plus) + 1);
+    key.Trim(true).Trim(false);
+    if (key.length() != 1) return 0;
+    return static_cast<wxChar>(key.Upper()[0].GetValue());
+}
+
 bool IsWebDownloadUrl(const wxString& url) {
     const wxString lower = url.Lower();
     if (!lower.StartsWith("http://") && !lower.StartsWith("https://")) return false;

@@ -84,5 +84,10 @@ unsigned long Ipv4Number(const char* text);
 // label's first character; 0 for an empty label.
 wxChar ButtonMnemonic(const wxString& label);
 
+// The key of a shortcut label such as "Ctrl+O" or its translation "Strg+O": the one
+// character after the last '+', in upper case (the key code of a letter key); 0 when the
+// label names no single key.
+wxChar ShortcutKey(const wxString& label);
+
 // True for an address the browser may be given for a software download.
 bool IsWebDownloadUrl(const wxString& url);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "DialogPlacement.h"
 #include "GeneralTavoriApp.h"
 #include "GeneralTavoriDlg.h"
 #include "GuiTestSupport.h"
@@ -48,6 +49,7 @@ public:
         static bool loaded = false;
         if (!loaded) loaded = LoadMainResources(GetAppDir());
         if (!loaded) return false;
+        CDialogPlacement::Install();  // as the application's start does
         frame_ = new TavoriMainFrame();
         frame_->SetLanguageShortName(languageShortName);
         frame_->Show();

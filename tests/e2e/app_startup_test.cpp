@@ -213,6 +213,104 @@ TEST(AppStartup, WindowWithMenuStripListsTheDevicesAndEndsCleanlyOnRequest) {
     for (const char* name : names) EXPECT_NE(wol.find(name), std::string::npos) << name;
 }
 
+// Waits up to `ms` for a mapped window whose title matches `title` exactly.
+Geometry WaitWindow(const std::string& title, int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    Geometry g;
+    while (Clock::now() < deadline && !(g = FindWindow(title)).found)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return g;
+}
+
+// Keys and clicks as a user gives them (the test display has no window manager: a click
+// gives the keyboard focus).
+void UserInput(const std::string& xdotoolArgs) {
+    RunCapture("xdotool " + xdotoolArgs + " 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// The program ended by a termination request from inside each modal dialog it can show by
+// itself (or, for About, from the menu): no crash, the modal loops end first, the exit is
+// clean and "WOL.ini" is written.
+TEST(AppStartup, TerminationRequestWhileAModalDialogIsOpenEndsCleanly) {
+    ASSERT_TRUE(TestNet::Available());
+    struct Case {
+        const char* dialog;
+        const char* ini;
+        const char* device;   // null: nothing answers the search
+        const char* title;    // of the modal dialog
+        bool openAbout;
+    } cases[] = {
+        {"language message", "[Setting]\nShow System Language String=1\n", nullptr, "Message", false},
+        {"no-device dialog", "", nullptr, "Device Tavori", false},
+        {"setup offer", "", R"({"devices":[{"mac":"00:08:9B:AB:CD:71","name":"fresh","initialized":0}]})",
+         "First-time setup", false},
+        {"About", "", R"({"devices":[{"mac":"00:08:9B:AB:CD:72","name":"about"}]})", "About Device Tavori", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<SimulatedDevices> sim;
+        if (c.device) {
+            sim = std::make_unique<SimulatedDevices>(c.device, SimOptions::InDevice(0));
+            ASSERT_TRUE(sim->Ready()) << sim->Error();
+        }
+        ProgramFolder folder(true);
+        if (*c.ini) std::ofstream(folder.Dir() / "Tavori.ini") << c.ini;
+        Program tavori;
+        ASSERT_TRUE(tavori.Start(folder));
+        if (c.openAbout) {
+            const Geometry dialog = WaitWindow("Device Tavori [^\"]+", 15000);
+            ASSERT_TRUE(dialog.found) << tavori.Stderr();
+            std::this_thread::sleep_for(std::chrono::milliseconds(9500));  // the search's 8 s
+            UserInput("mousemove " + std::to_string(dialog.x + dialog.w / 2) + " " +
+                      std::to_string(dialog.y + dialog.h - 150) + " click 1");
+            UserInput("key alt+h");
+            UserInput("key Up Return");
+        }
+        const Geometry modal = WaitWindow(c.title, 20000);
+        ASSERT_TRUE(modal.found) << tavori.Stderr();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tavori.Signal(SIGTERM);
+        EXPECT_EQ(tavori.WaitExit(10000), 0) << tavori.Stderr();
+        EXPECT_EQ(tavori.Stderr().find("Sanitizer"), std::string::npos) << tavori.Stderr();
+        const std::string wol = folder.Read("WOL.ini");
+        EXPECT_NE(wol.find("Count="), std::string::npos) << "WOL.ini: " << wol;
+        if (c.device) EXPECT_NE(wol.find("00-08-9B-AB-CD-7"), std::string::npos) << wol;
+    }
+}
+
+// The language message stands in the middle of the screen (nothing else is shown yet);
+// once it is answered the strip stands right above the main dialog.
+TEST(AppStartup, LanguageMessageIsCentredAndTheStripFollowsIt) {
+    ASSERT_TRUE(TestNet::Available());
+    ProgramFolder folder(true);
+    std::ofstream(folder.Dir() / "Tavori.ini") << "[Setting]\nShow System Language String=1\n";
+    Program tavori;
+    ASSERT_TRUE(tavori.Start(folder));
+    const Geometry box = WaitWindow("Message", 15000);
+    ASSERT_TRUE(box.found) << tavori.Stderr();
+    EXPECT_NEAR(box.x + box.w / 2, 1280 / 2, 2);
+    EXPECT_NEAR(box.y + box.h / 2, 1024 / 2, 2);
+    UserInput("mousemove " + std::to_string(box.x + box.w / 2) + " " +
+              std::to_string(box.y + box.h / 2) + " click 1");
+    UserInput("key Return");
+    const Geometry dialog = WaitWindow("Device Tavori [^\"]+", 10000);
+    ASSERT_TRUE(dialog.found);
+    Geometry strip;
+    for (int i = 0; i < 50; ++i) {
+        strip = FindWindow("Tavori");
+        if (strip.found && strip.y + strip.h == dialog.y) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(strip.found) << "no menu strip after the language message";
+    EXPECT_EQ(strip.x, dialog.x);
+    EXPECT_EQ(strip.w, dialog.w);
+    EXPECT_EQ(strip.y + strip.h, dialog.y);
+    RunCapture("import -window root '" + ArtifactPath("strip_after_language_box.png") + "' 2>/dev/null");
+    tavori.Signal(SIGTERM);
+    EXPECT_EQ(tavori.WaitExit(10000), 0) << tavori.Stderr();
+}
+
 TEST(AppStartup, MissingOrBrokenResourceFileEndsWithoutAWindow) {
     ASSERT_TRUE(TestNet::Available());
     for (const char* content : {static_cast<const char*>(nullptr), "<resource><object class=", "not xml"}) {

@@ -9,17 +9,28 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "AboutDlg.h"
 #include "AppSession.h"
 #include "AskInitSetupDlg.h"
 #include "LanguageManager.h"
+#include "LoginCheckDlg.h"
 #include "MenuStrip.h"
 #include "SimHarness.h"
 #include "WOLDlg.h"
 #include "WarnNoServerDlg.h"
+#include "WelcomeInitDlg.h"
+#include "ZBitmapButton.h"
 
 // The C library keeps the search path it builds from LOCPATH at every setlocale call.
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
@@ -165,6 +176,69 @@ TEST_F(AppWindowTest, DevicesNotSetUpAreOfferedLastRowFirstUntilDontAskAgain) {
     EXPECT_TRUE(app_.Dialog()->GetDontAskAgain());
 }
 
+// Dialogs and message boxes without a parent (the core's login, the no-device dialog, the
+// setup offer of the web command, the reboot notice) stand over the main dialog, not over
+// the menu strip at the top of the screen.
+TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:46", "centre")});
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    tavori_test::Pump(200);
+    const wxRect main = app_.Dialog()->GetScreenRect();
+    const wxPoint centre(main.x + main.width / 2, main.y + main.height / 2);
+    auto expectCentred = [&](const wxRect& r, const char* what) {
+        EXPECT_NEAR(r.x + r.width / 2, centre.x, 2) << what;
+        EXPECT_NEAR(r.y + r.height / 2, centre.y, 2) << what;
+    };
+    struct Case {
+        const char* what;
+        std::function<wxDialog*()> make;
+        const char* artifact;
+    } cases[] = {
+        {"login", [] { return new CLoginCheckDlg(nullptr, 5002, "Orvanta"); }, "login_centred.png"},
+        {"no-device", [] { return new CWarnNoServerDlg(nullptr, 100, "Orvanta"); }, nullptr},
+        {"setup offer", [] { return new CAskInitSetupDlg(nullptr, 168, "Orvanta"); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxDialog* dialog = c.make();
+        wxRect seen;
+        ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+            tavori_test::Pump(300);
+            seen = d->GetScreenRect();
+            if (c.artifact) {
+                wxImage shot = tavori_test::CaptureScreen(app_.Frame()->GetScreenRect().Union(main));
+                EXPECT_TRUE(shot.SaveFile(tavori_apps::ArtifactPath(c.artifact), wxBITMAP_TYPE_PNG));
+            }
+            d->EndModal(wxID_CANCEL);
+        })});
+        dialog->ShowModal();
+        dialog->Destroy();
+        expectCentred(seen, c.what);
+    }
+    // A native message box, as the reboot notice is shown: found by its caption on the display.
+    ModalScript script({ModalScript::RunForReal([&](wxDialog*) {
+        tavori_test::Pump(300);
+        wxRect box;
+        FILE* p = popen("xwininfo -name 'centre-notice' 2>/dev/null", "r");
+        char line[256];
+        while (p && fgets(line, sizeof(line), p)) {
+            sscanf(line, "  Absolute upper-left X: %d", &box.x);
+            sscanf(line, "  Absolute upper-left Y: %d", &box.y);
+            sscanf(line, "  Width: %d", &box.width);
+            sscanf(line, "  Height: %d", &box.height);
+        }
+        if (p) pclose(p);
+        expectCentred(box, "message box");
+        wxUIActionSimulator input;
+        input.MouseMove(box.x + box.width / 2, box.y + box.height / 2);
+        input.MouseClick();
+        tavori_test::Pump(100);
+        input.Char(WXK_RETURN);
+    })});
+    wxMessageBox("The system is rebooting, please wait for a while.", "centre-notice", wxOK);
+}
+
 TEST_F(AppWindowTest, CancelEndsTheSearchWithoutOffersAndLateAnswersAreStillListed) {
     CGeneralTavoriDlg::SetSearchDurationMs(60000);
     // The second device sleeps through the search and announces itself when woken.
@@ -190,6 +264,7 @@ TEST_F(AppWindowTest, LanguageMessageIsEmptyInEnglish) {
 }
 
 TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:45", "deutsch")});
     const std::string locpath = tavori_apps::AppDir() + "locales";
     wxFileName::Mkdir(locpath, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const std::string cmd = "localedef -i de_DE -f UTF-8 " + locpath + "/de_DE.UTF-8 >/dev/null 2>&1";
@@ -214,6 +289,81 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     EXPECT_EQ(heading.GetText(), "IP-Adresse");
     wxMenuBar* bar = app_.Frame()->GetMenuBar();
     EXPECT_NE(bar->FindMenu("Server"), wxNOT_FOUND);
+    // No two titles, and no two items of one menu, share a mnemonic.
+    auto mnemonic = [](const wxString& label) {
+        const int amp = label.Find('&');
+        return amp == wxNOT_FOUND ? wxString() : label.Mid(size_t(amp) + 1, 1).Upper();
+    };
+    std::set<wxString> titles;
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+        EXPECT_TRUE(titles.insert(mnemonic(bar->GetMenuLabel(m))).second) << bar->GetMenuLabel(m);
+        std::set<wxString> items;
+        for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+            if (!item->IsSeparator())
+                EXPECT_TRUE(items.insert(mnemonic(item->GetItemLabel())).second) << item->GetItemLabel();
+    }
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    tavori_test::Pump(300);
+    const wxRect strip = app_.Frame()->GetScreenRect();
+    wxImage shot = tavori_test::CaptureScreen(strip.Union(app_.Dialog()->GetScreenRect()));
+    EXPECT_TRUE(shot.SaveFile(tavori_apps::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
+
+    // Each button's shortcut label: German, clear of the button's caption and of the next
+    // button, and the key it names is the key that clicks the button.
+    std::vector<int> clicks;
+    app_.Dialog()->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
+    auto press = [&](int key) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        event.m_controlDown = true;
+        event.SetEventObject(app_.List());
+        app_.List()->GetEventHandler()->ProcessEvent(event);
+        tavori_test::Pump(30);
+    };
+    // What each button draws: its picture, and its caption at the bottom.
+    std::vector<wxRect> drawn;
+    for (wxWindow* child : app_.Dialog()->GetChildren()) {
+        auto* button = dynamic_cast<ZBitmapButton*>(child);
+        if (!button) continue;
+        const wxRect b = button->GetRect();
+        const wxBitmap* picture = button->GetCurrentBitmap();
+        drawn.emplace_back(b.x + (b.width - picture->GetWidth()) / 2, b.y + button->GetMarginY(),
+                           picture->GetWidth(), picture->GetHeight());
+        wxCoord tw = 0, th = 0;
+        button->GetTextExtent(button->GetLabel(), &tw, &th, nullptr, nullptr, &button->GetLabelFont());
+        drawn.emplace_back(b.x + (b.width - tw) / 2, b.GetBottom() + 1 - th - button->GetMarginY(), tw, th);
+    }
+    for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_CONFIG", "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"}) {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<ZBitmapButton*>(app_.Dialog()->FindWindow(XRCID(name)));
+        wxWindow* label = app_.Dialog()->FindWindow(XRCID(wxString(name) + "_TEXT"));
+        ASSERT_TRUE(button && label);
+        ASSERT_TRUE(label->GetLabel().StartsWith("Strg+")) << label->GetLabel();
+        wxCoord lw = 0, lh = 0;
+        label->GetTextExtent(label->GetLabel(), &lw, &lh);
+        const wxRect text(label->GetPosition(), wxSize(lw, lh));
+        for (const wxRect& area : drawn)
+            EXPECT_FALSE(text.Intersects(area)) << "label at " << text.x << "," << text.y << " over "
+                                                << area.x << "," << area.y << " " << area.width << "x" << area.height;
+        ASSERT_TRUE(button->IsEnabled());
+        clicks.clear();
+        press(label->GetLabel().Last().GetValue());
+        EXPECT_EQ(clicks, std::vector<int>{button->GetId()});
+    }
+    clicks.clear();
+    for (int key : {'A', 'K', 'B'}) press(key);  // letters of the German captions only
+    EXPECT_TRUE(clicks.empty());
+
+    // The welcome heading fits its dialog in German too.
+    {
+        CWelcomeInitDlg welcome;
+        wxWindow* heading = nullptr;
+        for (wxWindow* child : welcome.GetChildren().front()->GetChildren())
+            if (child->GetLabel() == _("Thank you for choosing product!")) heading = child;
+        ASSERT_NE(heading, nullptr);
+        EXPECT_LE(heading->GetRect().GetRight(), welcome.GetClientSize().GetWidth() - 20);
+        welcome.Destroy();
+    }
     // The menus are found under their German titles: enabling reaches them.
     app_.Dialog()->EnableControls(false);
     EXPECT_FALSE(bar->FindItem(XRCID("IDM_REFRESH"))->IsEnabled());
@@ -306,6 +456,140 @@ TEST_F(AppWindowTest, ExitDuringASearchEndsTheProgram) {
     wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
     app_.Frame()->GetEventHandler()->ProcessEvent(exit);
     EXPECT_TRUE(tavori_test::PumpUntil([&] { return !frame && !dialog; }, 5000));
+}
+
+// The window can be made smaller: at its smallest and largest size every control stays
+// inside it, the list and Exit keep to the edges, and the columns share the list's width.
+TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:54", "sizes")});
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    CGeneralTavoriDlg* dialog = app_.Dialog();
+    for (const wxSize& size : {dialog->GetMinSize(), dialog->GetMaxSize()}) {
+        SCOPED_TRACE(size.x);
+        dialog->SetSize(size);
+        ASSERT_TRUE(tavori_test::PumpUntil([&] { return dialog->GetSize() == size; }, 3000));
+        tavori_test::Pump(200);
+        const wxRect client(dialog->GetClientSize());
+        std::vector<wxRect> buttons;
+        for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
+                                 "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"}) {
+            const wxRect r = dialog->FindWindow(XRCID(name))->GetRect();
+            EXPECT_TRUE(client.Contains(r)) << name;
+            const wxRect label = dialog->FindWindow(XRCID(wxString(name) + "_TEXT"))->GetRect();
+            EXPECT_TRUE(client.Contains(label)) << name;
+            buttons.push_back(r);
+        }
+        for (size_t i = 1; i < buttons.size(); ++i)  // no button over half of its neighbour
+            EXPECT_GT(buttons[i].x - buttons[i - 1].x, buttons[i - 1].width / 2);
+        const wxRect exit = dialog->FindWindow(wxID_CANCEL)->GetRect();
+        EXPECT_TRUE(client.Contains(exit));
+        EXPECT_EQ(client.GetRight() - exit.GetRight(), 10);
+        const wxRect list = app_.List()->GetRect();
+        EXPECT_EQ(list.width, client.width);
+        EXPECT_LT(list.GetBottom(), exit.y);
+        int columns = 0;
+        for (int c = 0; c < app_.List()->GetColumnCount(); ++c) columns += app_.List()->GetColumnWidth(c);
+        EXPECT_LE(columns, app_.List()->GetClientSize().x) << "the MAC column is cut off";
+    }
+}
+
+// Top-level X windows of the display, the top-most first (as xwininfo lists them).
+std::vector<unsigned long> StackingOrder() {
+    std::vector<unsigned long> ids;
+    FILE* p = popen("xwininfo -root -children 2>/dev/null", "r");
+    char line[512];
+    while (p && fgets(line, sizeof(line), p)) {
+        unsigned long id = 0;
+        if (sscanf(line, " 0x%lx", &id) == 1) ids.push_back(id);
+    }
+    if (p) pclose(p);
+    return ids;
+}
+
+unsigned long XidOf(wxWindow* window) {
+    using GetWindowFn = void* (*)(void*);
+    using XidFn = unsigned long (*)(void*);
+    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* native = (getWindow && window->GetHandle()) ? getWindow(window->GetHandle()) : nullptr;
+    return native && xid ? xid(native) : 0;
+}
+
+// Another window covers the strip; bringing the main dialog back brings the strip with it.
+TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:55", "front")});
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    const unsigned long strip = XidOf(app_.Frame());
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", app_.Frame()->GetScreenPosition(), wxSize(600, 200));
+    cover->Show();
+    tavori_test::Pump(300);
+    const unsigned long coverId = XidOf(cover);
+    auto above = [](unsigned long a, unsigned long b) {
+        const std::vector<unsigned long> ids = StackingOrder();
+        int ia = -1, ib = -1;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == a) ia = int(i);
+            if (ids[i] == b) ib = int(i);
+        }
+        return ia >= 0 && ib >= 0 && ia < ib;
+    };
+    ASSERT_TRUE(above(coverId, strip)) << "the cover is not in front";
+    cover->Raise();
+    tavori_test::Pump(200);
+    app_.Dialog()->Raise();  // as a click on the main dialog brings it back
+    EXPECT_TRUE(tavori_test::PumpUntil([&] { return above(strip, coverId); }, 3000))
+        << "the strip stays behind the other window";
+    cover->Destroy();
+    tavori_test::Pump(100);
+}
+
+// The menu shows Exit with Ctrl+Q: typed in the main dialog, it ends the program.
+TEST_F(AppWindowTest, ExitAcceleratorOfTheMenuWorksFromTheMainDialog) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:53", "quit")});
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    wxMenuItem* exitItem = app_.Frame()->GetMenuBar()->FindItem(wxID_EXIT);
+    ASSERT_NE(exitItem, nullptr);
+    wxWeakRef<wxFrame> frame(app_.Frame());
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'Q';
+    key.m_controlDown = true;
+    key.SetEventObject(app_.List());
+    app_.Dialog()->GetEventHandler()->ProcessEvent(key);
+    EXPECT_TRUE(tavori_test::PumpUntil([&] { return !frame; }, 5000));
+}
+
+// Another program holds the port: while its message stands nothing is listed, and no device
+// command is offered.
+TEST_F(AppWindowTest, PortMessageStandsOverDisabledCommands) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(8097);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
+    bool checked = false;
+    ModalScript script({[&](wxDialog* d) {
+                            EXPECT_NE(dynamic_cast<wxMessageDialogBase*>(d), nullptr);
+                            for (wxWindow* top : wxTopLevelWindows) {
+                                auto* dlg = dynamic_cast<CGeneralTavoriDlg*>(top);
+                                if (!dlg) continue;
+                                for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER",
+                                                         "IDC_BTN_CONFIG", "IDC_BTN_DETAIL"}) {
+                                    wxWindow* w = dlg->FindWindow(XRCID(name));
+                                    EXPECT_TRUE(w && !w->IsEnabled()) << name;
+                                }
+                                checked = true;
+                            }
+                            return int(wxID_OK);
+                        },
+                        ModalScript::Answer(wxID_OK)});  // then the no-device dialog
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    EXPECT_TRUE(checked);
+    close(fd);
 }
 
 TEST_F(AppWindowTest, CloseButtonEndsTheProgramThroughTheFrame) {

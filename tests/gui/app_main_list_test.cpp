@@ -196,6 +196,31 @@ TEST_F(MainListTest, IpSortIsNumericAndRowColoursFollowTheOrder) {
     EXPECT_EQ(Cell(2, COL_NAME), "charlie-2");
 }
 
+TEST_F(MainListTest, SortingKeepsTheSelectedDeviceAndItsCommands) {
+    Feed(kCharlie, 1);
+    Feed(kBravo, 2);
+    Feed(kAlpha, 3);
+    dialog_->EnableControls(true);
+    list_->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // bravo
+    tavori_test::Pump(30);
+    ASSERT_TRUE(ButtonOn("IDC_BTN_CONFIG"));
+    for (int column : {COL_IP, COL_IP, COL_NAME, COL_MAC}) {
+        SCOPED_TRACE(column);
+        ClickColumn(column);
+        tavori_test::Pump(30);
+        const long row = dialog_->GetSelectedRow();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(Cell(row, COL_NAME), "bravo");
+        EXPECT_TRUE(ButtonOn("IDC_BTN_CONFIG"));
+        EXPECT_TRUE(ButtonOn("IDC_BTN_DETAIL"));
+        EXPECT_TRUE(MenuOn("IDM_DEVICE_DETAILS"));
+    }
+    // Nothing selected: nothing is selected after the sort either.
+    dialog_->DeselectAll();
+    ClickColumn(COL_NAME);
+    EXPECT_EQ(dialog_->GetSelectedRow(), -1);
+}
+
 TEST_F(MainListTest, FirmwareStatusPerRow) {
     const char* xml =
         "<docRoot><storage>"

@@ -339,6 +339,27 @@ TEST_F(ZBitmapButtonTest, RealClickAndSpaceSendTheButtonEvent) {
     EXPECT_EQ(clicks.size(), 2u);
 }
 
+// The pointer leaves the button for a dialog the click opened: once the dialog has gone, the
+// button shows its normal picture again.
+TEST_F(ZBitmapButtonTest, HoverPictureDoesNotOutliveADialogOpenedByTheClick) {
+    ZBitmapButton* full = Button("IDC_FULL");
+    PointerOver(full);
+    ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
+    frame_->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        wxDialog dialog(frame_, wxID_ANY, "opened by the click");
+        tavori_test::ModalScript script({tavori_test::ModalScript::RunForReal([&](wxDialog* d) {
+            PointerAway();  // over to the dialog and its buttons, while modal
+            d->EndModal(wxID_OK);
+        })});
+        dialog.ShowModal();
+    });
+    full->SetFocus();
+    Pump(100);
+    wxUIActionSimulator sim;
+    sim.Char(' ');
+    EXPECT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetOwnNormalBitmap(); }, 2000));
+}
+
 // A button with neither a hover nor a normal picture ignores the mouse.
 TEST_F(ZBitmapButtonTest, ButtonWithoutPicturesIgnoresTheMouse) {
     ZBitmapButton* none = Button("IDC_NONE");

@@ -95,6 +95,16 @@ TEST(ButtonMnemonic, CharacterAfterTheFirstAmpersandElseTheFirst) {
     EXPECT_EQ(ButtonMnemonic("Trailing&"), 'T');
 }
 
+TEST(ShortcutKey, TheKeyAfterTheLastPlusInEveryLanguage) {
+    EXPECT_EQ(ShortcutKey("Ctrl+O"), 'O');
+    EXPECT_EQ(ShortcutKey("Strg+R"), 'R');
+    EXPECT_EQ(ShortcutKey("Ctrl+ d "), 'D');
+    for (const char* none : {"", "Ctrl+", "Ctrl+F10", "Refresh", "Ctrl"}) {
+        SCOPED_TRACE(none);
+        EXPECT_EQ(ShortcutKey(none), 0);
+    }
+}
+
 TEST(IsWebDownloadUrl, OnlyPlainWebAddresses) {
     EXPECT_TRUE(IsWebDownloadUrl("http://update.example/Tavori.dmg"));
     EXPECT_TRUE(IsWebDownloadUrl("HTTPS://update.example/x"));
