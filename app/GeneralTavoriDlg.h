@@ -31,6 +31,7 @@ class UiBridge;
 class wxListCtrl;
 class wxListEvent;
 class wxMenuBar;
+class wxIdleEvent;
 class wxImageList;
 struct SERVER_NODE;
 
@@ -44,7 +45,7 @@ enum MAIN_DIALOG_TIMER_IDS {
 };
 
 constexpr int ID_LIST_SERVER = 1001;
-constexpr int ID_INTAKE_TIMER = 9990;  // next slice of the answers waiting for their rows
+constexpr int ID_INTAKE_TIMER = 9990;  // next slice when no idle time comes (see OnIntakeIdle)
 constexpr int SEARCH_PROGRESS_MS = 8000;
 
 // The search thread: registers the dialog's callback and broadcasts, then ends.
@@ -186,6 +187,7 @@ private:
                      const char* mac, const char* cloudHost);
     void TakeIntake(const struct PendingIntakeItem& item);
     void ProcessIntakeSlice();
+    void OnIntakeIdle(wxIdleEvent& event);
     void ScheduleIntake();
     void RebuildRowIndex();
     void OpenUrl(const wxString& url);

@@ -1,5 +1,6 @@
 // Main dialog: the device list — columns, rows and their records, intake from the core,
 // sorting, row colours and the firmware status of each row.
+#include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/time.h>
 #include <wx/thread.h>
@@ -22,6 +23,7 @@ wxMutex& StatusMutex() {
 
 const wxColour kEvenRowColour(248, 248, 248);
 const wxColour kOddRowColour(255, 255, 255);
+const int kIntakeFallbackMs = 50;
 
 int wxCALLBACK CompareServerItems(wxIntPtr a, wxIntPtr b, wxIntPtr sortData) {
     return CompareServerRows(reinterpret_cast<const SERVER_ROW*>(a),
@@ -126,8 +128,19 @@ void CGeneralTavoriDlg::TakeIntake(const PendingIntakeItem& item) {
 void CGeneralTavoriDlg::ScheduleIntake() {
     if (m_bIntakeScheduled || m_bDestroying) return;
     m_bIntakeScheduled = true;
-    // Through the native main loop, so input and painting come in between slices.
-    m_intakeTimer.StartOnce(1);
+    // The next slice runs at the next idle time, after the input, the painting and the events
+    // posted meanwhile. A slice chained by a short timer came before all of those again and
+    // again, and posted events waited until the whole intake was done. The timer only takes
+    // over when no idle time comes.
+    wxWakeUpIdle();
+    m_intakeTimer.StartOnce(kIntakeFallbackMs);
+}
+
+void CGeneralTavoriDlg::OnIntakeIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (!m_bIntakeScheduled || m_bDestroying) return;
+    ProcessIntakeSlice();
+    if (m_bIntakeScheduled) event.RequestMore();
 }
 
 void CGeneralTavoriDlg::ProcessIntakeSlice() {
