@@ -83,6 +83,8 @@ void CGeneralTavoriDlg::ClearServerList() {
     m_nRowCount = 0;
     m_rowByKey.clear();
     m_intake.clear();  // answers for the rows just removed
+    m_intakeTaken = m_intakeQueued;
+    if (m_pendingSearchEnd) ScheduleIntake();  // nothing left to wait for
     m_pList->DeleteAllColumns();
     InsertListColumns(ColumnFactor());
     ConnectListHandlers();
@@ -116,10 +118,12 @@ void CGeneralTavoriDlg::QueueIntake(const char* name, const char* ip, const char
     // the work per answer here stays as small as possible.
     auto text = [](const char* t) { return t ? std::string(t) : std::string(); };
     m_intake.push_back({text(name), text(ip), text(version), text(model), text(mac), text(cloudHost)});
+    ++m_intakeQueued;
     ScheduleIntake();
 }
 
 void CGeneralTavoriDlg::TakeIntake(const PendingIntakeItem& item) {
+    ++m_intakeTaken;
     AddServer(FromDeviceText(item.name.c_str()), FromDeviceText(item.ip.c_str()),
               FromDeviceText(item.version.c_str()), FromDeviceText(item.model.c_str()),
               FromDeviceText(item.mac.c_str()), FromDeviceText(item.cloudHost.c_str()));
@@ -159,6 +163,11 @@ void CGeneralTavoriDlg::ProcessIntakeSlice() {
         TakeIntake(item);
     }
     if (freeze) m_pList->Thaw();
+    if (m_pendingSearchEnd && m_intakeTaken >= m_searchEndMark && !m_bSearchEndPosted) {
+        // Posted, not run here: the end may show modal dialogs.
+        m_bSearchEndPosted = true;
+        CallAfter(&CGeneralTavoriDlg::FinishSearchEnd);
+    }
     while (m_intake.empty() && !m_wolFeeds.empty() && budgetLeft()) {
         const WolFeed feed = std::move(m_wolFeeds.front());
         m_wolFeeds.pop_front();
