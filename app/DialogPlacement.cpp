@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <set>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -44,6 +45,7 @@ class Placer : public wxTimer {
 public:
     Placer(wxDialog* dialog, const wxString& title, bool box, bool parentless)
         : m_dialog(dialog), m_title(title), m_box(box), m_parentless(parentless) {
+        Running().insert(this);
         Start(50);
     }
     void Notify() override {
@@ -71,9 +73,18 @@ public:
     }
 
 private:
+    // Every placer still at work, so that one whose dialog never ran (answered without being
+    // shown) is still owned when the program ends.
+    static std::set<Placer*>& Running() {
+        static auto* running = new std::set<Placer*>;
+        return *running;
+    }
     void Finish() {
         Stop();
-        wxTheApp->CallAfter([this] { delete this; });
+        wxTheApp->CallAfter([this] {
+            Running().erase(this);
+            delete this;
+        });
     }
     wxWeakRef<wxDialog> m_dialog;
     wxString m_title;

@@ -10,7 +10,10 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -92,6 +95,27 @@ public:
 private:
     wxWeakRef<TavoriMainFrame> frame_;
 };
+
+// Standard output of a shell command (the display's tools: xwininfo, xprop, xdotool).
+inline std::string RunCapture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The X window of a top-level window (0 when it has none yet).
+inline unsigned long XidOf(wxWindow* window) {
+    using GetWindowFn = void* (*)(void*);
+    using XidFn = unsigned long (*)(void*);
+    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* native = (getWindow && window->GetHandle()) ? getWindow(window->GetHandle()) : nullptr;
+    return native && xid ? xid(native) : 0;
+}
 
 // Where tests leave pictures for people to look at.
 inline std::string ArtifactPath(const std::string& name) {

@@ -2,7 +2,6 @@
 // strip comes to the front with the main dialog, and the welcome dialog stands over it.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,7 +9,6 @@
 #include <wx/frame.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,35 +29,6 @@ using tavori::test::TestNet;
 using tavori_apps::AppSession;
 using tavori_test::ModalScript;
 
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// The X window of a top-level window.
-unsigned long XidOf(wxWindow* window) {
-    using GetWindowFn = void* (*)(void*);
-    using XidFn = unsigned long (*)(void*);
-    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* native = (getWindow && window->GetHandle()) ? getWindow(window->GetHandle()) : nullptr;
-    return native && xid ? xid(native) : 0;
-}
-
-// Managed windows from bottom to top, as the window manager stacks them.
-std::vector<unsigned long> Stacking() {
-    const std::string out = Capture("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
-    std::vector<unsigned long> ids;
-    for (size_t pos = out.find("0x"); pos != std::string::npos; pos = out.find("0x", pos + 2))
-        ids.push_back(std::stoul(out.substr(pos), nullptr, 16));
-    return ids;
-}
-
 class WindowManagerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +37,7 @@ protected:
         ASSERT_EQ(posix_spawnp(&wm_, "openbox", nullptr, nullptr, argv, environ), 0)
             << "openbox is installed by tools/install-deps.sh";
         ASSERT_TRUE(tavori_test::PumpUntil([] {
-            return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+            return tavori_apps::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                    std::string::npos;
         }, 10000));
         CGeneralTavoriDlg::SetSearchDurationMs(2500);

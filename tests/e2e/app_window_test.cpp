@@ -10,7 +10,6 @@
 #include <wx/weakref.h>
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -497,23 +496,10 @@ TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
 // Top-level X windows of the display, the top-most first (as xwininfo lists them).
 std::vector<unsigned long> StackingOrder() {
     std::vector<unsigned long> ids;
-    FILE* p = popen("xwininfo -root -children 2>/dev/null", "r");
-    char line[512];
-    while (p && fgets(line, sizeof(line), p)) {
-        unsigned long id = 0;
-        if (sscanf(line, " 0x%lx", &id) == 1) ids.push_back(id);
-    }
-    if (p) pclose(p);
+    const std::string out = tavori_apps::RunCapture("xwininfo -root -children 2>/dev/null");
+    for (size_t pos = out.find("\n     0x"); pos != std::string::npos; pos = out.find("\n     0x", pos + 1))
+        ids.push_back(std::stoul(out.substr(pos + 6), nullptr, 16));
     return ids;
-}
-
-unsigned long XidOf(wxWindow* window) {
-    using GetWindowFn = void* (*)(void*);
-    using XidFn = unsigned long (*)(void*);
-    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* native = (getWindow && window->GetHandle()) ? getWindow(window->GetHandle()) : nullptr;
-    return native && xid ? xid(native) : 0;
 }
 
 // Another window covers the strip; bringing the main dialog back brings the strip with it.
@@ -521,11 +507,11 @@ TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
     StartDevices({OneDevice("00:08:9B:AB:CD:55", "front")});
     ASSERT_TRUE(app_.Start());
     ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    const unsigned long strip = XidOf(app_.Frame());
+    const unsigned long strip = tavori_apps::XidOf(app_.Frame());
     auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", app_.Frame()->GetScreenPosition(), wxSize(600, 200));
     cover->Show();
     tavori_test::Pump(300);
-    const unsigned long coverId = XidOf(cover);
+    const unsigned long coverId = tavori_apps::XidOf(cover);
     auto above = [](unsigned long a, unsigned long b) {
         const std::vector<unsigned long> ids = StackingOrder();
         int ia = -1, ib = -1;
