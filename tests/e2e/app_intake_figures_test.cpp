@@ -3,9 +3,8 @@
 // takes to handle a posted event during intake, CPU time, and the resident memory before and
 // after 20 refreshes. The only checks are that every device is listed.
 //
-// A measuring run, not part of the suite (a few minutes); from the build folder's stage/:
-//   tools/netrun --config tests/e2e/app_intake_figures_test.netrun tools/xrun \
-//       ../tests/e2e_app_intake_figures_test --gtest_also_run_disabled_tests
+// A measuring run, not part of the suite (a few minutes): bench/main_window_figures.sh runs
+// it in its test network for 1000 and 5000 devices.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -119,6 +119,7 @@ void MeasureIntake(int count) {
     const auto start = Clock::now();
     auto probe = std::make_unique<LatencyProbe>();
     ASSERT_TRUE(app.Start());
+    const double windowShownMs = probe->NowMs();
     const double startSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     Clock::time_point lastRow = start;
     int rows = 0;
@@ -153,27 +154,35 @@ void MeasureIntake(int count) {
     probe->Stop();
     EXPECT_EQ(refreshedOk, 20);
 
-    const LatencyFigures first = Summarise(probe->Samples(0, firstSearchEndMs));
+    const LatencyFigures windowStart = Summarise(probe->Samples(0, windowShownMs));
+    const LatencyFigures first = Summarise(probe->Samples(windowShownMs, firstSearchEndMs));
     const LatencyFigures refreshes = Summarise(probe->Samples(firstSearchEndMs));
     const LatencyFigures all = Summarise(probe->Samples());
     std::printf("FIGURES devices=%d listed_at_search_end=%d first_search_to_last_row_s=%.2f "
                 "gui_max_event_latency_ms=%.1f (at %.1f s) gui_p99_event_latency_ms=%.1f "
                 "cpu_s_first_search=%.2f rss_kb_before_20_refreshes=%ld "
-                "rss_kb_after_20_refreshes=%ld window_start_s=%.2f\n",
+                "rss_kb_after_20_refreshes=%ld window_start_s=%.2f window_start_max_wait_ms=%.1f\n",
                 count, listed, toLastRow, first.maxMs, first.maxAtS, first.p99Ms, cpu, rssBefore,
-                rssAfter, startSeconds);
+                rssAfter, startSeconds, windowStart.maxMs);
     std::printf("FIGURES devices=%d refreshes=20 refreshed_complete=%d gui_max_event_latency_ms=%.1f "
                 "(at %.1f s) gui_p99_event_latency_ms=%.1f all_p99_event_latency_ms=%.1f "
                 "latency_samples=%zu\n",
                 count, refreshedOk, refreshes.maxMs, refreshes.maxAtS, refreshes.p99Ms, all.p99Ms,
                 all.samples);
-    // The longest waits with their times, to see which phase they belong to.
+    // The longest waits with their times, to see which phase they belong to; one per stall
+    // (the samples posted during one stall all waited for the same thing).
     auto samples = probe->Samples();
     std::sort(samples.begin(), samples.end(),
               [](const auto& x, const auto& y) { return x.waitMs > y.waitMs; });
     std::printf("LONGEST_WAITS devices=%d", count);
-    for (size_t i = 0; i < samples.size() && i < 8; ++i)
-        std::printf(" %.1fms@%.2fs", samples[i].waitMs, samples[i].atMs / 1000.0);
+    std::vector<double> shown;
+    for (size_t i = 0; i < samples.size() && shown.size() < 8; ++i) {
+        const double at = samples[i].atMs;
+        if (std::any_of(shown.begin(), shown.end(), [at](double t) { return std::abs(t - at) < 500; }))
+            continue;
+        shown.push_back(at);
+        std::printf(" %.1fms@%.2fs", samples[i].waitMs, at / 1000.0);
+    }
     std::printf("\n");
     std::fflush(stdout);
 }
