@@ -75,10 +75,9 @@ wxString CGeneralTavoriDlg::RowText(long row, int column) const {
 
 void CGeneralTavoriDlg::ClearServerList() {
     if (!m_pList) return;
-    for (long i = 0; i < m_nRowCount && i < m_pList->GetItemCount(); ++i) {
-        delete GetRowRecord(i);
-        m_pList->SetItemPtrData(i, 0);
-    }
+    // The records go with their rows at once: clearing each row's data first repainted every
+    // row one by one, a good part of a refresh at thousands of devices.
+    for (long i = 0; i < m_nRowCount && i < m_pList->GetItemCount(); ++i) delete GetRowRecord(i);
     m_pList->DeleteAllItems();
     m_nRowCount = 0;
     m_rowByKey.clear();
