@@ -150,9 +150,10 @@ void CGeneralTavoriDlg::ProcessIntakeSlice() {
     // m_bIntakeScheduled stays set during the slice: a row that queues a Wake-on-LAN feed
     // would otherwise restart the timer now, and by the slice's end it is already due, so
     // the next slice runs straight away and pending events and painting never get a turn.
-    // About 8 ms of work, rows first, then the other events get their turn.
+    // About 12 ms of work, rows first, then the other events get their turn (between slices,
+    // at idle time, not after each row: that would slow the intake down).
     const wxLongLong start = wxGetLocalTimeMillis();
-    auto budgetLeft = [&start] { return wxGetLocalTimeMillis() - start < 8; };
+    auto budgetLeft = [&start] { return wxGetLocalTimeMillis() - start < 12; };
     // One repaint for the whole slice, not one per row.
     const bool freeze = m_pList && !m_intake.empty();
     if (freeze) m_pList->Freeze();
