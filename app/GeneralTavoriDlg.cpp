@@ -64,6 +64,9 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
     // command events of the timer type; a real timer event is told apart in the handler.
     Bind(wxEVT_TIMER, &CGeneralTavoriDlg::OnTimerEvent, this);
     m_intakeTimer.SetOwner(this, ID_INTAKE_TIMER);
+    // Intake slices run when the application goes idle: by then the events posted to the GUI
+    // thread have been handled, so thousands of answers never hold them up.
+    if (wxTheApp) wxTheApp->Bind(wxEVT_IDLE, &CGeneralTavoriDlg::OnIntakeIdle, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         FollowSize();
         event.Skip();
@@ -92,6 +95,7 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
 
 CGeneralTavoriDlg::~CGeneralTavoriDlg() {
     m_bDestroying = true;
+    if (wxTheApp) wxTheApp->Unbind(wxEVT_IDLE, &CGeneralTavoriDlg::OnIntakeIdle, this);
     m_intakeTimer.Stop();
     FlushWolFeeds();  // the store writes every device seen when it goes
     // No release-list thread posts to this window from now on.

@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ class UiBridge;
 class wxListCtrl;
 class wxListEvent;
 class wxMenuBar;
+class wxIdleEvent;
 class wxImageList;
 struct SERVER_NODE;
 
@@ -44,7 +46,7 @@ enum MAIN_DIALOG_TIMER_IDS {
 };
 
 constexpr int ID_LIST_SERVER = 1001;
-constexpr int ID_INTAKE_TIMER = 9990;  // next slice of the answers waiting for their rows
+constexpr int ID_INTAKE_TIMER = 9990;  // next slice when no idle time comes (see OnIntakeIdle)
 constexpr int SEARCH_PROGRESS_MS = 8000;
 
 // The search thread: registers the dialog's callback and broadcasts, then ends.
@@ -91,7 +93,8 @@ public:
     // Timer-id commands (MAIN_DIALOG_TIMER_IDS) by id; other ids do nothing.
     void OnTimer(wxCommandEvent& event);
     void PromptInitSetup();
-    bool IsSearching() const { return m_pSearchProgress != nullptr; }
+    // Also while the answers that came before the search's end are still being listed.
+    bool IsSearching() const { return m_pSearchProgress != nullptr || m_pendingSearchEnd != 0; }
     CWaitProgressDlg* GetSearchProgress() const { return m_pSearchProgress; }
 
     // ---- list ----
@@ -179,13 +182,17 @@ private:
     // `successText` (when given) for 1, else the result reported under the device's name.
     void RunSelectedDeviceCommand(int (Ravlo_NAS_Dll::*command)(const wxString&),
                                   const wxString& successText = wxString());
-    void EndSearchSteps();
+    // The end of a search (time-up or Cancel): the progress dialog goes at once; the rest
+    // waits until the answers received before it are listed, a slice at a time.
+    void BeginSearchEnd(int id);
+    void FinishSearchEnd();
     void OnTimerEvent(wxEvent& event);
     // The callback's texts as they came (converted when their row is made).
     void QueueIntake(const char* name, const char* ip, const char* version, const char* model,
                      const char* mac, const char* cloudHost);
     void TakeIntake(const struct PendingIntakeItem& item);
     void ProcessIntakeSlice();
+    void OnIntakeIdle(wxIdleEvent& event);
     void ScheduleIntake();
     void RebuildRowIndex();
     void OpenUrl(const wxString& url);
@@ -231,6 +238,12 @@ private:
     };
     std::deque<WolFeed> m_wolFeeds;
     bool m_bIntakeScheduled = false;
+    // Answers queued and taken so far; the search's end waits until `taken` reaches the mark.
+    uint64_t m_intakeQueued = 0;
+    uint64_t m_intakeTaken = 0;
+    uint64_t m_searchEndMark = 0;
+    int m_pendingSearchEnd = 0;  // ID_SEARCH_TIMEOUT or ID_SEARCH_CANCELLED, 0: none
+    bool m_bSearchEndPosted = false;
     wxTimer m_intakeTimer;
     static int s_searchDurationMs;
 

@@ -292,7 +292,7 @@ bool CGeneralTavoriDlg::RunQuickSetup(const wxString& macText) {
 }
 
 void CGeneralTavoriDlg::OnBtnRefresh(wxCommandEvent&) {
-    if (m_pSearchThread || m_pSearchProgress) return;  // one search at a time
+    if (m_pSearchThread || m_pSearchProgress || m_pendingSearchEnd) return;  // one search at a time
     StartFirmwareInfoCheck();
     ClearServerList();
     OpenCommunicationPort();

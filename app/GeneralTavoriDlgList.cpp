@@ -1,5 +1,6 @@
 // Main dialog: the device list — columns, rows and their records, intake from the core,
 // sorting, row colours and the firmware status of each row.
+#include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/time.h>
 #include <wx/thread.h>
@@ -22,6 +23,7 @@ wxMutex& StatusMutex() {
 
 const wxColour kEvenRowColour(248, 248, 248);
 const wxColour kOddRowColour(255, 255, 255);
+const int kIntakeFallbackMs = 50;
 
 int wxCALLBACK CompareServerItems(wxIntPtr a, wxIntPtr b, wxIntPtr sortData) {
     return CompareServerRows(reinterpret_cast<const SERVER_ROW*>(a),
@@ -73,14 +75,15 @@ wxString CGeneralTavoriDlg::RowText(long row, int column) const {
 
 void CGeneralTavoriDlg::ClearServerList() {
     if (!m_pList) return;
-    for (long i = 0; i < m_nRowCount && i < m_pList->GetItemCount(); ++i) {
-        delete GetRowRecord(i);
-        m_pList->SetItemPtrData(i, 0);
-    }
+    // The records go with their rows at once: clearing each row's data first repainted every
+    // row one by one, a good part of a refresh at thousands of devices.
+    for (long i = 0; i < m_nRowCount && i < m_pList->GetItemCount(); ++i) delete GetRowRecord(i);
     m_pList->DeleteAllItems();
     m_nRowCount = 0;
     m_rowByKey.clear();
     m_intake.clear();  // answers for the rows just removed
+    m_intakeTaken = m_intakeQueued;
+    if (m_pendingSearchEnd) ScheduleIntake();  // nothing left to wait for
     m_pList->DeleteAllColumns();
     InsertListColumns(ColumnFactor());
     ConnectListHandlers();
@@ -114,10 +117,12 @@ void CGeneralTavoriDlg::QueueIntake(const char* name, const char* ip, const char
     // the work per answer here stays as small as possible.
     auto text = [](const char* t) { return t ? std::string(t) : std::string(); };
     m_intake.push_back({text(name), text(ip), text(version), text(model), text(mac), text(cloudHost)});
+    ++m_intakeQueued;
     ScheduleIntake();
 }
 
 void CGeneralTavoriDlg::TakeIntake(const PendingIntakeItem& item) {
+    ++m_intakeTaken;
     AddServer(FromDeviceText(item.name.c_str()), FromDeviceText(item.ip.c_str()),
               FromDeviceText(item.version.c_str()), FromDeviceText(item.model.c_str()),
               FromDeviceText(item.mac.c_str()), FromDeviceText(item.cloudHost.c_str()));
@@ -126,17 +131,29 @@ void CGeneralTavoriDlg::TakeIntake(const PendingIntakeItem& item) {
 void CGeneralTavoriDlg::ScheduleIntake() {
     if (m_bIntakeScheduled || m_bDestroying) return;
     m_bIntakeScheduled = true;
-    // Through the native main loop, so input and painting come in between slices.
-    m_intakeTimer.StartOnce(1);
+    // The next slice runs at the next idle time, after the input, the painting and the events
+    // posted meanwhile. A slice chained by a short timer came before all of those again and
+    // again, and posted events waited until the whole intake was done. The timer only takes
+    // over when no idle time comes.
+    wxWakeUpIdle();
+    m_intakeTimer.StartOnce(kIntakeFallbackMs);
+}
+
+void CGeneralTavoriDlg::OnIntakeIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (!m_bIntakeScheduled || m_bDestroying) return;
+    ProcessIntakeSlice();
+    if (m_bIntakeScheduled) event.RequestMore();
 }
 
 void CGeneralTavoriDlg::ProcessIntakeSlice() {
     // m_bIntakeScheduled stays set during the slice: a row that queues a Wake-on-LAN feed
     // would otherwise restart the timer now, and by the slice's end it is already due, so
     // the next slice runs straight away and pending events and painting never get a turn.
-    // About 8 ms of work, rows first, then the other events get their turn.
+    // About 12 ms of work, rows first, then the other events get their turn (between slices,
+    // at idle time, not after each row: that would slow the intake down).
     const wxLongLong start = wxGetLocalTimeMillis();
-    auto budgetLeft = [&start] { return wxGetLocalTimeMillis() - start < 8; };
+    auto budgetLeft = [&start] { return wxGetLocalTimeMillis() - start < 12; };
     // One repaint for the whole slice, not one per row.
     const bool freeze = m_pList && !m_intake.empty();
     if (freeze) m_pList->Freeze();
@@ -146,6 +163,11 @@ void CGeneralTavoriDlg::ProcessIntakeSlice() {
         TakeIntake(item);
     }
     if (freeze) m_pList->Thaw();
+    if (m_pendingSearchEnd && m_intakeTaken >= m_searchEndMark && !m_bSearchEndPosted) {
+        // Posted, not run here: the end may show modal dialogs.
+        m_bSearchEndPosted = true;
+        CallAfter(&CGeneralTavoriDlg::FinishSearchEnd);
+    }
     while (m_intake.empty() && !m_wolFeeds.empty() && budgetLeft()) {
         const WolFeed feed = std::move(m_wolFeeds.front());
         m_wolFeeds.pop_front();

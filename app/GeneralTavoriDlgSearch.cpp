@@ -108,13 +108,36 @@ void CGeneralTavoriDlg::StopSearch() {
     m_pSearchThread = nullptr;
 }
 
-void CGeneralTavoriDlg::EndSearchSteps() {
+void CGeneralTavoriDlg::BeginSearchEnd(int id) {
     if (m_pSearchProgress) m_pSearchProgress->Hide();
     // Forgotten before the controls come back on, so selections are no longer undone;
     // the dialog destroys itself once its notification has been handled.
     m_pSearchProgress = nullptr;
+    m_pendingSearchEnd = id;
+    m_searchEndMark = m_intakeQueued;
+    m_bSearchEndPosted = false;
+    // Every answer so far counts for the end of the search. Thousands of them taken here in
+    // one go would hold the window up for most of a second.
+    if (m_intakeTaken >= m_searchEndMark)
+        FinishSearchEnd();
+    else
+        ScheduleIntake();
+}
+
+void CGeneralTavoriDlg::FinishSearchEnd() {
+    const int id = m_pendingSearchEnd;
+    m_bSearchEndPosted = false;
+    if (!id || m_bDestroying) return;
+    m_pendingSearchEnd = 0;
     EnableControls(true);
     StopSearch();
+    if (id == ID_SEARCH_CANCELLED) {
+        DeselectAll();
+        return;
+    }
+    wxCommandEvent finished(wxEVT_TIMER, ID_SEARCH_FINISHED);
+    finished.SetEventObject(this);
+    OnTimer(finished);
 }
 
 void CGeneralTavoriDlg::DeselectAll() {
@@ -163,15 +186,8 @@ void CGeneralTavoriDlg::OnTimer(wxCommandEvent& event) {
             }
             break;
         case ID_SEARCH_CANCELLED:
-            FlushIntake();
-            EndSearchSteps();
-            DeselectAll();
-            break;
         case ID_SEARCH_TIMEOUT:
-            FlushIntake();  // every answer so far counts for the end of the search
-            EndSearchSteps();
-            event.SetId(ID_SEARCH_FINISHED);
-            OnTimer(event);
+            BeginSearchEnd(event.GetId());
             break;
         default:
             break;

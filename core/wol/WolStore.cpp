@@ -234,6 +234,7 @@ CWOLDeviceInfoArray::CWOLDeviceInfoArray(const wxString& iniPath) : path_(iniPat
 
 CWOLDeviceInfoArray::~CWOLDeviceInfoArray() {
     Save();
+    byKey_.clear();
     while (!entries_.empty()) entries_.pop_back();  // last to first
 }
 
@@ -242,9 +243,14 @@ CWOLDeviceInfo* CWOLDeviceInfoArray::Item(size_t index) const {
 }
 
 CWOLDeviceInfo* CWOLDeviceInfoArray::FindByKey(const wxString& key) const {
-    for (const auto& e : entries_)
-        if (e->Key() == key) return e.get();
-    return nullptr;
+    const auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : it->second;
+}
+
+void CWOLDeviceInfoArray::Erase(size_t index) {
+    const auto it = byKey_.find(entries_[index]->Key());
+    if (it != byKey_.end() && it->second == entries_[index].get()) byKey_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<long>(index));
 }
 
 bool CWOLDeviceInfoArray::IsModelAllowed(const wxString& internalModel) const {
@@ -281,25 +287,31 @@ void CWOLDeviceInfoArray::AddOrUpdate(const wxString& name, const wxString& ipAd
     auto e = std::make_unique<CWOLDeviceInfo>();
     StoreTexts(*e, texts, valid);
     e->online = online;
+    byKey_.emplace(e->Key(), e.get());
     entries_.push_back(std::move(e));
     if (save) Save();
 }
 
 void CWOLDeviceInfoArray::Remove(const tavori::StringArray& macs, bool save) {
-    const wxString key = macs.Item(0);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if ((*it)->Key() != key) continue;
-        if (!(*it)->online) {
-            entries_.erase(it);
-            if (save) Save();
-        }
+    const CWOLDeviceInfo* e = FindByKey(macs.Item(0));
+    if (!e || e->online) return;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].get() != e) continue;
+        Erase(i);
+        if (save) Save();
         return;
     }
 }
 
 void CWOLDeviceInfoArray::RemoveOffline(bool save) {
-    for (size_t i = entries_.size(); i-- > 0;)
-        if (!entries_[i]->online) entries_.erase(entries_.begin() + static_cast<long>(i));
+    // One pass: erasing one by one would move the rest of the array each time.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [this](const std::unique_ptr<CWOLDeviceInfo>& e) {
+                                      if (e->online) return false;
+                                      byKey_.erase(e->Key());
+                                      return true;
+                                  }),
+                   entries_.end());
     if (save) Save();
 }
 

@@ -18,8 +18,10 @@
 //   - EVT_WOL_REMOVE_OFFLINE: RemoveOffline(true);
 //   - the Wake-on-LAN command: CopyWolDevices(dialog.Store(), mainStore) before ShowModal.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include <wx/hashmap.h>
 #include <wx/string.h>
 
 #include "StringArray.h"
@@ -80,16 +82,21 @@ public:
     bool Save();
 
     size_t GetCount() const { return entries_.size(); }
-    // Entry `index`, or null outside the array. The store keeps ownership.
+    // Entry `index`, or null outside the array. The store keeps ownership; callers leave the
+    // entry's first MAC (its key) as it is.
     CWOLDeviceInfo* Item(size_t index) const;
     const wxString& GetPath() const { return path_; }
     const tavori::StringArray& ExcludedModels() const { return excludedModels_; }
 
 private:
     CWOLDeviceInfo* FindByKey(const wxString& key) const;
+    void Erase(size_t index);
 
     wxString path_;
     std::vector<std::unique_ptr<CWOLDeviceInfo>> entries_;
+    // Entry of each key: every discovery answer looks its device up, and a walk over all
+    // entries per answer grows with the square of the network's size.
+    std::unordered_map<wxString, CWOLDeviceInfo*, wxStringHash, wxStringEqual> byKey_;
     tavori::StringArray excludedModels_;
 };
 

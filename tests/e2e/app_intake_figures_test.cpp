@@ -3,19 +3,22 @@
 // takes to handle a posted event during intake, CPU time, and the resident memory before and
 // after 20 refreshes. The only checks are that every device is listed.
 //
-// A measuring run, not part of the suite (a few minutes); from the build folder's stage/:
-//   tools/netrun --config tests/e2e/app_intake_figures_test.netrun tools/xrun \
-//       ../tests/e2e_app_intake_figures_test --gtest_also_run_disabled_tests
+// A measuring run, not part of the suite (a few minutes): bench/main_window_figures.sh runs
+// it in its test network for 1000 and 5000 devices.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "AppSession.h"
 #include "SimHarness.h"
@@ -41,40 +44,67 @@ double CpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Posts an event to the GUI thread every 5 ms and keeps the longest wait until it was handled.
+// Posts an event to the GUI thread every 5 ms and keeps how long each one waited until it was
+// handled, with the time it was posted.
 class LatencyProbe {
 public:
+    struct Sample {
+        double atMs;  // posted, after the probe started
+        double waitMs;
+    };
     LatencyProbe() : thread_([this] { Run(); }) {}
     ~LatencyProbe() { Stop(); }
     void Stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    double MaxMs() const { return double(maxUs_.load()) / 1000.0; }
-    // When the longest wait began, in ms after the probe started.
-    long long MaxAtMs() const { return maxAtMs_.load(); }
+    // Samples posted in [fromMs, toMs); those not yet handled count with the wait so far.
+    std::vector<Sample> Samples(double fromMs = 0, double toMs = 1e18) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Sample> out;
+        for (const Sample& s : samples_)
+            if (s.atMs >= fromMs && s.atMs < toMs) out.push_back(s);
+        return out;
+    }
+    double NowMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - begun_).count(); }
 
 private:
     void Run() {
         while (!stop_) {
-            const auto posted = Clock::now();
+            const double posted = NowMs();
             wxTheApp->CallAfter([posted, this] {
-                const long long us =
-                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - posted).count();
-                if (us > maxUs_.load()) {
-                    maxUs_ = us;
-                    maxAtMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(posted - begun_).count();
-                }
+                std::lock_guard<std::mutex> lock(mutex_);
+                samples_.push_back({posted, NowMs() - posted});
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     std::atomic<bool> stop_{false};
-    std::atomic<long long> maxUs_{0};
-    std::atomic<long long> maxAtMs_{0};
     const Clock::time_point begun_ = Clock::now();
+    std::mutex mutex_;
+    std::vector<Sample> samples_;
     std::thread thread_;
 };
+
+struct LatencyFigures {
+    double maxMs = 0, maxAtS = 0, p99Ms = 0;
+    size_t samples = 0;
+};
+
+LatencyFigures Summarise(std::vector<LatencyProbe::Sample> samples) {
+    LatencyFigures f;
+    f.samples = samples.size();
+    if (samples.empty()) return f;
+    for (const auto& s : samples)
+        if (s.waitMs > f.maxMs) {
+            f.maxMs = s.waitMs;
+            f.maxAtS = s.atMs / 1000.0;
+        }
+    std::sort(samples.begin(), samples.end(),
+              [](const auto& a, const auto& b) { return a.waitMs < b.waitMs; });
+    f.p99Ms = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)].waitMs;
+    return f;
+}
 
 void MeasureIntake(int count) {
     ASSERT_TRUE(TestNet::Available());
@@ -89,6 +119,7 @@ void MeasureIntake(int count) {
     const auto start = Clock::now();
     auto probe = std::make_unique<LatencyProbe>();
     ASSERT_TRUE(app.Start());
+    const double windowShownMs = probe->NowMs();
     const double startSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     Clock::time_point lastRow = start;
     int rows = 0;
@@ -100,11 +131,13 @@ void MeasureIntake(int count) {
             lastRow = Clock::now();
         }
     }
-    probe->Stop();
     const double cpu = CpuSeconds() - cpu0;
     const int listed = app.List()->GetItemCount();
     const double toLastRow = std::chrono::duration<double>(lastRow - start).count();
     EXPECT_EQ(listed, count);
+    // The end of the search (setup offers, selection) belongs to the first search.
+    tavori_test::Pump(500);
+    const double firstSearchEndMs = probe->NowMs();
 
     // Memory across 20 refreshes (shorter searches; the rows are rebuilt each time).
     CGeneralTavoriDlg::SetSearchDurationMs(3000);
@@ -114,15 +147,43 @@ void MeasureIntake(int count) {
         wxCommandEvent refresh;
         app.Dialog()->OnBtnRefresh(refresh);
         app.WaitSearchEnd(20000);
+        tavori_test::Pump(200);
         if (app.List()->GetItemCount() == count) ++refreshedOk;
     }
     const long rssAfter = ResidentKb();
+    probe->Stop();
     EXPECT_EQ(refreshedOk, 20);
 
+    const LatencyFigures windowStart = Summarise(probe->Samples(0, windowShownMs));
+    const LatencyFigures first = Summarise(probe->Samples(windowShownMs, firstSearchEndMs));
+    const LatencyFigures refreshes = Summarise(probe->Samples(firstSearchEndMs));
+    const LatencyFigures all = Summarise(probe->Samples());
     std::printf("FIGURES devices=%d listed_at_search_end=%d first_search_to_last_row_s=%.2f "
-                "gui_max_event_latency_ms=%.1f (at %.1f s) cpu_s_first_search=%.2f rss_kb_before_20_refreshes=%ld "
-                "rss_kb_after_20_refreshes=%ld window_start_s=%.2f\n",
-                count, listed, toLastRow, probe->MaxMs(), double(probe->MaxAtMs()) / 1000.0, cpu, rssBefore, rssAfter, startSeconds);
+                "gui_max_event_latency_ms=%.1f (at %.1f s) gui_p99_event_latency_ms=%.1f "
+                "cpu_s_first_search=%.2f rss_kb_before_20_refreshes=%ld "
+                "rss_kb_after_20_refreshes=%ld window_start_s=%.2f window_start_max_wait_ms=%.1f\n",
+                count, listed, toLastRow, first.maxMs, first.maxAtS, first.p99Ms, cpu, rssBefore,
+                rssAfter, startSeconds, windowStart.maxMs);
+    std::printf("FIGURES devices=%d refreshes=20 refreshed_complete=%d gui_max_event_latency_ms=%.1f "
+                "(at %.1f s) gui_p99_event_latency_ms=%.1f all_p99_event_latency_ms=%.1f "
+                "latency_samples=%zu\n",
+                count, refreshedOk, refreshes.maxMs, refreshes.maxAtS, refreshes.p99Ms, all.p99Ms,
+                all.samples);
+    // The longest waits with their times, to see which phase they belong to; one per stall
+    // (the samples posted during one stall all waited for the same thing).
+    auto samples = probe->Samples();
+    std::sort(samples.begin(), samples.end(),
+              [](const auto& x, const auto& y) { return x.waitMs > y.waitMs; });
+    std::printf("LONGEST_WAITS devices=%d", count);
+    std::vector<double> shown;
+    for (size_t i = 0; i < samples.size() && shown.size() < 8; ++i) {
+        const double at = samples[i].atMs;
+        if (std::any_of(shown.begin(), shown.end(), [at](double t) { return std::abs(t - at) < 500; }))
+            continue;
+        shown.push_back(at);
+        std::printf(" %.1fms@%.2fs", samples[i].waitMs, at / 1000.0);
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 // enabling and key shortcut are read back from the window.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -325,6 +326,30 @@ TEST_F(MainListTest, SelectionIsUndoneWhileASearchProgressDialogStands) {
     dialog_->CloseSearchProgress();
     EXPECT_FALSE(dialog_->IsSearching());
     EXPECT_EQ(dialog_->GetSelectedRow(), 0);  // controls back on select row 0
+}
+
+// Answers still waiting for their rows at the time-up are listed before the end of the search
+// is judged, a slice at a time; until then the search counts as running.
+TEST_F(MainListTest, TimeUpWaitsForTheAnswersReceivedBeforeIt) {
+    const int devices = 200;
+    for (int i = 0; i < devices; ++i) {
+        Device d = kAlpha;
+        d.last = uint8_t(i);
+        d.ip = 0x0A000100u + uint32_t(i);
+        const std::vector<uint8_t> bytes = DiscoveryAnswer(d);
+        core_->OnDatagram(d.ip, bytes.data(), int(bytes.size()));
+    }
+    wxTheApp->ProcessPendingEvents();  // the callbacks queue the answers; no slice runs yet
+    ASSERT_GT(dialog_->PendingIntakeCount(), 0u);
+    dialog_->ShowSearchProgress(60000);
+    wxCommandEvent timeUp(wxEVT_TIMER, ID_SEARCH_TIMEOUT);
+    dialog_->OnTimer(timeUp);
+    EXPECT_TRUE(dialog_->IsSearching());
+    EXPECT_FALSE(ButtonOn("IDC_BTN_REFRESH"));
+    ASSERT_TRUE(tavori_test::PumpUntil([&] { return !dialog_->IsSearching(); }, 10000));
+    EXPECT_EQ(list_->GetItemCount(), devices);
+    EXPECT_EQ(dialog_->GetSelectedRow(), 0);  // the end ran: controls back on select row 0
+    EXPECT_TRUE(ButtonOn("IDC_BTN_REFRESH"));
 }
 
 TEST_F(MainListTest, CtrlKeyClicksTheButtonWithThatMnemonicOnce) {

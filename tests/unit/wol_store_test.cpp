@@ -251,6 +251,31 @@ TEST_F(WolStoreTest, RemoveOfflineKeepsTheOnlineOnes) {
     EXPECT_EQ(ini["WOL-1"]["SvrName"], "d3");
 }
 
+// Removed devices are forgotten by the lookup too: seen again, each is one new entry, and the
+// ones kept are still found and updated in place.
+TEST_F(WolStoreTest, DevicesRemovedThenSeenAgainAreOneEntryEach) {
+    CWOLDeviceInfoArray store(path_);
+    auto add = [&store](int i, const wxString& name, bool online) {
+        store.AddOrUpdate(name, wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"),
+                          Macs({wxString::Format(wxS("00-00-00-00-00-%02X"), i).utf8_str().data()}),
+                          online, false);
+    };
+    for (int i = 0; i < 6; ++i) add(i, wxString::Format(wxS("d%d"), i), i % 3 == 0);
+    store.RemoveOffline(false);                         // keeps d0 and d3
+    store.Remove(Macs({"00-00-00-00-00-03"}), false);  // online: stays
+    ASSERT_EQ(store.GetCount(), 2u);
+    for (int i = 0; i < 6; ++i) add(i, wxString::Format(wxS("again%d"), i), true);
+    ASSERT_EQ(store.GetCount(), 6u);
+    EXPECT_EQ(store.Item(0)->name, wxS("again0"));  // updated where it stood
+    EXPECT_EQ(store.Item(1)->name, wxS("again3"));
+    EXPECT_EQ(store.Item(2)->name, wxS("again1"));  // new, at the end
+    store.ResetOnline();
+    store.Remove(Macs({"00-00-00-00-00-01"}), false);
+    add(1, wxS("back"), false);
+    ASSERT_EQ(store.GetCount(), 6u);
+    EXPECT_EQ(store.Item(5)->name, wxS("back"));
+}
+
 TEST_F(WolStoreTest, OnlyRealChangesAreSaved) {
     CWOLDeviceInfoArray store(path_);
     const StringArray macs = Macs({"00-00-00-00-00-01"});
