@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -298,9 +299,16 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
             Click(sheet, "IDAPPLY");
         };
         Configure(d, driver);
-        const std::vector<SimRecord> sent = Sim(d).WaitForRequests(CMD_SET_SERVER_NAME, 1, 3000);
-        ASSERT_GE(sent.size(), 1u);
+        // One apply sends the name once. Every simulator hears the broadcast requests of the
+        // other devices too (logged as "no_device"): count only this device's.
+        std::string mac = macs_[size_t(d)];
+        std::replace(mac.begin(), mac.end(), ':', '-');
+        std::vector<SimRecord> sent;
+        for (const SimRecord& r : Sim(d).WaitForRequests(CMD_SET_SERVER_NAME, 3, 1500))
+            if (r.mac == mac) sent.push_back(r);
+        ASSERT_EQ(sent.size(), 1u) << macs_[size_t(d)];
         EXPECT_EQ(sent[0].TagNumbers(), (std::vector<uint32_t>{11, 10, 1}));
+        for (const auto& m : driver.messages) ADD_FAILURE() << m.first.utf8_str().data();
     }
 }
 
