@@ -134,12 +134,23 @@ bool CWizardNetworkPanel::Validate(bool silent)
     if (auto* dhcp = FindControl<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
         m_values.dhcp = dhcp->GetValue();
     if (!m_values.dhcp) {
-        for (const char* name : {"IDC_KZP_IPADDRESS", "IDC_KZP_SUBNETMASK", "IDC_KZP_GATEWAY"}) {
-            auto* box = FindControl<wxTextCtrl>(this, name);
+        const struct {
+            const char* name;
+            PortTabBox which;
+        } fixed[] = {{"IDC_KZP_IPADDRESS", PortTabBox::Address},
+                     {"IDC_KZP_SUBNETMASK", PortTabBox::Mask},
+                     {"IDC_KZP_GATEWAY", PortTabBox::Gateway}};
+        for (const auto& f : fixed) {
+            auto* box = FindControl<wxTextCtrl>(this, f.name);
             if (!box)
                 continue;
             const std::string text = BoxText(box);
             if (!AddressBoxAccepts(text)) {
+                // Without a message the sheet would refuse every apply with no reason given
+                // (a fixed device reported with gateway 0.0.0.0 would stay stuck).
+                if (!silent)
+                    PanelMessageBox(wxGetTranslation(PortTabMessage(f.which)), _("Error"),
+                                    wxOK | wxICON_NONE, this);
                 m_accepted.Undo(box);
                 box->SetFocus();
                 return false;

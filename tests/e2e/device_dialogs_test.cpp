@@ -1,8 +1,8 @@
 // Configure and Details from the real main window against the simulator's device-dialog
 // profiles (tools/sim/profiles/device_dialogs.json): the sheet's tabs and network page for the
 // three layouts, the commands each edited tab sends, failed applies named and the sheet left
-// open, the restart after a network change, and the details rows with a screenshot. Any
-// toolkit assertion fails the test (see gui_main.cpp).
+// open, a refused network tab named, the restart after a network change, and the details rows
+// with a screenshot. Any toolkit assertion fails the test (see gui_main.cpp).
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -298,10 +299,43 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
             Click(sheet, "IDAPPLY");
         };
         Configure(d, driver);
-        const std::vector<SimRecord> sent = Sim(d).WaitForRequests(CMD_SET_SERVER_NAME, 1, 3000);
-        ASSERT_GE(sent.size(), 1u);
+        // One apply sends the name once. Every simulator hears the broadcast requests of the
+        // other devices too (logged as "no_device"): count only this device's.
+        std::string mac = macs_[size_t(d)];
+        std::replace(mac.begin(), mac.end(), ':', '-');
+        std::vector<SimRecord> sent;
+        for (const SimRecord& r : Sim(d).WaitForRequests(CMD_SET_SERVER_NAME, 3, 1500))
+            if (r.mac == mac) sent.push_back(r);
+        ASSERT_EQ(sent.size(), 1u) << macs_[size_t(d)];
         EXPECT_EQ(sent[0].TagNumbers(), (std::vector<uint32_t>{11, 10, 1}));
+        for (const auto& m : driver.messages) ADD_FAILURE() << m.first.utf8_str().data();
     }
+}
+
+TEST_F(DeviceDialogsTest, FixedDeviceWithoutGatewayIsToldWhyNothingApplies) {
+    // A fixed single-port device reported without a gateway (0.0.0.0, the device's default).
+    Sim(kOne).Control({{"op", "set"}, {"mac", macs_[kOne]},
+                       {"fields", {{"ports", nlohmann::json::array({{{"mode", 2},
+                                                                      {"mask", "255.255.255.0"}}})}}}});
+    Driver driver;
+    bool stayed = false;
+    int selected = -1;
+    driver.onSheet = [&](CDlgConfigProperty* sheet) {
+        Control<wxTextCtrl>(Tab(sheet, 0), "IDC_KZP_SVRNAME")->SetValue("renamed");
+        tavori_test::Pump(100);
+        Click(sheet, "wxID_OK");
+        tavori_test::Pump(100);
+        stayed = sheet->IsModal();
+        selected = sheet->GetNotebook()->GetSelection();
+    };
+    Configure(kOne, driver);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(selected, 4);  // the network tab that refused
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0].first, "The default gateway cannot be empty, please try again.");
+    EXPECT_EQ(driver.messages[0].second, "Error");
+    EXPECT_TRUE(Sim(kOne).WaitForRequests(CMD_SET_SERVER_NAME, 1, 500).empty());
+    EXPECT_TRUE(Sim(kOne).WaitForRequests(CMD_SET_NETWORK, 1, 500).empty());
 }
 
 TEST_F(DeviceDialogsTest, FailedAppliesAreNamedAndTheSheetStaysOpen) {
