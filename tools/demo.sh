@@ -25,7 +25,8 @@ if [ "${1:-}" = "--inside" ]; then
   read -r -a namespaces <<<"$TAVORI_NET_DEVICE_NS"
   configs=(
     '{"devices":[{"mac":"00:08:9B:5A:00:01","name":"office-nas","web_port":8080},
-                 {"mac":"00:08:9B:5A:00:04","name":"backup-nas","version":{"major":3,"minor":4,"sub":9}}]}'
+                 {"mac":"00:08:9B:5A:00:04","name":"backup-nas","version":{"major":3,"minor":4,"sub":9}},
+                 {"mac":"00:08:9B:5A:00:05","name":"new-nas","initialized":0}]}'
     '{"devices":[{"mac":"00:08:9B:5A:00:02","name":"camera-recorder","model":"PD-400","display_model":"PD-400"}]}'
     '{"devices":[{"mac":"00:08:9B:5A:00:03","name":"media-box","model":"KLQ-100","display_model":"KLQ-100"}]}'
   )
