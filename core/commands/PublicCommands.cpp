@@ -16,6 +16,18 @@ int SheetResult(int modal)
     return modal == WAIT_RESULT_OK ? DEVICE_SUCCESS : DEVICE_CANCELLED;
 }
 
+// The start of the commands that open a dialog over one device: the main dialog is the
+// parent of their waits, the device must be listed and an endpoint open.
+int FindDeviceForDialog(Ravlo_NAS_Dll& core, const wxString& macText, SERVER_NODE* node)
+{
+    core.SetParentWindow(core.GetMainDialog());
+    if (core.GetServerByMac(macText, node) < 0)
+        return DEVICE_UNUSABLE;
+    if (!core.EnsureSockets())
+        return DEVICE_NO_ENDPOINT;
+    return DEVICE_SUCCESS;
+}
+
 }  // namespace
 
 void Ravlo_NAS_Dll::SetDeviceDialogs(DeviceDialogs* dialogs) { m_dialogs = dialogs; }
@@ -92,12 +104,10 @@ int Ravlo_NAS_Dll::DoShutdownServer(const wxString& macText)
 
 int Ravlo_NAS_Dll::DoConfigureServer(const wxString& macText)
 {
-    SetParentWindow(GetMainDialog());
     SERVER_NODE node;
-    if (GetServerByMac(macText, &node) < 0)
-        return DEVICE_UNUSABLE;
-    if (!EnsureSockets())
-        return DEVICE_NO_ENDPOINT;
+    const int found = FindDeviceForDialog(*this, macText, &node);
+    if (found != DEVICE_SUCCESS)
+        return found;
     const int login = LoginCheck(macText);
     if (login != DEVICE_SUCCESS)
         return login;
@@ -122,12 +132,10 @@ int Ravlo_NAS_Dll::DoConfigureServer(const wxString& macText)
 
 int Ravlo_NAS_Dll::DoShowServerDetail(const wxString& macText)
 {
-    SetParentWindow(GetMainDialog());
     SERVER_NODE node;
-    if (GetServerByMac(macText, &node) < 0)
-        return DEVICE_UNUSABLE;
-    if (!EnsureSockets())
-        return DEVICE_NO_ENDPOINT;
+    const int found = FindDeviceForDialog(*this, macText, &node);
+    if (found != DEVICE_SUCCESS)
+        return found;
     std::vector<uint8_t> answer(LAST_ANSWER_SIZE);
     int length = 0;
     const int asked = GetServerDetail(macText, answer.data(), int(answer.size()), &length, nullptr);
