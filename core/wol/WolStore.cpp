@@ -72,10 +72,12 @@ GroupIndexes ScanGroups(wxFileConfig& cfg) {
     wxString name;
     long cookie = 0;
     for (bool more = cfg.GetFirstGroup(name, cookie); more; more = cfg.GetNextGroup(name, cookie)) {
-        if (!name.StartsWith(wxS("WOL-"))) continue;
-        wxString rest = name.Mid(4);
+        // The configuration file compares group names without regard to case.
+        const wxString upper = name.Upper();
+        if (!upper.StartsWith(wxS("WOL-"))) continue;
+        wxString rest = upper.Mid(4);
         long i = 0;
-        if (rest.EndsWith(wxS("-SvrMac"))) {
+        if (rest.EndsWith(wxS("-SVRMAC"))) {
             if (ParseIndex(rest.Left(rest.length() - 7), i)) found.macs[i] = name;
         } else if (ParseIndex(rest, i)) {
             found.devices[i] = name;
@@ -120,11 +122,14 @@ void StoreTexts(CWOLDeviceInfo& e, const wxString (&texts)[5], const tavori::Str
 }
 
 
-// "WOL-<i>" or "WOL-<i>-SvrMac" as the store writes them.
+// "WOL-<i>" or "WOL-<i>-SvrMac" as the store writes them, in any letter case: the
+// configuration file compares group names without regard to case, so "WOL-0-Svrmac" is the
+// group the store writes as "WOL-0-SvrMac" and must not be carried over beside it.
 bool IsDeviceGroupName(const wxString& name) {
-    if (!name.StartsWith(wxS("WOL-"))) return false;
-    wxString rest = name.Mid(4);
-    if (rest.EndsWith(wxS("-SvrMac"))) rest = rest.Left(rest.length() - 7);
+    const wxString upper = name.Upper();
+    if (!upper.StartsWith(wxS("WOL-"))) return false;
+    wxString rest = upper.Mid(4);
+    if (rest.EndsWith(wxS("-SVRMAC"))) rest = rest.Left(rest.length() - 7);
     long i = 0;
     return ParseIndex(rest, i);
 }
@@ -390,7 +395,7 @@ bool CWOLDeviceInfoArray::Save() {
     long cookie = 0;
     std::vector<wxString> others;
     for (bool more = old->GetFirstGroup(name, cookie); more; more = old->GetNextGroup(name, cookie)) {
-        if (name != wxS("WOLInfo") && !IsDeviceGroupName(name)) others.push_back(name);
+        if (name.CmpNoCase(wxS("WOLInfo")) != 0 && !IsDeviceGroupName(name)) others.push_back(name);
     }
     for (const wxString& g : others) CopyGroup(*old, *out, wxS("/") + g, wxString());
     old.reset();

@@ -150,6 +150,37 @@ TEST_F(WolStoreTest, GroupsWithoutMacOrTextAreSkipped) {
     EXPECT_EQ(store.GetCount(), 0u);
 }
 
+// The configuration file matches group names without regard to case. A group spelled
+// "WOL-0-Svrmac" is the one the store writes as "WOL-0-SvrMac": carrying it over as a
+// foreign group mixed its stale keys into the device saved at index 0 (found by fuzzing).
+TEST_F(WolStoreTest, DeviceGroupsInAnotherLetterCaseAreTheStoresOwn) {
+    WriteFile("[WOLInfo]\nCount=2\n"
+              "[WOL-0]\nSvrName=alpha\nSvrIPAddr=1.1.1.1\nSvrVersion=1\nSvrType=HR-1\nSvrModel=NAS\nSvrMac=1\n"
+              "[WOL-0-Svrmac]\n0=00-1A-2B-broken\n1=00-1A-2B-3C-4D-5F\n" +
+              Device(1, "beta", "1.1.1.2", "HR-1", "NAS", {"00-11-22-33-44-55"}));
+    // Read back while the first store still stands (its destructor saves once more).
+    CWOLDeviceInfoArray store(path_);
+    ASSERT_EQ(store.GetCount(), 1u);  // alpha's only MAC is not one
+    ASSERT_TRUE(store.Save());
+    CWOLDeviceInfoArray reloaded(path_);
+    ASSERT_EQ(reloaded.GetCount(), 1u);
+    EXPECT_EQ(reloaded.Item(0)->name, wxS("beta"));
+    ASSERT_EQ(reloaded.Item(0)->macs.Count(), 1);
+    EXPECT_EQ(reloaded.Item(0)->macs.Item(0), wxS("00-11-22-33-44-55"));
+
+    // The damaged file the fuzzer found, byte for byte: what is saved loads back.
+    std::ifstream in(std::string(TAVORI_SOURCE_DIR) + "/tests/fuzz/corpus/wol_store_fuzz/case-group-letter-case",
+                     std::ios::binary);
+    std::stringstream found;
+    found << in.rdbuf();
+    ASSERT_FALSE(found.str().empty());
+    WriteFile(found.str());
+    CWOLDeviceInfoArray damaged(path_);
+    EXPECT_EQ(damaged.GetCount(), 1u);
+    ASSERT_TRUE(damaged.Save());
+    EXPECT_EQ(CWOLDeviceInfoArray(path_).GetCount(), damaged.GetCount());
+}
+
 TEST_F(WolStoreTest, ShorterMacListRemovesTheStaleKeys) {
     {
         CWOLDeviceInfoArray store(path_);
