@@ -30,13 +30,6 @@ int wxCALLBACK CompareServerItems(wxIntPtr a, wxIntPtr b, wxIntPtr sortData) {
                              reinterpret_cast<const SERVER_ROW*>(b), static_cast<long>(sortData));
 }
 
-wxString FromDeviceText(const char* text) {
-    if (!text) return wxString();
-    wxString s = wxString::FromUTF8(text);
-    if (s.empty() && *text) s = wxString(text, wxConvISO8859_1);  // not UTF-8: keep the bytes
-    return s;
-}
-
 }  // namespace
 
 float CGeneralTavoriDlg::ColumnFactor() const {
@@ -199,51 +192,32 @@ void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, cons
                                   const wxString& model, const wxString& mac,
                                   const wxString& cloudHost) {
     if (!m_pList) return;
-    const wxString serverType = ServerTypeForModel(model);
-
-    wxString key = mac;
-    wxString modelName;
-    if (m_pCore) {
-        char buffer[256];
-        auto property = [&](const char* property) -> bool {
-            buffer[0] = '\0';
-            if (m_pCore->GetServerProperty(mac, property, buffer, sizeof(buffer)) != 1) return false;
-            buffer[sizeof(buffer) - 1] = '\0';
-            return true;
+    RowPropertySource properties;
+    if (m_pCore)
+        properties = [this, &mac](const char* property, char* buffer, int size) {
+            return m_pCore->GetServerProperty(mac, property, buffer, size) == 1;
         };
-        tavori::StringArray macs;
-        if (property("MacAddress1")) {
-            key = FromDeviceText(buffer);
-            macs.Add(key.Upper());
+    BuiltServerRow built =
+        BuildServerRow(name, ip, version, model, mac, GetCloudShortName(cloudHost), properties);
+    const wxString& key = built.key;
+    const wxString& serverType = built.serverType;
+    const wxString& modelName = built.modelName;
+    if (built.feedsWol) {
+        const wxString fed = name + '\n' + ip + '\n' + version + '\n' + built.internalModel + '\n' +
+                             serverType + '\n' + built.macs.Join(",");
+        std::string& last = m_wolFed[std::string(key.utf8_str())];
+        const std::string now(fed.utf8_str());
+        if (last != now) {
+            m_wolFeeds.push_back(
+                {name, ip, version, built.internalModel, serverType, std::move(built.macs)});
+            last = now;
+            ScheduleIntake();
         }
-        for (const char* slot : {"MacAddress2", "MacAddress3", "MacAddress4"})
-            if (property(slot)) macs.Add(FromDeviceText(buffer).Upper());
-        if (property("InternalModel")) {
-            const wxString internalModel = FromDeviceText(buffer);
-            const wxString fed = name + '\n' + ip + '\n' + version + '\n' + internalModel + '\n' +
-                                 serverType + '\n' + macs.Join(",");
-            std::string& last = m_wolFed[std::string(key.utf8_str())];
-            const std::string now(fed.utf8_str());
-            if (last != now) {
-                m_wolFeeds.push_back({name, ip, version, internalModel, serverType, macs});
-                last = now;
-                ScheduleIntake();
-            }
-        }
-        if (property("ModelName")) modelName = FirmwareModelName(FromDeviceText(buffer));
     }
 
     long row = FindRowByKey(key);
     const bool isNew = row < 0;
-    SERVER_ROW fresh{};
-    SetRowField(fresh.name, name);
-    SetRowField(fresh.ip, ip);
-    SetRowField(fresh.cloudName, GetCloudShortName(cloudHost));
-    SetRowField(fresh.version, version);
-    SetRowField(fresh.serverType, serverType);
-    SetRowField(fresh.macText, mac);
-    SetRowField(fresh.modelName, modelName);
-    SetRowField(fresh.key, key);
+    SERVER_ROW& fresh = built.row;
 
     SERVER_ROW* record = isNew ? nullptr : GetRowRecord(row);
     if (record && std::memcmp(record, &fresh, offsetof(SERVER_ROW, status)) == 0 &&

@@ -5,14 +5,9 @@
 
 #include "LoginCheckDlg.h"
 #include "WaitProgressDlg.h"
+#include "WindowTarget.h"
 
 namespace {
-
-// Shared between the dialog's run and the end actions posted for it; both only touch it on
-// the GUI thread. Cleared before the dialog goes, so a late action finds nothing to end.
-struct WaitDialogSlot {
-    CWaitProgressDlg* dialog = nullptr;
-};
 
 class GuiLoginPrompt : public LoginPrompt {
 public:
@@ -38,20 +33,18 @@ void GuiBridge::Post(std::function<void()> work) {
 int GuiBridge::ShowWaitDialog(wxWindow* parent, int timeoutMs,
                               const std::shared_ptr<WaitDialogSignal>& signal) {
     CWaitProgressDlg dialog(parent, timeoutMs, 0, 0, 0, 134, wxS("Orvanta"));
-    auto slot = std::make_shared<WaitDialogSlot>();
-    slot->dialog = &dialog;
     if (signal) {
-        // Runs on the answering thread: it only queues the end for the GUI thread.
-        signal->Attach([slot] {
-            if (!wxTheApp) return;
-            wxTheApp->CallAfter([slot] {
-                if (slot->dialog) slot->dialog->OnOK();
-            });
-        });
+        // Runs on the answering thread: it only queues the end for the dialog, and nothing
+        // once the dialog is detached (an end queued before goes with the dialog).
+        const WindowTarget target = AttachWindowTarget(&dialog);
+        signal->Attach(
+            [target, shown = &dialog] { CallOnWindowTarget(target, [shown] { shown->OnOK(); }); });
     }
     const int result = dialog.ShowModal();
-    if (signal) signal->Detach();
-    slot->dialog = nullptr;
+    if (signal) {
+        signal->Detach();
+        DetachWindowTarget(&dialog);
+    }
     return result;
 }
 

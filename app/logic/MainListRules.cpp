@@ -24,6 +24,51 @@ wxString GetRowField(const char (&field)[SERVER_ROW_TEXT]) {
     return wxString::FromUTF8(field, strnlen(field, SERVER_ROW_TEXT));
 }
 
+wxString FromDeviceText(const char* text) {
+    if (!text) return wxString();
+    wxString s = wxString::FromUTF8(text);
+    if (s.empty() && *text) s = wxString(text, wxConvISO8859_1);  // not UTF-8: keep the bytes
+    return s;
+}
+
+BuiltServerRow BuildServerRow(const wxString& name, const wxString& ip, const wxString& version,
+                              const wxString& model, const wxString& mac, const wxString& cloudName,
+                              const RowPropertySource& properties) {
+    BuiltServerRow built;
+    built.serverType = ServerTypeForModel(model);
+    built.key = mac;
+    if (properties) {
+        char buffer[256];
+        auto property = [&](const char* property) -> bool {
+            buffer[0] = '\0';
+            if (!properties(property, buffer, sizeof(buffer))) return false;
+            buffer[sizeof(buffer) - 1] = '\0';
+            return true;
+        };
+        if (property("MacAddress1")) {
+            built.key = FromDeviceText(buffer);
+            built.macs.Add(built.key.Upper());
+        }
+        for (const char* slot : {"MacAddress2", "MacAddress3", "MacAddress4"})
+            if (property(slot)) built.macs.Add(FromDeviceText(buffer).Upper());
+        if (property("InternalModel")) {
+            built.feedsWol = true;
+            built.internalModel = FromDeviceText(buffer);
+        }
+        if (property("ModelName")) built.modelName = FirmwareModelName(FromDeviceText(buffer));
+    }
+    SERVER_ROW& row = built.row;
+    SetRowField(row.name, name);
+    SetRowField(row.ip, ip);
+    SetRowField(row.cloudName, cloudName);
+    SetRowField(row.version, version);
+    SetRowField(row.serverType, built.serverType);
+    SetRowField(row.macText, mac);
+    SetRowField(row.modelName, built.modelName);
+    SetRowField(row.key, built.key);
+    return built;
+}
+
 float ColumnFactorForWidth(int clientWidth) {
     const float factor = static_cast<float>(clientWidth - 20) / static_cast<float>(kColumnBaseWidthSum);
     return factor > 0.0f ? factor : 1.0f;

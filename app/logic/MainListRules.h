@@ -5,6 +5,9 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
+
+#include "StringArray.h"
 
 constexpr int SERVER_ROW_TEXT = 101;  // up to 100 characters and the terminating zero
 
@@ -24,6 +27,29 @@ struct SERVER_ROW {
 // Copies `text` as UTF-8 into a row field, cut to 100 bytes without splitting a character.
 void SetRowField(char (&field)[SERVER_ROW_TEXT], const wxString& text);
 wxString GetRowField(const char (&field)[SERVER_ROW_TEXT]);
+
+// A device text as the list shows it: UTF-8, else the bytes as Latin-1; null is empty.
+wxString FromDeviceText(const char* text);
+
+// Reads one property of the answering device ("MacAddress1", "InternalModel", ...) into
+// `buffer`; false when the device has none.
+using RowPropertySource = std::function<bool(const char* property, char* buffer, int size)>;
+
+// What one answer makes of its row: the record (status left empty: the list sets it) and
+// what the Wake-on-LAN store is fed.
+struct BuiltServerRow {
+    SERVER_ROW row{};
+    wxString key;  // MacAddress1 when the device has it, else the answer's MAC text
+    wxString serverType;
+    wxString modelName;     // the firmware list's model name; empty without ModelName
+    bool feedsWol = false;  // only devices with an InternalModel go to the store
+    wxString internalModel;
+    tavori::StringArray macs;  // MacAddress1..4 present, upper-cased
+};
+// `cloudName` is the short cloud name already; `properties` may be empty (no core).
+BuiltServerRow BuildServerRow(const wxString& name, const wxString& ip, const wxString& version,
+                              const wxString& model, const wxString& mac, const wxString& cloudName,
+                              const RowPropertySource& properties);
 
 // List columns.
 enum ServerListColumn {

@@ -2,7 +2,10 @@
 // cloud name, firmware status, sort order, key mnemonics and row-field cutting.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "HelpersModel.h"
 #include "MainListRules.h"
@@ -131,6 +134,82 @@ TEST(ColumnFactor, WidthShareOrOne) {
     EXPECT_FLOAT_EQ(ColumnFactorForWidth(1350), 2.0f);
     EXPECT_FLOAT_EQ(ColumnFactorForWidth(10), 1.0f);
     EXPECT_FLOAT_EQ(ColumnFactorForWidth(20), 1.0f);
+}
+
+// The row one answer builds, over the properties the device has (a fake in place of the core).
+TEST(BuildServerRow, KeyMacsAndModelNameFromTheDeviceProperties) {
+    SetNoBrandSetting(0);
+    using Properties = std::map<std::string, std::string>;
+    struct Case {
+        const char* what;
+        Properties properties;
+        const char* key;
+        const char* macs;  // joined with ","
+        bool feedsWol;
+        const char* modelName;
+    } cases[] = {
+        {"no properties", {}, "00-11-22-33-44-55", "", false, ""},
+        {"no MAC1: the answer's MAC is the key",
+         {{"MacAddress2", "aa-bb-cc-dd-ee-02"}, {"InternalModel", "X1"}},
+         "00-11-22-33-44-55",
+         "AA-BB-CC-DD-EE-02",
+         true,
+         ""},
+        {"MAC1 is the key as sent, the list upper-cased",
+         {{"MacAddress1", "aa-bb-cc-dd-ee-01"},
+          {"MacAddress2", "aa-bb-cc-dd-ee-02"},
+          {"MacAddress3", "aa-bb-cc-dd-ee-03"},
+          {"MacAddress4", "Aa-bb-cc-dd-ee-04"},
+          {"InternalModel", "X1"}},
+         "aa-bb-cc-dd-ee-01",
+         "AA-BB-CC-DD-EE-01,AA-BB-CC-DD-EE-02,AA-BB-CC-DD-EE-03,AA-BB-CC-DD-EE-04",
+         true,
+         ""},
+        {"suffix variant: its base model",
+         {{"ModelName", "HR-219P"}},
+         "00-11-22-33-44-55",
+         "",
+         false,
+         "HR-219"},
+        {"other model: kept",
+         {{"ModelName", "HR-219PX"}},
+         "00-11-22-33-44-55",
+         "",
+         false,
+         "HR-219PX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RowPropertySource source = [&c](const char* property, char* buffer, int size) {
+            const auto it = c.properties.find(property);
+            if (it == c.properties.end()) return false;
+            std::snprintf(buffer, static_cast<size_t>(size), "%s", it->second.c_str());
+            return true;
+        };
+        const BuiltServerRow built = BuildServerRow("box", "10.0.0.7", "1.2 (3)", "HR-219P",
+                                                    "00-11-22-33-44-55", "mybox", source);
+        EXPECT_EQ(built.key, c.key);
+        EXPECT_STREQ(built.row.key, c.key);
+        EXPECT_EQ(built.macs.Join(","), c.macs);
+        EXPECT_EQ(built.feedsWol, c.feedsWol);
+        if (c.feedsWol) EXPECT_EQ(built.internalModel, "X1");
+        EXPECT_EQ(built.modelName, c.modelName);
+        EXPECT_STREQ(built.row.modelName, c.modelName);
+        EXPECT_EQ(built.serverType, "NAS");
+        EXPECT_STREQ(built.row.serverType, "NAS");
+        EXPECT_STREQ(built.row.macText, "00-11-22-33-44-55");
+        EXPECT_STREQ(built.row.name, "box");
+        EXPECT_STREQ(built.row.ip, "10.0.0.7");
+        EXPECT_STREQ(built.row.version, "1.2 (3)");
+        EXPECT_STREQ(built.row.cloudName, "mybox");
+        EXPECT_STREQ(built.row.status, "");
+    }
+    // No core: nothing is read, the answer's own texts make the row.
+    const BuiltServerRow bare =
+        BuildServerRow("box", "10.0.0.7", "1.2", "PD-4", "mac", "--", RowPropertySource());
+    EXPECT_EQ(bare.key, "mac");
+    EXPECT_FALSE(bare.feedsWol);
+    EXPECT_STREQ(bare.row.serverType, "NVR");
 }
 
 }  // namespace
