@@ -70,9 +70,9 @@ void CWizardUpdatePanel::OnPathChanged() {
     auto* info = dynamic_cast<wxStaticText*>(FindWindow(XRCID("IDC_FIRMWARE_INFO")));
     if (!info) return;
     wxString model, version;
-    // Only regular files are opened: typing the name of a FIFO never waits for a writer.
-    const bool ok = IsReadableRegularFile(m_strImagePath) &&
-                    ReadFirmwareTrailer(m_strImagePath, model, version);
+    // The trailer reader opens regular files only, without blocking: typing the name of a
+    // FIFO never waits for a writer.
+    const bool ok = ReadFirmwareTrailer(m_strImagePath, model, version);
     if (ok) info->SetLabel(FirmwareInfoText(model, version));
     info->Show(ok);
     Layout();

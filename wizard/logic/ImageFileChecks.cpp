@@ -24,8 +24,8 @@ bool IsReadableRegularFile(const wxString& path) {
 }
 
 int CheckFirmwarePath(const wxString& path, const wxString& deviceModel) {
-    if (path.empty()) return FIRMWARE_IMAGE_NO_PATH;
-    if (!IsReadableRegularFile(path)) return FIRMWARE_IMAGE_UNREADABLE;
+    // The trailer check itself refuses an empty path, a folder, a FIFO or a device node
+    // without blocking, so the file is opened once.
     int code = FIRMWARE_IMAGE_UNREADABLE;
     CheckFirmwareImage(path, deviceModel, &code);
     return code;
