@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,21 +60,44 @@ private:
     ProgressLog& log_;
 };
 
+// One /proc/<pid>/stat, or "" when the process is gone. A process can end between the open
+// and the read (the read then fails with ESRCH), so this reads with read(2), where an
+// istreambuf_iterator over an ifstream would throw.
+std::string ReadProcStat(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    char buf[1024];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            if (n < 0)
+                text.clear();
+            break;
+        }
+        text.append(buf, size_t(n));
+    }
+    close(fd);
+    return text;
+}
+
 // Children of this process that exist, zombies included, found by their parent in /proc.
 std::vector<pid_t> OwnChildPids()
 {
     std::vector<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    if (!proc)
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc"), closedir);
+    if (!dir)
         return pids;
+    DIR* proc = dir.get();
     const std::string self = std::to_string(getpid());
     while (dirent* e = readdir(proc)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9')
             continue;
-        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = ReadProcStat(std::string("/proc/") + e->d_name + "/stat");
         const size_t close = text.rfind(')');
-        if (close == std::string::npos)
+        if (close == std::string::npos || close + 2 > text.size())
             continue;
         std::istringstream rest(text.substr(close + 2));
         std::string state, parent;
@@ -80,7 +105,6 @@ std::vector<pid_t> OwnChildPids()
         if (parent == self)
             pids.push_back(pid_t(std::atoi(e->d_name)));
     }
-    closedir(proc);
     return pids;
 }
 
@@ -89,8 +113,7 @@ int OwnChildren() { return int(OwnChildPids().size()); }
 // The state letter of a process in /proc ('T' stopped, 'Z' zombie, ...).
 char ProcessState(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
 }
