@@ -199,8 +199,9 @@ TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays)
     EXPECT_EQ(RunShellWithProgress(nullptr, "sleep 4", "", "", 4), -1);
     const bool returnedEarly = Clock::now() - start < std::chrono::seconds(3);
     EXPECT_TRUE(returnedEarly);
-    if (returnedEarly)
+    if (returnedEarly) {
         EXPECT_EQ(OwnChildren(), 1);
+    }
     EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(10)));  // reaped once it ended
 }
 
