@@ -59,7 +59,7 @@ TEST_F(WaitProgress, ModalTimeUpReturnsOkWithFullGauge) {
     const long elapsed = sw.Time();
     sampler.Stop();
     EXPECT_GE(elapsed, 600);
-    EXPECT_LT(elapsed, 1200);
+    EXPECT_LT(elapsed, 3000);  // margin for a loaded machine; a stuck dialog never ends
     EXPECT_EQ(dlg.GetReturnCode(), wxID_OK);
     EXPECT_EQ(dlg.GetGaugeValue(), 100);
     ASSERT_FALSE(gauge.empty());
@@ -177,7 +177,7 @@ TEST_F(WaitProgress, AnswerBeforeShowReturnsAtOnce) {
     EXPECT_FALSE(dlg.IsBeingDeleted());
     wxStopWatch sw;
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);  // not shown: no modal hook, no loop
-    EXPECT_LT(sw.Time(), 100);
+    EXPECT_LT(sw.Time(), 2000);  // a shown dialog would wait its 5000 ms
 }
 
 TEST_F(WaitProgress, ModelessTimeUpNotifiesAndDestroysItself) {

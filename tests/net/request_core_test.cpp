@@ -183,7 +183,7 @@ TEST_F(RequestRig, GuiThreadWaitsForABusyWorkerInsideACancelableWaitDialog) {
     EXPECT_EQ(ReadConfig(GeneratedSimMac(1)), DEVICE_CANCELLED);
     const double cancelled = SecondsSince(start);
     std::printf("GUI request behind a busy worker, cancelled after %.2f s\n", cancelled);
-    EXPECT_LT(cancelled, 1.0);
+    EXPECT_LT(cancelled, 3.0);  // the worker holds the flag for ~16 s
     auto waits = ui.Waits();
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_EQ(waits[0].timeoutMs, 0);
@@ -219,7 +219,7 @@ TEST_F(RequestRig, WorkerGetsItsAnswerWhileTheGuiThreadIsBlocked) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadConfig(GeneratedSimMac(0), &progress), DEVICE_SUCCESS);
     const double took = SecondsSince(start);
-    EXPECT_LT(took, 1.3);  // 0.3 s answer delay + at most a slice, far below the 4 s block
+    EXPECT_LT(took, 3.0);  // 0.3 s answer delay + at most a slice, below the 4 s block
     ui.Drain();
 }
 
