@@ -388,7 +388,8 @@ int Ravlo_NAS_Dll::RestartAndWait(const wxString& macText, int waitMs, bool setU
                                   PROGRESS_INFO* progress)
 {
     SERVER_NODE node;
-    const int judged = SendRestartRequest(macText, setUpFlag ? TAG_INITIALIZED : 0, progress, node);
+    const uint8_t flagTag = setUpFlag ? uint8_t(TAG_INITIALIZED) : uint8_t(0);
+    const int judged = SendRestartRequest(macText, flagTag, progress, node);
     if (judged != DEVICE_SUCCESS)
         return judged;
     if (waitMs <= 0)
