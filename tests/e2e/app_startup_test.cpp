@@ -275,7 +275,9 @@ TEST(AppStartup, TerminationRequestWhileAModalDialogIsOpenEndsCleanly) {
         EXPECT_EQ(tavori.Stderr().find("Sanitizer"), std::string::npos) << tavori.Stderr();
         const std::string wol = folder.Read("WOL.ini");
         EXPECT_NE(wol.find("Count="), std::string::npos) << "WOL.ini: " << wol;
-        if (c.device) EXPECT_NE(wol.find("00-08-9B-AB-CD-7"), std::string::npos) << wol;
+        if (c.device) {
+            EXPECT_NE(wol.find("00-08-9B-AB-CD-7"), std::string::npos) << wol;
+        }
     }
 }
 

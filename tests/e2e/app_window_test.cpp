@@ -298,8 +298,9 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
         EXPECT_TRUE(titles.insert(mnemonic(bar->GetMenuLabel(m))).second) << bar->GetMenuLabel(m);
         std::set<wxString> items;
         for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
-            if (!item->IsSeparator())
+            if (!item->IsSeparator()) {
                 EXPECT_TRUE(items.insert(mnemonic(item->GetItemLabel())).second) << item->GetItemLabel();
+            }
     }
     ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
     tavori_test::Pump(300);

@@ -3,8 +3,9 @@
 // thread during the four uploads, and the dialog's download against curl -o from the same
 // server in the same run.
 //
-// A measuring run, not part of the suite (about a minute); from the build folder's stage/:
-//   tools/netrun --config tests/e2e/firmware_figures_test.netrun tools/xrun \
+// A measuring run, not part of the suite (about a minute); from the build folder's stage/,
+// as one command line:
+//   tools/netrun --config tests/e2e/firmware_figures_test.netrun tools/xrun
 //       ../tests/e2e_firmware_figures_test --gtest_also_run_disabled_tests
 #include <gtest/gtest.h>
 

@@ -72,7 +72,9 @@ protected:
         ASSERT_TRUE(wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         const std::string built = std::string(TAVORI_LANG_DIR) + "/de_DE/";
         ASSERT_TRUE(wxCopyFile(built + "Tavori.mo", dir + "/Tavori.mo"));
-        if (both) ASSERT_TRUE(wxCopyFile(built + "Ravlo_NVR.mo", dir + "/Ravlo_NVR.mo"));
+        if (both) {
+            ASSERT_TRUE(wxCopyFile(built + "Ravlo_NVR.mo", dir + "/Ravlo_NVR.mo"));
+        }
     }
     void NeedLocale(const std::string& name) {
         if (!GenerateLocale(locpath_, name)) GTEST_SKIP() << "localedef cannot build " << name;

@@ -296,7 +296,9 @@ TEST_F(MainListTest, CommandsFollowTheSelectedDevicesActionMask) {
         EXPECT_EQ(MenuOn("IDM_UPDATE_FIRMWARE"), c.firmware);
         EXPECT_EQ(MenuOn("IDM_RUN_ORVANTA"), c.wizard);
         EXPECT_EQ(MenuOn("IDM_OPEN_VIA_EXPLORER"), c.explorer);
-        if (c.row >= 0) EXPECT_EQ(dialog_->GetSelectedRow(), c.row);
+        if (c.row >= 0) {
+            EXPECT_EQ(dialog_->GetSelectedRow(), c.row);
+        }
     }
 
     // Controls off (a search): device commands and the frame commands go off.

@@ -119,7 +119,9 @@ inline void SaveScreenshot(wxWindow* window, const std::string& name) {
     Pump(300);
     const wxImage shot = CaptureWindow(top);
     EXPECT_TRUE(shot.IsOk());
-    if (shot.IsOk()) EXPECT_TRUE(shot.SaveFile(WizardArtifactPath(name), wxBITMAP_TYPE_PNG));
+    if (shot.IsOk()) {
+        EXPECT_TRUE(shot.SaveFile(WizardArtifactPath(name), wxBITMAP_TYPE_PNG));
+    }
 }
 
 // A page's panel alone in a frame, the project's resources loaded, the core, message boxes and

@@ -192,7 +192,9 @@ TEST(BuildServerRow, KeyMacsAndModelNameFromTheDeviceProperties) {
         EXPECT_STREQ(built.row.key, c.key);
         EXPECT_EQ(built.macs.Join(","), c.macs);
         EXPECT_EQ(built.feedsWol, c.feedsWol);
-        if (c.feedsWol) EXPECT_EQ(built.internalModel, "X1");
+        if (c.feedsWol) {
+            EXPECT_EQ(built.internalModel, "X1");
+        }
         EXPECT_EQ(built.modelName, c.modelName);
         EXPECT_STREQ(built.row.modelName, c.modelName);
         EXPECT_EQ(built.serverType, "NAS");

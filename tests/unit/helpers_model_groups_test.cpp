@@ -42,8 +42,9 @@ TEST(ModelGroups, MembershipFollowsEachGroupsRule)
     for (const GroupCase& c : cases) {
         EXPECT_EQ(IsModelInGroup(c.group, c.text), c.member)
             << GetModelGroup(c.group).name << " / " << (c.text ? c.text : "(null)");
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(IsModelInGroup(c.group, wxString::FromUTF8(c.text)), c.member);
+        }
     }
 }
 

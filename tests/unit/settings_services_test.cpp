@@ -161,8 +161,9 @@ TEST(DeviceServices, FlagUserNameAndProperties)
     for (const PropertyCase& c : cases) {
         char buffer[64] = "unchanged";
         EXPECT_EQ(core.GetServerProperty(kMac, c.name, buffer, sizeof(buffer)), c.result) << c.name;
-        if (c.text)
+        if (c.text) {
             EXPECT_STREQ(buffer, c.text) << c.name;
+        }
     }
     char small[8];
     EXPECT_EQ(core.GetServerProperty(kMac, "DisplayModel", small, sizeof(small)), 1);
