@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "FixedText.h"
+
 AnswerReader::AnswerReader(const void* data, int length)
     : m_data(static_cast<const uint8_t*>(data)), m_length(data && length > 0 ? length : 0) {}
 
@@ -21,9 +23,8 @@ bool AnswerReader::ReadBytes(void* dest, int size) {
 
 bool AnswerReader::ReadText(char* field, int width, int size) {
     if (!field || width <= 0 || size < 0 || Remaining() < size) return false;
-    const int kept = size < width ? size : width - 1;
-    std::memcpy(field, m_data + m_offset, size_t(kept));
-    field[kept] = '\0';
+    CopyFixedText(field, size_t(width), reinterpret_cast<const char*>(m_data + m_offset),
+                  size_t(size));
     m_offset += size;
     return true;
 }
@@ -57,9 +58,8 @@ bool AnswerReader::TagText(uint32_t tag, char* field, int width) const {
     WalkTags(m_data, m_length, [&](uint32_t t, const uint8_t* value, int valueLength) {
         if (t != tag) return true;
         if (valueLength > 0) {
-            const int kept = valueLength < width ? valueLength : width - 1;
-            std::memcpy(field, value, size_t(kept));
-            field[kept] = '\0';
+            CopyFixedText(field, size_t(width), reinterpret_cast<const char*>(value),
+                          size_t(valueLength));
             found = true;
         }
         return false;
