@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "FixedText.h"
 #include "HelpersBase64.h"
 
 namespace {
@@ -29,16 +30,6 @@ int StatusAfter(const char* text, const char* prefix)
 bool HasLineEnd(const char* text)
 {
     return std::strstr(text, "\r\n") || std::strstr(text, "\n\r");
-}
-
-// Copies at most size - 1 bytes and terminates; nothing when size is 0.
-void CopyCut(char* out, size_t size, const std::string& text)
-{
-    if (!out || size == 0)
-        return;
-    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
 }
 
 bool EqualsNoCase(const char* a, const char* b, size_t n)
@@ -169,8 +160,8 @@ bool ParseBasicCredentials(const char* encoded, char* user, size_t userSize, cha
     const size_t colon = text.find(':');
     if (colon == std::string::npos)
         return false;
-    CopyCut(user, userSize, text.substr(0, colon));
-    CopyCut(password, passwordSize, text.substr(colon + 1));
+    CopyFixedText(user, userSize, text.c_str(), colon);
+    CopyFixedText(password, passwordSize, text.c_str() + colon + 1);
     return true;
 }
 
