@@ -4,11 +4,9 @@
 
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
+#include "UploadStream.h"
 
 namespace {
-
-constexpr int kReceiverPort = 8099;
-constexpr uint8_t kReplyDone = '1';  // the device took the image and needs no more
 
 std::mutex g_timingLock;
 UploadJobTiming g_timing;
@@ -39,18 +37,19 @@ public:
         Ravlo_NAS_Dll& core = *m_job.core;
         const wxString& mac = m_job.key;
         Set(JOB_CONNECTING, 1);
-        int r = Attempts([&] { return core.SetUpdateReceiver(mac, kReceiverPort, &m_silent); });
+        int r = Attempts([&] { return core.SetUpdateReceiver(mac, UPLOAD_PORT, &m_silent); });
         if (r != DEVICE_SUCCESS) return End(r);
 
         Set(JOB_UPLOADING, 10);
         uint8_t reply = 0;
         r = Attempts([&] {
             reply = 0;
-            return core.UploadFirmware(mac, m_job.imagePath, nullptr, kReceiverPort, &reply,
+            return core.UploadFirmware(mac, m_job.imagePath, nullptr, UPLOAD_PORT, &reply,
                                        &m_upload);
         });
         if (r != DEVICE_SUCCESS) return End(r);
-        if (reply == kReplyDone) {
+        // The device took the image and needs no more.
+        if (reply == UPLOAD_REPLY_TAKEN) {
             m_job.percent.store(100);
             return End(DEVICE_SUCCESS);
         }
