@@ -104,7 +104,7 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
     if (!GetLocalIPv4Numbers(local, MAX_ENDPOINTS, &localCount)) localCount = 0;
     std::set<uint32_t> tried(local, local + localCount);
     auto claim = [&](uint32_t address) {
-        return IsUsableUploadAddress(address) && (address >> 24) != 127 && tried.insert(address).second;
+        return IsUsableUploadAddress(address) && tried.insert(address).second;
     };
     auto pingAndConnect = [&](uint32_t address) {
         if (!claim(address)) return false;
