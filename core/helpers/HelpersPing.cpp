@@ -3,7 +3,6 @@
 #include "FixedText.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -47,8 +46,7 @@ int RunPing(const char* host)
         return -1;
     // Name lookup and the echo wait both stay well inside this bound.
     const auto limit = std::chrono::seconds(g_waitSeconds.load() + 10);
-    const int status = tavori::shell::WaitChildBounded(pid, limit);
-    return (status >= 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    return tavori::shell::ChildExitCode(tavori::shell::WaitChildBounded(pid, limit));
 }
 
 }  // namespace

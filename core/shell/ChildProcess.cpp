@@ -125,6 +125,11 @@ int WaitChildBounded(pid_t pid, std::chrono::milliseconds limit)
     }
 }
 
+int ChildExitCode(int status)
+{
+    return (status >= 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+}
+
 void ReapInBackground(pid_t pid)
 {
     if (pid <= 0)

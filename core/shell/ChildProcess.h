@@ -51,6 +51,10 @@ bool ChildEnded(pid_t pid, int* status);
 // status, or -1 when it had to be killed or cannot be waited for.
 int WaitChildBounded(pid_t pid, std::chrono::milliseconds limit);
 
+// The exit status (0 to 255) in a wait status; -1 for a negative status (no wait) or a
+// child that did not exit by itself.
+int ChildExitCode(int status);
+
 // Hands a child that keeps running to a waiter of its own, so it never stays a zombie.
 void ReapInBackground(pid_t pid);
 

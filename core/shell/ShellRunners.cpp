@@ -67,11 +67,6 @@ void TakeLines(std::string& pending, tavori::StringArray& lines)
     pending.erase(0, start);
 }
 
-int ExitCode(int status)
-{
-    return (status >= 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 pid_t RunShellPiped(const char* command, int* childInput, int* childOutput)
@@ -112,7 +107,7 @@ int RunShellWithProgress(ShellProgressUi* ui, const char* command, const wxStrin
             r = waitpid(pid, &status, WNOHANG | WUNTRACED);
         } while (r < 0 && errno == EINTR);
         if (r == pid && !WIFSTOPPED(status))
-            return ExitCode(status) == 0 ? 0 : -1;
+            return ChildExitCode(status) == 0 ? 0 : -1;
         stopped = stopped || r == pid;
         if (!stopped || looks >= pollCount)
             break;  // still running, or stopped past the looks allowed
@@ -180,7 +175,7 @@ int RunCommandWithProgress(ShellProgressUi* ui, const std::vector<std::string>& 
     }
     if (!pending.empty())
         lines.Add(DecodeLine(pending));
-    return ExitCode(WaitChildBounded(pid, kExitGrace));
+    return ChildExitCode(WaitChildBounded(pid, kExitGrace));
 }
 
 }  // namespace tavori::shell
