@@ -34,7 +34,9 @@ int RunPing(const char* host)
     const char* ping = FindPing();
     if (!ping)
         return -1;
-    const std::string wait = std::to_string(g_waitSeconds.load());
+    // Read once: the bound below must cover the wait that ping was given.
+    const int waitSeconds = g_waitSeconds.load();
+    const std::string wait = std::to_string(waitSeconds);
 
     tavori::shell::UniqueFd in(open("/dev/null", O_RDONLY | O_CLOEXEC));
     tavori::shell::UniqueFd out(open("/dev/null", O_WRONLY | O_CLOEXEC));
@@ -45,7 +47,7 @@ int RunPing(const char* host)
     if (pid < 0)
         return -1;
     // Name lookup and the echo wait both stay well inside this bound.
-    const auto limit = std::chrono::seconds(g_waitSeconds.load() + 10);
+    const auto limit = std::chrono::seconds(waitSeconds + 10);
     return tavori::shell::ChildExitCode(tavori::shell::WaitChildBounded(pid, limit));
 }
 
