@@ -106,9 +106,7 @@ public:
     void ClearServerList();
     void AddServer(const wxString& name, const wxString& ip, const wxString& version,
                    const wxString& model, const wxString& mac, const wxString& cloudHost);
-    // Answers are taken in slices so that thousands of them never hold the GUI thread up;
-    // FlushIntake takes the rest at once (before a search's end is judged).
-    void FlushIntake();
+    // Answers are taken in slices so that thousands of them never hold the GUI thread up.
     size_t PendingIntakeCount() const { return m_intake.size(); }
     static int OnServerFound(SERVER_NODE* node, const char* ipText, const char* versionText,
                              const char* modelText, const char* macText,

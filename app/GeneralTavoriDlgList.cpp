@@ -180,14 +180,6 @@ void CGeneralTavoriDlg::FlushWolFeeds() {
     }
 }
 
-void CGeneralTavoriDlg::FlushIntake() {
-    while (!m_intake.empty()) {
-        const PendingIntakeItem item = std::move(m_intake.front());
-        m_intake.pop_front();
-        TakeIntake(item);
-    }
-}
-
 void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, const wxString& version,
                                   const wxString& model, const wxString& mac,
                                   const wxString& cloudHost) {
