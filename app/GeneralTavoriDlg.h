@@ -236,10 +236,11 @@ private:
     };
     std::deque<WolFeed> m_wolFeeds;
     bool m_bIntakeScheduled = false;
-    // Answers queued and taken so far; the search's end waits until `taken` reaches the mark.
+    // Answers queued so far; the search's end waits until those taken reach the mark.
     uint64_t m_intakeQueued = 0;
-    uint64_t m_intakeTaken = 0;
     uint64_t m_searchEndMark = 0;
+    // Every queued answer was taken or dropped except those still waiting.
+    uint64_t IntakeTaken() const { return m_intakeQueued - m_intake.size(); }
     int m_pendingSearchEnd = 0;  // ID_SEARCH_TIMEOUT or ID_SEARCH_CANCELLED, 0: none
     bool m_bSearchEndPosted = false;
     wxTimer m_intakeTimer;
