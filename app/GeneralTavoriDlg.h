@@ -106,9 +106,7 @@ public:
     void ClearServerList();
     void AddServer(const wxString& name, const wxString& ip, const wxString& version,
                    const wxString& model, const wxString& mac, const wxString& cloudHost);
-    // Answers are taken in slices so that thousands of them never hold the GUI thread up;
-    // FlushIntake takes the rest at once (before a search's end is judged).
-    void FlushIntake();
+    // Answers are taken in slices so that thousands of them never hold the GUI thread up.
     size_t PendingIntakeCount() const { return m_intake.size(); }
     static int OnServerFound(SERVER_NODE* node, const char* ipText, const char* versionText,
                              const char* modelText, const char* macText,
@@ -238,10 +236,11 @@ private:
     };
     std::deque<WolFeed> m_wolFeeds;
     bool m_bIntakeScheduled = false;
-    // Answers queued and taken so far; the search's end waits until `taken` reaches the mark.
+    // Answers queued so far; the search's end waits until those taken reach the mark.
     uint64_t m_intakeQueued = 0;
-    uint64_t m_intakeTaken = 0;
     uint64_t m_searchEndMark = 0;
+    // Every queued answer was taken or dropped except those still waiting.
+    uint64_t IntakeTaken() const { return m_intakeQueued - m_intake.size(); }
     int m_pendingSearchEnd = 0;  // ID_SEARCH_TIMEOUT or ID_SEARCH_CANCELLED, 0: none
     bool m_bSearchEndPosted = false;
     wxTimer m_intakeTimer;

@@ -75,7 +75,6 @@ void CGeneralTavoriDlg::ClearServerList() {
     m_nRowCount = 0;
     m_rowByKey.clear();
     m_intake.clear();  // answers for the rows just removed
-    m_intakeTaken = m_intakeQueued;
     if (m_pendingSearchEnd) ScheduleIntake();  // nothing left to wait for
     m_pList->DeleteAllColumns();
     InsertListColumns(ColumnFactor());
@@ -115,7 +114,6 @@ void CGeneralTavoriDlg::QueueIntake(const char* name, const char* ip, const char
 }
 
 void CGeneralTavoriDlg::TakeIntake(const PendingIntakeItem& item) {
-    ++m_intakeTaken;
     AddServer(FromDeviceText(item.name.c_str()), FromDeviceText(item.ip.c_str()),
               FromDeviceText(item.version.c_str()), FromDeviceText(item.model.c_str()),
               FromDeviceText(item.mac.c_str()), FromDeviceText(item.cloudHost.c_str()));
@@ -156,7 +154,7 @@ void CGeneralTavoriDlg::ProcessIntakeSlice() {
         TakeIntake(item);
     }
     if (freeze) m_pList->Thaw();
-    if (m_pendingSearchEnd && m_intakeTaken >= m_searchEndMark && !m_bSearchEndPosted) {
+    if (m_pendingSearchEnd && IntakeTaken() >= m_searchEndMark && !m_bSearchEndPosted) {
         // Posted, not run here: the end may show modal dialogs.
         m_bSearchEndPosted = true;
         CallAfter(&CGeneralTavoriDlg::FinishSearchEnd);
@@ -177,14 +175,6 @@ void CGeneralTavoriDlg::FlushWolFeeds() {
         m_wolFeeds.pop_front();
         m_wolStore.AddOrUpdate(feed.name, feed.ip, feed.version, feed.internalModel,
                                feed.serverType, feed.macs, true, false);
-    }
-}
-
-void CGeneralTavoriDlg::FlushIntake() {
-    while (!m_intake.empty()) {
-        const PendingIntakeItem item = std::move(m_intake.front());
-        m_intake.pop_front();
-        TakeIntake(item);
     }
 }
 

@@ -118,7 +118,7 @@ void CGeneralTavoriDlg::BeginSearchEnd(int id) {
     m_bSearchEndPosted = false;
     // Every answer so far counts for the end of the search. Thousands of them taken here in
     // one go would hold the window up for most of a second.
-    if (m_intakeTaken >= m_searchEndMark)
+    if (IntakeTaken() >= m_searchEndMark)
         FinishSearchEnd();
     else
         ScheduleIntake();

@@ -125,5 +125,3 @@ void CSignalShutdown::Install() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
-
-bool CSignalShutdown::IsQuitting() { return ShutdownState::Get().quitting; }

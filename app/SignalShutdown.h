@@ -8,5 +8,4 @@ class CSignalShutdown {
 public:
     // Catches SIGTERM and SIGINT from now on; once per process.
     static void Install();
-    static bool IsQuitting();
 };

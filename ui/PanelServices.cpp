@@ -11,10 +11,6 @@ PanelServices& GetPanelServices() {
     return services;
 }
 
-void SetPanelCoreSource(std::function<Ravlo_NAS_Dll*()> source) {
-    GetPanelServices().core = std::move(source);
-}
-
 Ravlo_NAS_Dll* PanelCore() {
     const PanelServices& s = GetPanelServices();
     return s.core ? s.core() : nullptr;

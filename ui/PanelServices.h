@@ -1,8 +1,9 @@
 #pragma once
 // What the settings panels and wizard pages reach outside their own windows: the core, message
 // boxes, the ping utility, this computer's clock and its language. Each has a default (the
-// core: none until the application installs one at start-up); tests replace any of them for a
-// scope with ScopedPanelServices, so the panels' rules run without real devices or minutes.
+// core: none; the wizard and the configuration sheet install theirs while they run); tests
+// replace any of them for a scope with ScopedPanelServices, so the panels' rules run without
+// real devices or minutes.
 // GUI thread only.
 #include <cstdint>
 #include <functional>
@@ -28,9 +29,6 @@ struct PanelServices {
 
 // The process-wide set. Members left empty fall back to the defaults.
 PanelServices& GetPanelServices();
-
-// The application's way in: where panels find the core.
-void SetPanelCoreSource(std::function<Ravlo_NAS_Dll*()> source);
 
 Ravlo_NAS_Dll* PanelCore();
 int PanelMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent);

@@ -6,6 +6,7 @@
 #include "HelpersModel.h"
 #include "HelpersVersion.h"
 #include "ModelGroups.h"
+#include "WireText.h"
 
 const char* const kCloudHostSuffix = ".ravlocloud.example";
 const char* const kTestCloudHostSuffix = ".ravlotest.example";
@@ -25,10 +26,7 @@ wxString GetRowField(const char (&field)[SERVER_ROW_TEXT]) {
 }
 
 wxString FromDeviceText(const char* text) {
-    if (!text) return wxString();
-    wxString s = wxString::FromUTF8(text);
-    if (s.empty() && *text) s = wxString(text, wxConvISO8859_1);  // not UTF-8: keep the bytes
-    return s;
+    return text ? WireTextToString(text, std::strlen(text)) : wxString();
 }
 
 BuiltServerRow BuildServerRow(const wxString& name, const wxString& ip, const wxString& version,
