@@ -12,6 +12,7 @@
 #include "ServerEdition.h"
 #include "ServerNode.h"
 #include "WallClock.h"
+#include "WireText.h"
 
 // The catalog picks the descriptions up from here; the rows translate them when shown.
 #ifndef wxTRANSLATE
@@ -302,14 +303,7 @@ int UploadFileOnce(ConfigContext& c)
 
 std::string ClaimHostName(const std::string& hostName)
 {
-    std::string host = hostName.substr(0, hostName.find('.'));
-    if (host.size() > 32) {
-        size_t n = 32;
-        while (n > 0 && (static_cast<unsigned char>(host[n]) & 0xC0) == 0x80)
-            --n;
-        host.resize(n);
-    }
-    return host;
+    return TruncateUtf8(hostName.substr(0, hostName.find('.')), 32);
 }
 
 void AdvancedManualTime(const WizardSettings& s, int64_t nowMs, std::string* date,
