@@ -137,8 +137,10 @@ DiskOutcome InitDiskOnce(ConfigContext& c, int mode, int* failed)
     PROGRESS_INFO poll = run.ScratchProgress(scratch);
     int32_t value = 0;
     int32_t slots[8];
+    // Preset as the disk pages do: an entry the answer leaves out is never taken for ready.
     auto query = [&] {
         value = 0;
+        std::fill(std::begin(slots), std::end(slots), 255);
         return c.device->GetDiskStatus(c.deviceKey, &value, slots, &poll);
     };
 
