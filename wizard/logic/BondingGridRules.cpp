@@ -2,12 +2,10 @@
 
 #include <cstddef>
 
-int ClampBondingPortCount(int portCount)
-{
-    if (portCount < 1)
-        return 1;
-    return portCount > 8 ? 8 : portCount;
-}
+#include "MultiPortNetworkRules.h"
+
+// The same eight ports as the network panel's tabs.
+int ClampBondingPortCount(int portCount) { return ClampPortCount(portCount); }
 
 int BondingGroupCount(int portCount) { return (ClampBondingPortCount(portCount) + 1) / 2; }
 

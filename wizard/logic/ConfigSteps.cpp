@@ -12,6 +12,7 @@
 #include "ServerEdition.h"
 #include "ServerNode.h"
 #include "WallClock.h"
+#include "WireText.h"
 
 // The catalog picks the descriptions up from here; the rows translate them when shown.
 #ifndef wxTRANSLATE
@@ -136,8 +137,10 @@ DiskOutcome InitDiskOnce(ConfigContext& c, int mode, int* failed)
     PROGRESS_INFO poll = run.ScratchProgress(scratch);
     int32_t value = 0;
     int32_t slots[8];
+    // Preset as the disk pages do: an entry the answer leaves out is never taken for ready.
     auto query = [&] {
         value = 0;
+        std::fill(std::begin(slots), std::end(slots), 255);
         return c.device->GetDiskStatus(c.deviceKey, &value, slots, &poll);
     };
 
@@ -302,14 +305,7 @@ int UploadFileOnce(ConfigContext& c)
 
 std::string ClaimHostName(const std::string& hostName)
 {
-    std::string host = hostName.substr(0, hostName.find('.'));
-    if (host.size() > 32) {
-        size_t n = 32;
-        while (n > 0 && (static_cast<unsigned char>(host[n]) & 0xC0) == 0x80)
-            --n;
-        host.resize(n);
-    }
-    return host;
+    return TruncateUtf8(hostName.substr(0, hostName.find('.')), 32);
 }
 
 void AdvancedManualTime(const WizardSettings& s, int64_t nowMs, std::string* date,
@@ -424,27 +420,19 @@ int StepSetPassword(ConfigContext& c)
 
 int StepSetTime(ConfigContext& c)
 {
-    if (!c.settings)
-        return STEP_ABORT;
-    const WizardSettings& s = *c.settings;
-    PROGRESS_INFO p = c.run->Progress();
-    for (;;) {
+    return RepeatStep(c, [&](const WizardSettings& s, PROGRESS_INFO* p) {
+        // Computed anew on every attempt, after any pause, so the device gets the time now.
         std::string date, time;
         if (s.manualTime)
             AdvancedManualTime(s, c.nowMs ? c.nowMs() : 0, &date, &time);
-        if (!c.run->PassGate())
-            return Stopped(c);
         const int r = c.device->SetDateTime(c.deviceKey, s.timeZoneIndex, s.manualTime != 0,
                                             date.c_str(), time.c_str(), s.ntpOn != 0,
-                                            s.ntpServer, &p);
-        if (r == DEVICE_SUCCESS)
-            return STEP_DONE;
+                                            s.ntpServer, p);
         // These models refuse the time command although they keep the setting.
         if (r == DEVICE_FAILURE && IsModelInGroup(ModelGroup::TimeSetExemptModels, s.modelName))
-            return STEP_DONE;
-        if (c.run->Stopping() || !Prompt(c, r))
-            return Stopped(c);
-    }
+            return int(DEVICE_SUCCESS);
+        return r;
+    });
 }
 
 int StepSetCodePage(ConfigContext& c)
@@ -476,16 +464,12 @@ int StepUpdateFirmware(ConfigContext& c)
 
     const std::string edition =
         c.edition ? std::string(c.edition(model).utf8_str()) : std::string();
-    for (;;) {
-        if (!run.PassGate())
-            return Stopped(c);
-        const int r = c.device->SetEditionMarker(c.deviceKey, edition.c_str(), &p);
-        // 0: an older device has no marker; -6: the file was already as wanted.
-        if (r == DEVICE_SUCCESS || r == DEVICE_FAILURE || r == DEVICE_NOT_SUPPORTED)
-            break;
-        if (run.Stopping() || !Prompt(c, r))
-            return Stopped(c);
-    }
+    if (!SendUntilDone(c, [&] {
+            const int r = c.device->SetEditionMarker(c.deviceKey, edition.c_str(), &p);
+            // 0: an older device has no marker; -6: the file was already as wanted.
+            return r == DEVICE_FAILURE || r == DEVICE_NOT_SUPPORTED ? int(DEVICE_SUCCESS) : r;
+        }))
+        return Stopped(c);
 
     // The share exists once the device has mounted its volume; go on anyway after 60 tries.
     for (int k = 0; k < kShareChecks; ++k) {

@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "DiskChoices.h"
+#include "DottedAddress.h"
 #include "WallClock.h"
 #include "WireText.h"
 #include "WizardSettings.h"
@@ -34,8 +35,7 @@ wxString FormatManualTime(const char* date, size_t dateSize, const char* time, s
 }
 
 wxString FormatAddressBytes(const uint8_t (&address)[4]) {
-    return wxString::Format("%u.%u.%u.%u", unsigned(address[0]), unsigned(address[1]),
-                            unsigned(address[2]), unsigned(address[3]));
+    return wxString::FromAscii(FormatDottedAddress(address).c_str());
 }
 
 ConfirmReport BuildConfirmReport(const WizardSettings& s, int64_t nowMillis,
