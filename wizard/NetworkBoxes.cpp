@@ -87,6 +87,25 @@ void FillAddressBox(wxTextCtrl* box, const uint8_t address[4], CAcceptedTexts& a
     accepted.Accept(box);
 }
 
+void LeaveDnsBox(wxWindow* panel, wxTextCtrl* box, const uint8_t dns1[4], const uint8_t dns2[4],
+                 CAcceptedTexts& accepted)
+{
+    if (!panel || !box)
+        return;
+    if (DnsBoxAccepts(BoxText(box))) {
+        accepted.Accept(box);
+        return;
+    }
+    static const uint8_t kZero[4] = {0, 0, 0, 0};
+    const uint8_t* previous = kZero;
+    if (box == panel->FindWindow(XRCID("IDC_KZP_DNS_1")))
+        previous = dns1;
+    else if (box == panel->FindWindow(XRCID("IDC_KZP_DNS_2")))
+        previous = dns2;
+    ShowAddress(box, previous);
+    RefocusLater(panel, box);
+}
+
 bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel)
 {
     return DnsServerAcceptable(

@@ -60,6 +60,12 @@ private:
 // Shows the address, prepares the box (length, filter) and takes its text as accepted.
 void FillAddressBox(wxTextCtrl* box, const uint8_t address[4], CAcceptedTexts& accepted);
 
+// A DNS box (IDC_KZP_DNS_1 or IDC_KZP_DNS_2 of `panel`) that lost the focus: a valid address
+// becomes its last accepted text; anything else goes back to the stored server (`dns1` or
+// `dns2`, 0.0.0.0 for another box) and the box takes the focus back afterwards. Null: nothing.
+void LeaveDnsBox(wxWindow* panel, wxTextCtrl* box, const uint8_t dns1[4], const uint8_t dns2[4],
+                 CAcceptedTexts& accepted);
+
 // The DNS reachability check through the panel services: their ping on the normalised address,
 // and the question "do you want to use it any way?" (true: Yes), parent `panel`.
 bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel);

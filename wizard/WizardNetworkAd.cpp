@@ -13,7 +13,6 @@
 #include "BondingGridRules.h"
 #include "DnsServerCheck.h"
 #include "DottedAddress.h"
-#include "HelpersIpAddress.h"
 #include "NetworkBondingDlg.h"
 #include "PageIPSettings.h"
 #include "PanelServices.h"
@@ -191,21 +190,8 @@ void CWizardNetworkAd::UpdateAutoDnsChoice()
 void CWizardNetworkAd::OnDnsKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    auto* box = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
-    if (!box)
-        return;
-    if (IsValidIPAddress(box->GetValue())) {
-        m_accepted.Accept(box);
-        return;
-    }
-    static const uint8_t kZero[4] = {0, 0, 0, 0};
-    const uint8_t* previous = kZero;
-    if (box == FindWindow(XRCID("IDC_KZP_DNS_1")))
-        previous = m_dns1;
-    else if (box == FindWindow(XRCID("IDC_KZP_DNS_2")))
-        previous = m_dns2;
-    ShowAddress(box, previous);
-    RefocusLater(this, box);
+    LeaveDnsBox(this, wxDynamicCast(event.GetEventObject(), wxTextCtrl), m_dns1, m_dns2,
+                m_accepted);
 }
 
 void CWizardNetworkAd::ShowSelectedTab(wxBookCtrlEvent& event)

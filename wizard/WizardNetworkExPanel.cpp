@@ -201,21 +201,8 @@ bool CWizardNetworkExPanel::IsAnyModified() const
 void CWizardNetworkExPanel::OnDnsKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    auto* box = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
-    if (!box)
-        return;
-    if (DnsBoxAccepts(BoxText(box))) {
-        m_accepted.Accept(box);
-        return;
-    }
-    static const uint8_t kZero[4] = {0, 0, 0, 0};
-    const uint8_t* previous = kZero;
-    if (box == FindWindow(XRCID("IDC_KZP_DNS_1")))
-        previous = m_values.dns1;
-    else if (box == FindWindow(XRCID("IDC_KZP_DNS_2")))
-        previous = m_values.dns2;
-    ShowAddress(box, previous);
-    RefocusLater(this, box);
+    LeaveDnsBox(this, wxDynamicCast(event.GetEventObject(), wxTextCtrl), m_values.dns1,
+                m_values.dns2, m_accepted);
 }
 
 bool CWizardNetworkExPanel::Validate(bool silent)
