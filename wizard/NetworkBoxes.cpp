@@ -117,6 +117,38 @@ bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel)
         });
 }
 
+bool ReadDnsBox(wxWindow* panel, const char* boxName, uint8_t value[4], DnsServer which,
+                bool silent, CAcceptedTexts& accepted, const char* zeroRefusedMessage)
+{
+    auto* box = panel ? FindControl<wxTextCtrl>(panel, boxName) : nullptr;
+    if (!box)
+        return true;  // nothing typed: the stored server stays
+    const std::string text = BoxText(box);
+    if (!DnsBoxAccepts(text)) {
+        accepted.Undo(box);
+        box->SetFocus();
+        return false;
+    }
+    ParseDottedAddress(text.c_str(), value);
+    if (zeroRefusedMessage && IsZeroAddress(value)) {
+        if (!silent)
+            PanelMessageBox(wxGetTranslation(zeroRefusedMessage), _("Error"), wxICON_ERROR, panel);
+        box->SetFocus();
+        box->SelectAll();
+        return false;
+    }
+    if (silent)
+        return true;
+    if (!DnsServerUsable(value, which, panel)) {
+        accepted.Undo(box);
+        box->SetFocus();
+        box->SelectAll();
+        return false;
+    }
+    accepted.Accept(box);
+    return true;
+}
+
 int ComboItemValue(const wxComboBox* box, int item)
 {
     if (!box || item < 0 || item >= int(box->GetCount()))
