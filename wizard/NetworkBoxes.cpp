@@ -87,6 +87,25 @@ void FillAddressBox(wxTextCtrl* box, const uint8_t address[4], CAcceptedTexts& a
     accepted.Accept(box);
 }
 
+void LeaveDnsBox(wxWindow* panel, wxTextCtrl* box, const uint8_t dns1[4], const uint8_t dns2[4],
+                 CAcceptedTexts& accepted)
+{
+    if (!panel || !box)
+        return;
+    if (DnsBoxAccepts(BoxText(box))) {
+        accepted.Accept(box);
+        return;
+    }
+    static const uint8_t kZero[4] = {0, 0, 0, 0};
+    const uint8_t* previous = kZero;
+    if (box == panel->FindWindow(XRCID("IDC_KZP_DNS_1")))
+        previous = dns1;
+    else if (box == panel->FindWindow(XRCID("IDC_KZP_DNS_2")))
+        previous = dns2;
+    ShowAddress(box, previous);
+    RefocusLater(panel, box);
+}
+
 bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel)
 {
     return DnsServerAcceptable(
@@ -96,6 +115,38 @@ bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel)
             return PanelMessageBox(wxGetTranslation(DnsQuestionText(server)), _("Warning"),
                                    wxYES_NO | wxICON_QUESTION, panel) == wxYES;
         });
+}
+
+bool ReadDnsBox(wxWindow* panel, const char* boxName, uint8_t value[4], DnsServer which,
+                bool silent, CAcceptedTexts& accepted, const char* zeroRefusedMessage)
+{
+    auto* box = panel ? FindControl<wxTextCtrl>(panel, boxName) : nullptr;
+    if (!box)
+        return true;  // nothing typed: the stored server stays
+    const std::string text = BoxText(box);
+    if (!DnsBoxAccepts(text)) {
+        accepted.Undo(box);
+        box->SetFocus();
+        return false;
+    }
+    ParseDottedAddress(text.c_str(), value);
+    if (zeroRefusedMessage && IsZeroAddress(value)) {
+        if (!silent)
+            PanelMessageBox(wxGetTranslation(zeroRefusedMessage), _("Error"), wxICON_ERROR, panel);
+        box->SetFocus();
+        box->SelectAll();
+        return false;
+    }
+    if (silent)
+        return true;
+    if (!DnsServerUsable(value, which, panel)) {
+        accepted.Undo(box);
+        box->SetFocus();
+        box->SelectAll();
+        return false;
+    }
+    accepted.Accept(box);
+    return true;
 }
 
 int ComboItemValue(const wxComboBox* box, int item)

@@ -60,9 +60,23 @@ private:
 // Shows the address, prepares the box (length, filter) and takes its text as accepted.
 void FillAddressBox(wxTextCtrl* box, const uint8_t address[4], CAcceptedTexts& accepted);
 
+// A DNS box (IDC_KZP_DNS_1 or IDC_KZP_DNS_2 of `panel`) that lost the focus: a valid address
+// becomes its last accepted text; anything else goes back to the stored server (`dns1` or
+// `dns2`, 0.0.0.0 for another box) and the box takes the focus back afterwards. Null: nothing.
+void LeaveDnsBox(wxWindow* panel, wxTextCtrl* box, const uint8_t dns1[4], const uint8_t dns2[4],
+                 CAcceptedTexts& accepted);
+
 // The DNS reachability check through the panel services: their ping on the normalised address,
 // and the question "do you want to use it any way?" (true: Yes), parent `panel`.
 bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel);
+
+// Reads the DNS box `boxName` of `panel` into `value` and checks it (the multi-port panels). A
+// text that is no address goes back to the last accepted one and the box gets the focus. With
+// `zeroRefusedMessage`, 0.0.0.0 is refused (that message, unless `silent`). Unless `silent`, the
+// server must then pass DnsServerUsable; a refused one goes back too. A passed text becomes the
+// accepted one (not when silent). A missing box passes and leaves `value` alone.
+bool ReadDnsBox(wxWindow* panel, const char* boxName, uint8_t value[4], DnsServer which,
+                bool silent, CAcceptedTexts& accepted, const char* zeroRefusedMessage = nullptr);
 
 // The integer value stored with a combo item, or -1 for none.
 int ComboItemValue(const wxComboBox* box, int item);

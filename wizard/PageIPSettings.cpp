@@ -51,9 +51,7 @@ void CPageIPSettings::InitControls()
     for (const auto& b : boxes) {
         if (!b.box)
             continue;
-        ShowAddress(b.box, b.value);
-        PrepareAddressBox(b.box);
-        m_accepted.Accept(b.box);
+        FillAddressBox(b.box, b.value, m_accepted);
         if (!m_bFocusBound)
             b.box->Bind(wxEVT_KILL_FOCUS, &CPageIPSettings::OnAddressKillFocus, this);
     }

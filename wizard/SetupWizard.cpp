@@ -22,11 +22,6 @@ const int kDeleteOrder[] = {
     WIZARD_PAGE_USER,        WIZARD_PAGE_UPDATE,         WIZARD_PAGE_UPLOAD_PACKAGE,
     WIZARD_PAGE_CONFIRM,     WIZARD_PAGE_CONFIGURING,    WIZARD_PAGE_FINISH};
 
-void CopyText(char* field, size_t size, const wxString& text) {
-    const std::string bytes = StringToWireText(text);
-    SetSettingsBytes(field, size, bytes.data(), bytes.size());
-}
-
 // A button of the wizard made wider and moved left; height and y stay.
 void WidenButton(wxWindow* button, int widen, int left) {
     if (!button) return;
@@ -42,10 +37,10 @@ CWizard::CWizard(const wxString& deviceKey, const wxString& modelName,
     : wxWizard(parent, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE),
       m_strDeviceKey(deviceKey),
       m_strModelName(modelName) {
-    CopyText(m_settings.deviceKey, sizeof m_settings.deviceKey, deviceKey);
-    CopyText(m_settings.modelName, sizeof m_settings.modelName, modelName);
-    CopyText(m_settings.internalModel, sizeof m_settings.internalModel, internalModel);
-    CopyText(m_settings.displayModel, sizeof m_settings.displayModel, displayModel);
+    SetSettingsText(m_settings.deviceKey, StringToWireText(deviceKey));
+    SetSettingsText(m_settings.modelName, StringToWireText(modelName));
+    SetSettingsText(m_settings.internalModel, StringToWireText(internalModel));
+    SetSettingsText(m_settings.displayModel, StringToWireText(displayModel));
 
     const std::string model = StringToWireText(modelName);
     const std::string platform = StringToWireText(internalModel);

@@ -23,6 +23,7 @@
 #include "ConfigSteps.h"
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
+#include "WizardSettingsPage.h"
 
 class wxAnimationCtrl;
 class CWizardConfiguringPanel;
@@ -93,8 +94,4 @@ private:
     int64_t m_longestTickDelayMs = 0;
 };
 
-class CWizardConfiguring : public CPanelWizardPageOf<CWizardConfiguringPanel> {
-public:
-    static constexpr int kPageId = 5017;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardConfiguring = CWizardSettingsPage<CWizardConfiguringPanel, 5017>;

@@ -10,7 +10,7 @@
 #include "ConfirmRows.h"
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
-#include "WizardSettingsPages.h"
+#include "WizardSettingsPage.h"
 
 class wxListCtrl;
 

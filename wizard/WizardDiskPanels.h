@@ -17,7 +17,7 @@
 #include "DiskSlots.h"
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
-#include "WizardSettingsPages.h"
+#include "WizardSettingsPage.h"
 
 class DiskSource;
 class wxCommandEvent;

@@ -4,6 +4,7 @@
 // Finish is left: Cancel and Back are hidden when it is shown.
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
+#include "WizardSettingsPage.h"
 
 class CWizardFinishPanel : public CSettingsPanel {
 public:
@@ -18,8 +19,4 @@ public:
     void OnWizardCancel(wxWizardEvent& event) override;
 };
 
-class CWizardFinish : public CPanelWizardPageOf<CWizardFinishPanel> {
-public:
-    static constexpr int kPageId = 5005;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardFinish = CWizardSettingsPage<CWizardFinishPanel, 5005>;

@@ -9,11 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "AddressBoxRules.h"
 #include "BondingGridRules.h"
 #include "DnsServerCheck.h"
-#include "DottedAddress.h"
-#include "HelpersIpAddress.h"
 #include "NetworkBondingDlg.h"
 #include "PageIPSettings.h"
 #include "PanelServices.h"
@@ -191,21 +188,8 @@ void CWizardNetworkAd::UpdateAutoDnsChoice()
 void CWizardNetworkAd::OnDnsKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    auto* box = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
-    if (!box)
-        return;
-    if (IsValidIPAddress(box->GetValue())) {
-        m_accepted.Accept(box);
-        return;
-    }
-    static const uint8_t kZero[4] = {0, 0, 0, 0};
-    const uint8_t* previous = kZero;
-    if (box == FindWindow(XRCID("IDC_KZP_DNS_1")))
-        previous = m_dns1;
-    else if (box == FindWindow(XRCID("IDC_KZP_DNS_2")))
-        previous = m_dns2;
-    ShowAddress(box, previous);
-    RefocusLater(this, box);
+    LeaveDnsBox(this, wxDynamicCast(event.GetEventObject(), wxTextCtrl), m_dns1, m_dns2,
+                m_accepted);
 }
 
 void CWizardNetworkAd::ShowSelectedTab(wxBookCtrlEvent& event)
@@ -217,34 +201,9 @@ void CWizardNetworkAd::ShowSelectedTab(wxBookCtrlEvent& event)
 bool CWizardNetworkAd::CheckDnsServer(const char* boxName, uint8_t value[4], bool quiet,
                                       bool primary)
 {
-    auto* box = FindControl<wxTextCtrl>(this, boxName);
-    if (!box)
-        return true;  // nothing typed: the stored server stays
-    const std::string text = BoxText(box);
-    if (!DnsBoxAccepts(text)) {
-        m_accepted.Undo(box);
-        box->SetFocus();
-        return false;
-    }
-    ParseDottedAddress(text.c_str(), value);
     // Given DNS without a primary server would remove the device's servers.
-    if (primary && IsZeroAddress(value)) {
-        if (!quiet)
-            PanelMessageBox(wxGetTranslation(kPrimaryDnsEmptyMessage), _("Error"), wxICON_ERROR,
-                            this);
-        FocusAndSelect(box);
-        return false;
-    }
-    if (quiet)
-        return true;
-    if (!DnsServerUsable(value, primary ? DnsServer::Primary : DnsServer::Secondary, this)) {
-        box->SelectAll();
-        m_accepted.Undo(box);
-        FocusAndSelect(box);
-        return false;
-    }
-    m_accepted.Accept(box);
-    return true;
+    return ReadDnsBox(this, boxName, value, primary ? DnsServer::Primary : DnsServer::Secondary,
+                      quiet, m_accepted, primary ? kPrimaryDnsEmptyMessage : nullptr);
 }
 
 bool CWizardNetworkAd::Validate(bool silent)

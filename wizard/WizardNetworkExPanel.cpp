@@ -8,9 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "AddressBoxRules.h"
 #include "DnsServerCheck.h"
-#include "DottedAddress.h"
 #include "PageIPSettings.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
@@ -201,51 +199,16 @@ bool CWizardNetworkExPanel::IsAnyModified() const
 void CWizardNetworkExPanel::OnDnsKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    auto* box = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
-    if (!box)
-        return;
-    if (DnsBoxAccepts(BoxText(box))) {
-        m_accepted.Accept(box);
-        return;
-    }
-    static const uint8_t kZero[4] = {0, 0, 0, 0};
-    const uint8_t* previous = kZero;
-    if (box == FindWindow(XRCID("IDC_KZP_DNS_1")))
-        previous = m_values.dns1;
-    else if (box == FindWindow(XRCID("IDC_KZP_DNS_2")))
-        previous = m_values.dns2;
-    ShowAddress(box, previous);
-    RefocusLater(this, box);
+    LeaveDnsBox(this, wxDynamicCast(event.GetEventObject(), wxTextCtrl), m_values.dns1,
+                m_values.dns2, m_accepted);
 }
 
 bool CWizardNetworkExPanel::Validate(bool silent)
 {
-    const struct {
-        const char* name;
-        uint8_t* value;
-        bool primary;
-    } dns[] = {{"IDC_KZP_DNS_1", m_values.dns1, true}, {"IDC_KZP_DNS_2", m_values.dns2, false}};
-    for (const auto& d : dns) {
-        auto* box = wxDynamicCast(FindWindow(XRCID(d.name)), wxTextCtrl);
-        if (!box)
-            continue;
-        const std::string text = BoxText(box);
-        if (!DnsBoxAccepts(text)) {
-            m_accepted.Undo(box);
-            box->SetFocus();
-            return false;
-        }
-        ParseDottedAddress(text.c_str(), d.value);
-        if (silent)
-            continue;
-        if (!DnsServerUsable(d.value, d.primary ? DnsServer::Primary : DnsServer::Secondary,
-                             this)) {
-            m_accepted.Undo(box);
-            FocusAndSelect(box);
-            return false;
-        }
-        m_accepted.Accept(box);
-    }
+    if (!ReadDnsBox(this, "IDC_KZP_DNS_1", m_values.dns1, DnsServer::Primary, silent, m_accepted) ||
+        !ReadDnsBox(this, "IDC_KZP_DNS_2", m_values.dns2, DnsServer::Secondary, silent,
+                    m_accepted))
+        return false;
     if (!m_pNotebook)
         return true;
     for (int i = 0; i < kMaxNetworkPorts; ++i) {

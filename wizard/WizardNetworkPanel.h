@@ -11,6 +11,7 @@
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
 #include "SinglePortNetworkRules.h"
+#include "WizardSettingsPage.h"
 
 class wxTextCtrl;
 
@@ -47,8 +48,4 @@ private:
 };
 
 // The wizard page (id 5010) holding the panel.
-class CWizardNetwork : public CPanelWizardPageOf<CWizardNetworkPanel> {
-public:
-    static constexpr int kPageId = 5010;
-    using CPanelWizardPageOf<CWizardNetworkPanel>::CPanelWizardPageOf;
-};
+using CWizardNetwork = CWizardSettingsPage<CWizardNetworkPanel, 5010>;

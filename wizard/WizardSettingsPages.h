@@ -4,19 +4,11 @@
 //   page->GetPanel()->SetDeviceKey(mac);
 //   page->GetPanel()->SetSettings(&settings);
 //   page->GetPanel()->SetModel(model);
-#include "PanelWizardPage.h"
 #include "WizardLanguagePanel.h"
 #include "WizardPasswordPanel.h"
 #include "WizardServerNamePanel.h"
+#include "WizardSettingsPage.h"
 #include "WizardTimePanel.h"
-
-// A page of the wizard's page list holding one panel of this kind.
-template <class Panel, int PageId>
-class CWizardSettingsPage : public CPanelWizardPageOf<Panel> {
-public:
-    static constexpr int kPageId = PageId;
-    using CPanelWizardPageOf<Panel>::CPanelWizardPageOf;
-};
 
 using CWizardServerName = CWizardSettingsPage<CWizardServerNamePanel, 5007>;
 using CWizardPassword = CWizardSettingsPage<CWizardPasswordPanel, 5008>;

@@ -9,7 +9,7 @@
 
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
-#include "WizardSettingsPages.h"
+#include "WizardSettingsPage.h"
 
 class CWizardUpdatePanel : public CSettingsPanel {
 public:

@@ -8,6 +8,7 @@
 
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
+#include "WizardSettingsPage.h"
 
 class DiskSource;
 class WizardStepTable;
@@ -44,8 +45,4 @@ private:
     DiskSource* m_pSource = nullptr;
 };
 
-class CWizardWelcome : public CPanelWizardPageOf<CWizardWelcomePanel> {
-public:
-    static constexpr int kPageId = 5004;
-    using CPanelWizardPageOf::CPanelWizardPageOf;
-};
+using CWizardWelcome = CWizardSettingsPage<CWizardWelcomePanel, 5004>;
