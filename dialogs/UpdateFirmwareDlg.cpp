@@ -39,12 +39,16 @@ wxThread::ExitCode wxDownloadThread::Entry() {
     // The abort flag is set only by the dialog: a Cancel before this line still counts.
     CUpdateFirmwareDlg* dialog = m_dialog;
     if (dialog) dialog->SetJobsProgress(0, JOB_DOWNLOADING);
+    const FirmwareDownloadLimits limits = GetFirmwareDownloadLimits();
     m_result = DownloadToFolder(
         m_url, m_folder, &m_abort,
         [dialog](uint32_t percent) {
             if (dialog) dialog->SetJobsProgress(percent, JOB_DOWNLOADING);
         },
-        GetFirmwareDownloadLimits().download);
+        limits.download);
+    // Unpacking a large archive here keeps the dialog responsive.
+    if (m_result.outcome == DownloadOutcome::Ok)
+        m_image = PrepareDownloadedImage(m_folder, m_result.fileName, limits.unzip);
     m_finished.store(true);
     return nullptr;
 }
@@ -562,6 +566,7 @@ void CUpdateFirmwareDlg::DownloadEnded() {
     m_timer.Stop();
     m_downloadThread->Wait();
     const DownloadResult result = m_downloadThread->Result();
+    m_downloadedImage = m_downloadThread->Image();
     m_downloadThread.reset();
     if (result.outcome != DownloadOutcome::Ok) {
         wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
@@ -569,9 +574,6 @@ void CUpdateFirmwareDlg::DownloadEnded() {
         FinishUpdate();
         return;
     }
-    UnzipResult unzip = UnzipResult::Ok;
-    m_downloadedImage = PrepareDownloadedImage(m_downloadFolder, result.fileName,
-                                               GetFirmwareDownloadLimits().unzip, &unzip);
     if (m_downloadedImage.empty()) {
         wxMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
                      wxOK | wxICON_ERROR, this);

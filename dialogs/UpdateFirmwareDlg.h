@@ -22,7 +22,8 @@ class Ravlo_NAS_Dll;
 class CUpdateFirmwareDlg;
 struct FirmwareReleaseEntry;
 
-// The automatic mode's download: joinable, created only when a download starts.
+// The automatic mode's download and the unpacking of what it fetched: joinable, created only
+// when a download starts.
 class wxDownloadThread : public wxThread {
 public:
     wxDownloadThread(CUpdateFirmwareDlg* dialog, const wxString& url,
@@ -33,6 +34,8 @@ public:
     bool Finished() const { return m_finished.load(); }
     // Valid once Finished() is true.
     const DownloadResult& Result() const { return m_result; }
+    // The image to check after a successful download; empty when it could not be unpacked.
+    const wxString& Image() const { return m_image; }
 
 protected:
     ExitCode Entry() override;
@@ -44,6 +47,7 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_finished{false};
     DownloadResult m_result;
+    wxString m_image;
 };
 
 class CUpdateFirmwareDlg : public wxDialog {
