@@ -17,7 +17,7 @@ constexpr int kTagBytes = 23400;
 struct DateTimeRule {
     FindConfigField field;
     const wxString FindConfigTexts::*text;
-    const wxString FindConfigInitial::*initial;
+    wxString FindConfigInitial::*initial;
     const char* message;
 };
 
@@ -156,18 +156,10 @@ bool HasSpecialCharacter(const wxString& name)
 
 FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values)
 {
-    FindConfigInitial i;
+    FindConfigInitial i = values;
     i.name = boxes.name;
-    i.year = boxes.year;
-    i.month = boxes.month;
-    i.day = boxes.day;
-    i.hour = boxes.hour;
-    i.minute = boxes.minute;
-    i.second = boxes.second;
-    i.dhcp = values.dhcp;
-    i.address = values.address;
-    i.mask = values.mask;
-    i.gateway = values.gateway;
+    for (const DateTimeRule& rule : kDateTimeRules)
+        i.*rule.initial = boxes.*rule.text;
     return i;
 }
 
