@@ -8,6 +8,7 @@
 #include "HelpersIpAddress.h"
 #include "HelpersValidators.h"
 #include "Packet.h"
+#include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
 
 namespace {
@@ -128,8 +129,7 @@ FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
 
 wxString DottedAddress(uint32_t a)
 {
-    return wxString::Format("%d.%d.%d.%d", int(a >> 24), int((a >> 16) & 255), int((a >> 8) & 255),
-                            int(a & 255));
+    return wxString::FromUTF8(FormatIPv4Text(a));
 }
 
 bool IsUsableAddressText(const wxString& text)
