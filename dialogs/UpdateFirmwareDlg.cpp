@@ -440,25 +440,8 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
         if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
     }
     if (code != 0) {
-        wxString message;
-        switch (code) {
-        case FIRMWARE_IMAGE_NO_PATH:
-            message = _("Please select the firmware file to be installed on the system.");
-            break;
-        case FIRMWARE_IMAGE_UNREADABLE:
-            message = _("Failed to open the selected firmware file, please check again.");
-            break;
-        case FIRMWARE_IMAGE_OTHER_MODEL:
-            message = _("The selected firmware file is not with the correct model, please check.");
-            break;
-        case DOWNLOADED_IMAGE_OTHER_VERSION:
-            message = _("The downloaded firmware is not of the listed version.");
-            break;
-        default:
-            message = _("The selected firmware file is not in correct format, please check.");
-            break;
-        }
-        wxMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(wxGetTranslation(FirmwareImageMessage(code)), _("Error"),
+                     wxOK | wxICON_ERROR, this);
         if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
             box->SelectAll();
         if (downloaded) {
