@@ -292,7 +292,8 @@ void CUpdateFirmwareDlg::AutoMode() {
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     // An entry without a download address cannot start a download either.
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
+                     this);
         if (auto* r =
                 wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
             r->SetValue(true);
@@ -344,7 +345,8 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     }
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
+                     this);
         return;
     }
     Enable("IDC_START", false);
