@@ -28,7 +28,6 @@ class wxDownloadThread : public wxThread {
 public:
     wxDownloadThread(CUpdateFirmwareDlg* dialog, const wxString& url,
                      const PrivateDownloadFolder& folder);
-    ~wxDownloadThread() override { m_dialog = nullptr; }
 
     std::atomic<bool>& Abort() { return m_abort; }
     bool Finished() const { return m_finished.load(); }
