@@ -1,7 +1,5 @@
 #include "FindConfigRules.h"
 
-#include <vector>
-
 #include <wx/datetime.h>
 #include <wx/intl.h>
 
@@ -13,7 +11,8 @@
 
 namespace {
 
-constexpr int kTagBytes = 23400;
+// An entry's length is one byte: every tag value fits.
+constexpr int kTagBytes = 256;
 
 struct DateTimeRule {
     FindConfigField field;
@@ -91,29 +90,29 @@ FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
     FindConfigValues out;
     if (!answer || length <= 0)
         return out;
-    std::vector<char> value(kTagBytes);
-    int n = FindTag(answer, length, 1, value.data(), kTagBytes);
+    char value[kTagBytes];
+    int n = FindTag(answer, length, 1, value, kTagBytes);
     if (n > 0)
-        out.name = WireTextToString(value.data(), size_t(n));
-    n = FindTag(answer, length, 3, value.data(), kTagBytes);
+        out.name = WireTextToString(value, size_t(n));
+    n = FindTag(answer, length, 3, value, kTagBytes);
     if (n >= 8) {
-        const wxString text = WireTextToString(value.data(), size_t(n));
+        const wxString text = WireTextToString(value, size_t(n));
         if (text.length() >= 8) {
             out.month = text.Mid(0, 2);
             out.day = text.Mid(2, 2);
             out.year = text.Mid(4, 4);
         }
     }
-    n = FindTag(answer, length, 4, value.data(), kTagBytes);
+    n = FindTag(answer, length, 4, value, kTagBytes);
     if (n >= 6) {
-        const wxString text = WireTextToString(value.data(), size_t(n));
+        const wxString text = WireTextToString(value, size_t(n));
         if (text.length() >= 6) {
             out.hour = text.Mid(0, 2);
             out.minute = text.Mid(2, 2);
             out.second = text.Mid(4, 2);
         }
     }
-    if (FindTag(answer, length, 8, value.data(), kTagBytes) > 0)
+    if (FindTag(answer, length, 8, value, kTagBytes) > 0)
         out.dhcp = value[0] != 0;
     const struct {
         uint32_t tag;
@@ -121,8 +120,8 @@ FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
     } addresses[] = {{5, &FindConfigValues::address}, {7, &FindConfigValues::mask},
                      {6, &FindConfigValues::gateway}};
     for (const auto& a : addresses) {
-        if (FindTag(answer, length, a.tag, value.data(), kTagBytes) >= 4)
-            out.*a.field = AddressValue(reinterpret_cast<const unsigned char*>(value.data()));
+        if (FindTag(answer, length, a.tag, value, kTagBytes) >= 4)
+            out.*a.field = AddressValue(reinterpret_cast<const unsigned char*>(value));
     }
     return out;
 }
