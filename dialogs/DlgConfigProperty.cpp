@@ -222,13 +222,11 @@ void CDlgConfigProperty::PrepareNetworkAdPage() {
     std::memset(m_config.dns1, 0, 4);
     std::memset(m_config.dns2, 0, 4);
     m_pNetworkAd->SetDnsServers(m_config.dns1, m_config.dns2);
-    m_pNetworkAd->SetNotify(this, EVT_PAGE_MODIFIED);
     CWizardNetworkAd* panel = m_pNetworkAd;
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
         panel->ShowSelectedTab(e);
         e.Skip();
     });
-    m_pNetworkAd->ResetModified();
 }
 
 bool CDlgConfigProperty::IsPageModified(wxWindow* page) const {

@@ -39,12 +39,16 @@ wxThread::ExitCode wxDownloadThread::Entry() {
     // The abort flag is set only by the dialog: a Cancel before this line still counts.
     CUpdateFirmwareDlg* dialog = m_dialog;
     if (dialog) dialog->SetJobsProgress(0, JOB_DOWNLOADING);
+    const FirmwareDownloadLimits limits = GetFirmwareDownloadLimits();
     m_result = DownloadToFolder(
         m_url, m_folder, &m_abort,
         [dialog](uint32_t percent) {
             if (dialog) dialog->SetJobsProgress(percent, JOB_DOWNLOADING);
         },
-        GetFirmwareDownloadLimits().download);
+        limits.download);
+    // Unpacking a large archive here keeps the dialog responsive.
+    if (m_result.outcome == DownloadOutcome::Ok)
+        m_image = PrepareDownloadedImage(m_folder, m_result.fileName, limits.unzip);
     m_finished.store(true);
     return nullptr;
 }
@@ -288,7 +292,8 @@ void CUpdateFirmwareDlg::AutoMode() {
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     // An entry without a download address cannot start a download either.
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
+                     this);
         if (auto* r =
                 wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
             r->SetValue(true);
@@ -340,7 +345,8 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     }
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
+                     this);
         return;
     }
     Enable("IDC_START", false);
@@ -436,25 +442,8 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
         if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
     }
     if (code != 0) {
-        wxString message;
-        switch (code) {
-        case FIRMWARE_IMAGE_NO_PATH:
-            message = _("Please select the firmware file to be installed on the system.");
-            break;
-        case FIRMWARE_IMAGE_UNREADABLE:
-            message = _("Failed to open the selected firmware file, please check again.");
-            break;
-        case FIRMWARE_IMAGE_OTHER_MODEL:
-            message = _("The selected firmware file is not with the correct model, please check.");
-            break;
-        case DOWNLOADED_IMAGE_OTHER_VERSION:
-            message = _("The downloaded firmware is not of the listed version.");
-            break;
-        default:
-            message = _("The selected firmware file is not in correct format, please check.");
-            break;
-        }
-        wxMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(wxGetTranslation(FirmwareImageMessage(code)), _("Error"),
+                     wxOK | wxICON_ERROR, this);
         if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
             box->SelectAll();
         if (downloaded) {
@@ -562,6 +551,7 @@ void CUpdateFirmwareDlg::DownloadEnded() {
     m_timer.Stop();
     m_downloadThread->Wait();
     const DownloadResult result = m_downloadThread->Result();
+    m_downloadedImage = m_downloadThread->Image();
     m_downloadThread.reset();
     if (result.outcome != DownloadOutcome::Ok) {
         wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
@@ -569,9 +559,6 @@ void CUpdateFirmwareDlg::DownloadEnded() {
         FinishUpdate();
         return;
     }
-    UnzipResult unzip = UnzipResult::Ok;
-    m_downloadedImage = PrepareDownloadedImage(m_downloadFolder, result.fileName,
-                                               GetFirmwareDownloadLimits().unzip, &unzip);
     if (m_downloadedImage.empty()) {
         wxMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
                      wxOK | wxICON_ERROR, this);

@@ -22,17 +22,19 @@ class Ravlo_NAS_Dll;
 class CUpdateFirmwareDlg;
 struct FirmwareReleaseEntry;
 
-// The automatic mode's download: joinable, created only when a download starts.
+// The automatic mode's download and the unpacking of what it fetched: joinable, created only
+// when a download starts.
 class wxDownloadThread : public wxThread {
 public:
     wxDownloadThread(CUpdateFirmwareDlg* dialog, const wxString& url,
                      const PrivateDownloadFolder& folder);
-    ~wxDownloadThread() override { m_dialog = nullptr; }
 
     std::atomic<bool>& Abort() { return m_abort; }
     bool Finished() const { return m_finished.load(); }
     // Valid once Finished() is true.
     const DownloadResult& Result() const { return m_result; }
+    // The image to check after a successful download; empty when it could not be unpacked.
+    const wxString& Image() const { return m_image; }
 
 protected:
     ExitCode Entry() override;
@@ -44,6 +46,7 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_finished{false};
     DownloadResult m_result;
+    wxString m_image;
 };
 
 class CUpdateFirmwareDlg : public wxDialog {

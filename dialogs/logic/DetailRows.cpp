@@ -6,6 +6,7 @@
 #include "AnswerReader.h"
 #include "InterfaceRecordReader.h"
 #include "Ravlo_NAS_Dll.h"
+#include "ServerNode.h"
 #include "WireText.h"
 
 namespace {
@@ -21,13 +22,6 @@ std::string FillFirst(const std::string& format, const std::string& value) {
             return format.substr(0, i) + value + format.substr(i + 2);
     }
     return format;
-}
-
-std::string MacText(const uint8_t mac[6]) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2X-%.2X-%.2X-%.2X-%.2X-%.2X", mac[0], mac[1], mac[2],
-                  mac[3], mac[4], mac[5]);
-    return text;
 }
 
 std::string AddressText(const uint8_t a[4]) {
@@ -76,7 +70,7 @@ private:
     void MacRow(const std::string& label, uint32_t tag) {
         uint8_t mac[6] = {};
         if (m_reader.TagBytes(tag, mac, 6) <= 0) return;
-        const std::string text = MacText(mac);
+        const std::string text = FormatMacText(mac);
         Add(label, text == "00-00-00-00-00-00" ? "--" : text);
     }
     void DhcpRow(uint32_t tag) {
@@ -146,7 +140,7 @@ void RowBuilder::InterfaceRecordRows() {
         for (int i = 0; i < members; ++i)
             ports += (i ? "+" : "") + std::to_string(int(r.members[i]) + 1);
         Add(T("Interface"), members ? FillFirst(T("Ethernet %s"), ports) : std::string());
-        Add(T("MAC Address"), MacText(r.mac));
+        Add(T("MAC Address"), FormatMacText(r.mac));
         Add(T("Port Trunking Mode"), DetailRecordModeText(r.memberCount, r.bondMode, m_tr));
         Add(T("DHCP"), DhcpText(r.dhcp != 0));
         const bool none = IsZeroAddress(r.ip);

@@ -145,6 +145,16 @@ bool IsPlainFileName(const std::string& name) {
     return true;
 }
 
+bool WriteAllTo(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w <= 0) return false;
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
 std::string SafeDownloadName(const wxString& url) {
     std::string text(url.utf8_str());
     const size_t end = text.find_first_of("?#");

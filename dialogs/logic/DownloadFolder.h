@@ -41,3 +41,5 @@ private:
 std::string SafeDownloadName(const wxString& url);
 // True for a name that may be one path component inside the private folder.
 bool IsPlainFileName(const std::string& name);
+// Writes all `n` bytes to the descriptor of a file made by CreateFile; false on any failure.
+bool WriteAllTo(int fd, const char* data, size_t n);

@@ -1,23 +1,23 @@
 #include "FindConfigRules.h"
 
-#include <vector>
-
 #include <wx/datetime.h>
 #include <wx/intl.h>
 
 #include "HelpersIpAddress.h"
 #include "HelpersValidators.h"
 #include "Packet.h"
+#include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
 
 namespace {
 
-constexpr int kTagBytes = 23400;
+// An entry's length is one byte: every tag value fits.
+constexpr int kTagBytes = 256;
 
 struct DateTimeRule {
     FindConfigField field;
     const wxString FindConfigTexts::*text;
-    const wxString FindConfigInitial::*initial;
+    wxString FindConfigInitial::*initial;
     const char* message;
 };
 
@@ -90,29 +90,29 @@ FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
     FindConfigValues out;
     if (!answer || length <= 0)
         return out;
-    std::vector<char> value(kTagBytes);
-    int n = FindTag(answer, length, 1, value.data(), kTagBytes);
+    char value[kTagBytes];
+    int n = FindTag(answer, length, 1, value, kTagBytes);
     if (n > 0)
-        out.name = WireTextToString(value.data(), size_t(n));
-    n = FindTag(answer, length, 3, value.data(), kTagBytes);
+        out.name = WireTextToString(value, size_t(n));
+    n = FindTag(answer, length, 3, value, kTagBytes);
     if (n >= 8) {
-        const wxString text = WireTextToString(value.data(), size_t(n));
+        const wxString text = WireTextToString(value, size_t(n));
         if (text.length() >= 8) {
             out.month = text.Mid(0, 2);
             out.day = text.Mid(2, 2);
             out.year = text.Mid(4, 4);
         }
     }
-    n = FindTag(answer, length, 4, value.data(), kTagBytes);
+    n = FindTag(answer, length, 4, value, kTagBytes);
     if (n >= 6) {
-        const wxString text = WireTextToString(value.data(), size_t(n));
+        const wxString text = WireTextToString(value, size_t(n));
         if (text.length() >= 6) {
             out.hour = text.Mid(0, 2);
             out.minute = text.Mid(2, 2);
             out.second = text.Mid(4, 2);
         }
     }
-    if (FindTag(answer, length, 8, value.data(), kTagBytes) > 0)
+    if (FindTag(answer, length, 8, value, kTagBytes) > 0)
         out.dhcp = value[0] != 0;
     const struct {
         uint32_t tag;
@@ -120,16 +120,15 @@ FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
     } addresses[] = {{5, &FindConfigValues::address}, {7, &FindConfigValues::mask},
                      {6, &FindConfigValues::gateway}};
     for (const auto& a : addresses) {
-        if (FindTag(answer, length, a.tag, value.data(), kTagBytes) >= 4)
-            out.*a.field = AddressValue(reinterpret_cast<const unsigned char*>(value.data()));
+        if (FindTag(answer, length, a.tag, value, kTagBytes) >= 4)
+            out.*a.field = AddressValue(reinterpret_cast<const unsigned char*>(value));
     }
     return out;
 }
 
 wxString DottedAddress(uint32_t a)
 {
-    return wxString::Format("%d.%d.%d.%d", int(a >> 24), int((a >> 16) & 255), int((a >> 8) & 255),
-                            int(a & 255));
+    return wxString::FromUTF8(FormatIPv4Text(a));
 }
 
 bool IsUsableAddressText(const wxString& text)
@@ -156,18 +155,10 @@ bool HasSpecialCharacter(const wxString& name)
 
 FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values)
 {
-    FindConfigInitial i;
+    FindConfigInitial i = values;
     i.name = boxes.name;
-    i.year = boxes.year;
-    i.month = boxes.month;
-    i.day = boxes.day;
-    i.hour = boxes.hour;
-    i.minute = boxes.minute;
-    i.second = boxes.second;
-    i.dhcp = values.dhcp;
-    i.address = values.address;
-    i.mask = values.mask;
-    i.gateway = values.gateway;
+    for (const DateTimeRule& rule : kDateTimeRules)
+        i.*rule.initial = boxes.*rule.text;
     return i;
 }
 

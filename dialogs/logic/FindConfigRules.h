@@ -50,13 +50,8 @@ struct FindConfigTexts {
     bool dhcp = false;
 };
 
-// The state after initialisation.
-struct FindConfigInitial {
-    wxString name;
-    wxString year, month, day, hour, minute, second;
-    bool dhcp = false;
-    uint32_t address = 0, mask = 0, gateway = 0;
-};
+// The state after initialisation: the answer's values with the boxes' texts.
+using FindConfigInitial = FindConfigValues;
 
 // The initial state from the boxes' texts after initialisation and the answer's values.
 FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values);

@@ -60,17 +60,7 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
     std::vector<char> pending;
     pending.reserve(kWriteBlock);
     auto flush = [&]() {
-        const char* data = pending.data();
-        size_t n = pending.size();
-        while (n > 0 && !writeFailed) {
-            const ssize_t w = ::write(fd, data, n);
-            if (w <= 0) {
-                writeFailed = true;
-                break;
-            }
-            data += w;
-            n -= size_t(w);
-        }
+        if (!writeFailed && !WriteAllTo(fd, pending.data(), pending.size())) writeFailed = true;
         pending.clear();
         return !writeFailed;
     };

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include <wx/intl.h>
+
+#include "FirmwareDownload.h"
+#include "FirmwareTrailer.h"
 #include "HelpersModel.h"
 #include "ModelGroups.h"
 #include "Ravlo_NAS_Dll.h"
@@ -110,6 +114,22 @@ wxString ReleaseLookupModel(const wxString& model) {
     const wxString key = model.Left(16);
     const std::string base = SuffixVariantBase(key.utf8_str());
     return base.empty() ? key : wxString::FromUTF8(base.c_str());
+}
+
+const char* FirmwareImageMessage(int code) {
+    switch (code) {
+    case FIRMWARE_IMAGE_NO_PATH:
+        return wxTRANSLATE("Please select the firmware file to be installed on the system.");
+    case FIRMWARE_IMAGE_UNREADABLE:
+        return wxTRANSLATE("Failed to open the selected firmware file, please check again.");
+    case FIRMWARE_IMAGE_OTHER_MODEL:
+        return wxTRANSLATE(
+            "The selected firmware file is not with the correct model, please check.");
+    case DOWNLOADED_IMAGE_OTHER_VERSION:
+        return wxTRANSLATE("The downloaded firmware is not of the listed version.");
+    default:
+        return wxTRANSLATE("The selected firmware file is not in correct format, please check.");
+    }
 }
 
 wxString RowModelText(const char* displayModel, const char* model) {

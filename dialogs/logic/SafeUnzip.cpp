@@ -11,20 +11,6 @@
 
 #include "DownloadFolder.h"
 
-namespace {
-
-bool WriteAllTo(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w <= 0) return false;
-        data += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool NormalizeEntryName(const std::string& name, std::string& relative) {
     relative.clear();
     std::string part;
