@@ -117,12 +117,7 @@ inline unsigned long XidOf(wxWindow* window) {
     return native && xid ? xid(native) : 0;
 }
 
-// Where tests leave pictures for people to look at.
-inline std::string ArtifactPath(const std::string& name) {
-    const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir + "/" + name;
-}
+using tavori_test::ArtifactPath;
 
 // A stand-in for the desktop's URL handler: "xdg-open" first on PATH, appending each URL it
 // is given to a file.

@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -66,6 +67,12 @@ ModalScript::Step ModalScript::ExpectMessage(const wxString& text, const wxStrin
         }
         return code;
     };
+}
+
+std::string ArtifactPath(const std::string& name) {
+    const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir + "/" + name;
 }
 
 wxImage CaptureScreen(const wxRect& rect) {

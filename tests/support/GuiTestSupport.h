@@ -2,6 +2,7 @@
 // Helpers for tests with real windows: scripted answers to modal dialogs, a log target that
 // fails the test on toolkit errors, and event pumping with a bounded wait.
 #include <functional>
+#include <string>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -53,6 +54,10 @@ public:
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
 };
+
+// Where tests leave pictures for people to look at: <build>/artifacts/<name> (the folder is
+// made when missing).
+std::string ArtifactPath(const std::string& name);
 
 // The pixels of a rectangle of the screen (screen coordinates), e.g. a window's GetScreenRect().
 wxImage CaptureScreen(const wxRect& rect);
