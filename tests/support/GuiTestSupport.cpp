@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/time.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -73,6 +74,14 @@ std::string ArtifactPath(const std::string& name) {
     const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     return dir + "/" + name;
+}
+
+void ClickOn(wxWindow* window, int settleMs) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+    Pump(100);
+    sim.MouseClick();
+    Pump(settleMs);
 }
 
 wxImage CaptureScreen(const wxRect& rect) {

@@ -65,6 +65,10 @@ wxImage CaptureScreen(const wxRect& rect);
 // repaints are done.
 wxImage CaptureWindow(wxWindow* window);
 
+// A real mouse click at the middle of `window` (the pointer moved there first), then
+// `settleMs` of pumped events.
+void ClickOn(wxWindow* window, int settleMs = 100);
+
 // Processes pending events and idle handlers until `done` returns true or `timeoutMs` passes.
 // Works with or without a running event loop (a temporary one is made active when needed).
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
