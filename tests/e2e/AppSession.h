@@ -13,7 +13,6 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -96,16 +95,7 @@ private:
     wxWeakRef<TavoriMainFrame> frame_;
 };
 
-// Standard output of a shell command (the display's tools: xwininfo, xprop, xdotool).
-inline std::string RunCapture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using tavori_test::RunCapture;
 
 // The X window of a top-level window (0 when it has none yet).
 inline unsigned long XidOf(wxWindow* window) {

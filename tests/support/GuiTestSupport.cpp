@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace tavori_test {
 
@@ -82,6 +83,16 @@ void ClickOn(wxWindow* window, int settleMs) {
     Pump(100);
     sim.MouseClick();
     Pump(settleMs);
+}
+
+std::string RunCapture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
 }
 
 wxImage CaptureScreen(const wxRect& rect) {

@@ -59,6 +59,9 @@ protected:
 // made when missing).
 std::string ArtifactPath(const std::string& name);
 
+// Standard output of a shell command (the display's tools: xwininfo, xprop, xdotool, import).
+std::string RunCapture(const std::string& command);
+
 // The pixels of a rectangle of the screen (screen coordinates), e.g. a window's GetScreenRect().
 wxImage CaptureScreen(const wxRect& rect);
 // The pixels of a window's client area as it stands on the screen, after its pending
