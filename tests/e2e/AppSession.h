@@ -13,7 +13,6 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -96,16 +95,7 @@ private:
     wxWeakRef<TavoriMainFrame> frame_;
 };
 
-// Standard output of a shell command (the display's tools: xwininfo, xprop, xdotool).
-inline std::string RunCapture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using tavori_test::RunCapture;
 
 // The X window of a top-level window (0 when it has none yet).
 inline unsigned long XidOf(wxWindow* window) {
@@ -117,12 +107,7 @@ inline unsigned long XidOf(wxWindow* window) {
     return native && xid ? xid(native) : 0;
 }
 
-// Where tests leave pictures for people to look at.
-inline std::string ArtifactPath(const std::string& name) {
-    const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir + "/" + name;
-}
+using tavori_test::ArtifactPath;
 
 // A stand-in for the desktop's URL handler: "xdg-open" first on PATH, appending each URL it
 // is given to a file.

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "SimHarness.h"
 #include "TestNet.h"
 
@@ -32,6 +33,8 @@ namespace fs = std::filesystem;
 using tavori::test::SimOptions;
 using tavori::test::SimulatedDevices;
 using tavori::test::TestNet;
+using tavori_test::ArtifactPath;
+using tavori_test::RunCapture;
 using Clock = std::chrono::steady_clock;
 
 // A private application folder holding a link to the built program.
@@ -126,16 +129,6 @@ private:
     Clock::time_point started_, ended_;
 };
 
-std::string RunCapture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 struct Geometry {
     int w = 0, h = 0, x = 0, y = 0;
     bool found = false;
@@ -158,12 +151,6 @@ Geometry FindWindow(const std::string& titlePattern) {
         g.found = true;
     }
     return g;
-}
-
-std::string ArtifactPath(const std::string& name) {
-    const fs::path dir = fs::path(TAVORI_BINARY_DIR) / "artifacts";
-    fs::create_directories(dir);
-    return (dir / name).string();
 }
 
 std::string Device(const std::string& mac, const std::string& name) {

@@ -40,11 +40,7 @@ wxTextCtrl* Box(wxWindow* d, const char* name)
 
 void ClickOn(wxWindow* w)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
-    Pump(100);
-    sim.MouseClick();
-    Pump(150);
+    tavori_test::ClickOn(w, 150);
 }
 
 void PressOk(wxWindow* d)

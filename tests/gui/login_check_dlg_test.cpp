@@ -11,6 +11,7 @@
 #include "GuiXrcInventory.h"
 #include "LoginCheckDlg.h"
 
+using tavori_test::ClickOn;
 using tavori_test::ModalScript;
 using tavori_test::PumpUntil;
 
@@ -28,15 +29,6 @@ void TypeText(const char* text) {
     wxUIActionSimulator sim;
     sim.Text(text);
     tavori_test::Pump(150);
-}
-
-// Clicks a window as a user would; the pointer first moves over it.
-void ClickOn(wxWindow* w) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
-    tavori_test::Pump(100);
-    sim.MouseClick();
-    tavori_test::Pump(100);
 }
 
 class LoginCheck : public testing::Test {

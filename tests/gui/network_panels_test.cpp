@@ -49,11 +49,7 @@ wxString Text(wxWindow* root, const char* name) { return Find<wxTextCtrl>(root, 
 
 void ClickOn(wxWindow* w)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
-    Pump(100);
-    sim.MouseClick();
-    Pump(150);
+    tavori_test::ClickOn(w, 150);
 }
 
 // Every message the panels showed, answered with `answer`.

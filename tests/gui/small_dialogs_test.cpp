@@ -22,19 +22,12 @@
 #include "LabelFormat.h"
 #include "WelcomeInitDlg.h"
 
+using tavori_test::ClickOn;
 using tavori_test::ModalScript;
 using tavori_test::Pump;
 using tavori_test::PumpUntil;
 
 namespace {
-
-void ClickOn(wxWindow* w) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
-    Pump(100);
-    sim.MouseClick();
-    Pump(100);
-}
 
 // Ends a dialog that real input failed to end, so that the test still stops.
 void EndIfStillModal(wxDialog* d) {

@@ -11,12 +11,14 @@
 #include <wx/xrc/xmlres.h>
 
 #include "GuiTestSupport.h"
+#include "PollUntil.h"
 #include "ProtocolClock.h"
 #include "ScriptedConfigDevice.h"
 #include "WizardConfiguringPanel.h"
 #include "WizardPageEvents.h"
 #include "WizardPageKit.h"
 
+using tavori::test::PollUntil;
 using tavori_test::ModalScript;
 using tavori_test::Pump;
 using tavori_test::PumpUntil;
@@ -81,7 +83,7 @@ TEST_F(ConfiguringPage, RowsFollowTheRunAndTheEndEnablesNext) {
     std::atomic<bool> release{false};
     device_.onCall = [&](const std::string& entry) {
         if (entry.rfind("GetDiskStatus", 0) == 0)
-            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            PollUntil([&] { return release.load(); }, 60000, 5);
     };
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel* p) {
         wxWindow* next = wizard->FindWindow(wxID_FORWARD);
@@ -181,7 +183,7 @@ TEST_F(ConfiguringPage, NoToTheQuitQuestionPausesOnlyWhileItIsOpen) {
     device_.onCall = [&](const std::string& entry) {
         if (open.load()) ++callsWhileOpen;
         if (entry.rfind("SetServerName", 0) == 0)
-            while (hold.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            PollUntil([&] { return !hold.load(); }, 60000, 5);
     };
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel* p) {
         ASSERT_TRUE(PumpUntil([&] { return device_.Count("SetServerName") == 0 &&

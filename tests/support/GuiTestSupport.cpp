@@ -6,11 +6,14 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/time.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace tavori_test {
 
@@ -66,6 +69,30 @@ ModalScript::Step ModalScript::ExpectMessage(const wxString& text, const wxStrin
         }
         return code;
     };
+}
+
+std::string ArtifactPath(const std::string& name) {
+    const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir + "/" + name;
+}
+
+void ClickOn(wxWindow* window, int settleMs) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+    Pump(100);
+    sim.MouseClick();
+    Pump(settleMs);
+}
+
+std::string RunCapture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
 }
 
 wxImage CaptureScreen(const wxRect& rect) {

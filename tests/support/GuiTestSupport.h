@@ -2,6 +2,7 @@
 // Helpers for tests with real windows: scripted answers to modal dialogs, a log target that
 // fails the test on toolkit errors, and event pumping with a bounded wait.
 #include <functional>
+#include <string>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -54,11 +55,22 @@ protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
 };
 
+// Where tests leave pictures for people to look at: <build>/artifacts/<name> (the folder is
+// made when missing).
+std::string ArtifactPath(const std::string& name);
+
+// Standard output of a shell command (the display's tools: xwininfo, xprop, xdotool, import).
+std::string RunCapture(const std::string& command);
+
 // The pixels of a rectangle of the screen (screen coordinates), e.g. a window's GetScreenRect().
 wxImage CaptureScreen(const wxRect& rect);
 // The pixels of a window's client area as it stands on the screen, after its pending
 // repaints are done.
 wxImage CaptureWindow(wxWindow* window);
+
+// A real mouse click at the middle of `window` (the pointer moved there first), then
+// `settleMs` of pumped events.
+void ClickOn(wxWindow* window, int settleMs = 100);
 
 // Processes pending events and idle handlers until `done` returns true or `timeoutMs` passes.
 // Works with or without a running event loop (a temporary one is made active when needed).

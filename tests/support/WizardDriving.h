@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include <wx/filename.h>
-
 #include "GuiTestSupport.h"
 #include "PanelWizardPage.h"
 #include "SetupWizard.h"
@@ -36,9 +34,7 @@ inline void SaveWizardShot(wxWizard* wizard, const std::string& name) {
     const wxImage shot = CaptureWindow(wizard);
     EXPECT_TRUE(shot.IsOk());
     if (!shot.IsOk()) return;
-    const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    EXPECT_TRUE(shot.SaveFile(dir + "/" + name, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(shot.SaveFile(ArtifactPath(name), wxBITMAP_TYPE_PNG));
 }
 
 }  // namespace tavori_test

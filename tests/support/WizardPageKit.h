@@ -100,13 +100,6 @@ public:
     }
 };
 
-// Where tests leave pictures for people to look at.
-inline std::string WizardArtifactPath(const std::string& name) {
-    const std::string dir = std::string(TAVORI_BINARY_DIR) + "/artifacts";
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir + "/" + name;
-}
-
 // Shows `window`'s top-level window, waits for it to be painted and saves its picture.
 inline void SaveScreenshot(wxWindow* window, const std::string& name) {
     wxWindow* top = wxGetTopLevelParent(window);
@@ -120,7 +113,7 @@ inline void SaveScreenshot(wxWindow* window, const std::string& name) {
     const wxImage shot = CaptureWindow(top);
     EXPECT_TRUE(shot.IsOk());
     if (shot.IsOk()) {
-        EXPECT_TRUE(shot.SaveFile(WizardArtifactPath(name), wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(shot.SaveFile(ArtifactPath(name), wxBITMAP_TYPE_PNG));
     }
 }
 

@@ -9,11 +9,14 @@
 
 #include "CoreTestAccess.h"
 #include "DeviceDatagram.h"
+#include "PollUntil.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
 
 namespace {
+using tavori::test::PollUntil;
+
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF};
 const uint32_t kSender = 0x0A000002;
 
@@ -107,7 +110,7 @@ TEST_F(Requests, GuiThreadWaitEndsByAnswerTimeUpOrCancel) {
     // Answer while the dialog runs.
     core.SendRequest(0, CMD_READ_CONFIG, nullptr, false);
     std::thread device([&] {
-        while (CoreTestAccess::OpenWaitCount(core) == 0) std::this_thread::yield();
+        PollUntil([&] { return CoreTestAccess::OpenWaitCount(core) > 0; }, 5000, 1);
         Feed(ConfigAnswer());
     });
     EXPECT_EQ(core.WaitForAnswer(5000, CMD_READ_CONFIG, kMac, nullptr), DEVICE_SUCCESS);
@@ -141,7 +144,7 @@ TEST_F(Requests, EachWaitGetsItsOwnAnswerAndEachThreadItsOwnLastAnswer) {
     DEVICE_ANSWER a, b;
     int ra = 0, rb = 0, la = 0, lb = 0;
     std::thread ta(wait, kMac, &a, &ra, &la), tb(wait, other, &b, &rb, &lb);
-    while (CoreTestAccess::OpenWaitCount(core) < 2) std::this_thread::yield();
+    PollUntil([&] { return CoreTestAccess::OpenWaitCount(core) >= 2; }, 5000, 1);
     const auto announceA = DeviceDatagram(kMac).Text(TAG_SERVER_NAME, "first-back").Build();
     const auto announceB = DeviceDatagram(other).Text(TAG_SERVER_NAME, "second-back").Text(TAG_USER_NAME, "x").Build();
     Feed(announceB);
