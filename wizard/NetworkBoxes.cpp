@@ -1,7 +1,6 @@
 #include "NetworkBoxes.h"
 
 #include <wx/app.h>
-#include <wx/arrstr.h>
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -12,16 +11,8 @@
 #include "AddressBoxRules.h"
 #include "DnsServerCheck.h"
 #include "DottedAddress.h"
+#include "FilterOnlyValidator.h"
 #include "PanelServices.h"
-
-CAddressFilter::CAddressFilter() : wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST)
-{
-    wxArrayString chars;
-    chars.Add(wxS("."));
-    for (char c = '0'; c <= '9'; ++c)
-        chars.Add(wxString(c));
-    SetIncludes(chars);
-}
 
 std::string BoxText(const wxTextCtrl* box)
 {
@@ -40,7 +31,7 @@ void PrepareAddressBox(wxTextCtrl* box, bool filter)
         return;
     box->SetMaxLength(kAddressBoxMaxLength);
     if (filter)
-        box->SetValidator(CAddressFilter());
+        box->SetValidator(CFilterOnlyValidator(wxS(".0123456789")));
 }
 
 void CAcceptedTexts::Accept(const wxTextCtrl* box)

@@ -13,16 +13,6 @@
 class wxTextCtrl;
 class wxWindow;
 
-// Lets only "." and the digits through while typing. Its Validate always passes: the panel's
-// own rules decide (the wizard validates recursively on Next).
-class CAddressFilter : public wxTextValidator {
-public:
-    CAddressFilter();
-    CAddressFilter(const CAddressFilter& other) = default;
-    wxObject* Clone() const override { return new CAddressFilter(*this); }
-    bool Validate(wxWindow*) override { return true; }
-};
-
 // A control of the panel's resource by its identifier name, or null (missing or another kind).
 template <class T>
 T* FindControl(const wxWindow* root, const char* name)
