@@ -11,6 +11,7 @@
 #include "ModelGroups.h"
 #include "ServerEdition.h"
 #include "ServerNode.h"
+#include "UploadStream.h"
 #include "WallClock.h"
 #include "WireText.h"
 
@@ -282,7 +283,7 @@ int UploadFileOnce(ConfigContext& c)
     for (;;) {
         if (!c.run->PassGate())
             return Stopped(c);
-        int r = c.device->PrepareFileUpload(c.deviceKey, CONFIG_UPLOAD_PORT,
+        int r = c.device->PrepareFileUpload(c.deviceKey, UPLOAD_PORT,
                                             CONFIG_FILE_KIND_VIDEO, &p);
         if (r == DEVICE_SUCCESS) {
             uint8_t address[4];
@@ -292,7 +293,7 @@ int UploadFileOnce(ConfigContext& c)
             if (!c.run->PassGate())
                 return Stopped(c);
             r = c.device->UploadFile(c.deviceKey, wxString::FromUTF8(s.uploadPath.c_str()),
-                                     address, CONFIG_UPLOAD_PORT, &p);
+                                     address, UPLOAD_PORT, &p);
             if (r == DEVICE_SUCCESS)
                 return STEP_DONE;
         }
@@ -483,7 +484,7 @@ int StepUpdateFirmware(ConfigContext& c)
 
     for (;;) {
         if (!SendUntilDone(c, [&] {
-                return c.device->SetUpdateReceiver(c.deviceKey, CONFIG_UPLOAD_PORT, &p);
+                return c.device->SetUpdateReceiver(c.deviceKey, UPLOAD_PORT, &p);
             }))
             return Stopped(c);
         uint8_t address[4];
@@ -502,7 +503,7 @@ int StepUpdateFirmware(ConfigContext& c)
         PROGRESS_INFO upload = p;
         upload.rangeStart = 0;
         upload.rangeEnd = 100;
-        const int r = c.device->UploadFirmware(c.deviceKey, path, address, CONFIG_UPLOAD_PORT,
+        const int r = c.device->UploadFirmware(c.deviceKey, path, address, UPLOAD_PORT,
                                                &upload);
         if (r != DEVICE_SUCCESS) {
             if (run.Stopping() || !Prompt(c, r))

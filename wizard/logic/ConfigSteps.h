@@ -14,7 +14,6 @@
 #include "WizardSettings.h"
 
 constexpr int CONFIG_STEP_COUNT = 9;
-constexpr int CONFIG_UPLOAD_PORT = 8099;
 constexpr int CONFIG_RESTART_WAIT_MS = 300000;
 constexpr int CONFIG_FILE_KIND_VIDEO = 1;
 
