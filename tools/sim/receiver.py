@@ -156,8 +156,9 @@ class Receiver:
             # Let the client read the byte before the connection goes away.
             c.shutdown(socket.SHUT_WR)
             c.settimeout(5)
+            end = time.monotonic() + 5  # a client that keeps sending does not hold us
             try:
-                while c.recv(4096):
+                while time.monotonic() < end and c.recv(4096):
                     pass
             except OSError:
                 pass
