@@ -442,8 +442,7 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
         if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
     }
     if (code != 0) {
-        wxMessageBox(wxGetTranslation(FirmwareImageMessage(code)), _("Error"),
-                     wxOK | wxICON_ERROR, this);
+        wxMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
         if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
             box->SelectAll();
         if (downloaded) {

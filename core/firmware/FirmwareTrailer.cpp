@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include <wx/intl.h>
+
 #include "FixedText.h"
 #include "HelpersModel.h"
 #include "ModelGroups.h"
@@ -90,4 +92,19 @@ bool CheckFirmwareImage(const wxString& path, const char* deviceModel, int* code
 bool CheckFirmwareImage(const wxString& path, const wxString& deviceModel, int* code) {
     const std::string model = StringToWireText(deviceModel);
     return CheckFirmwareImage(path, model.c_str(), code);
+}
+
+wxString FirmwareCheckMessage(int code) {
+    switch (code) {
+    case FIRMWARE_IMAGE_NO_PATH:
+        return _("Please select the firmware file to be installed on the system.");
+    case FIRMWARE_IMAGE_UNREADABLE:
+        return _("Failed to open the selected firmware file, please check again.");
+    case FIRMWARE_IMAGE_NOT_FIRMWARE:
+        return _("The selected firmware file is not in correct format, please check.");
+    case FIRMWARE_IMAGE_OTHER_MODEL:
+        return _("The selected firmware file is not with the correct model, please check.");
+    default:
+        return wxString();
+    }
 }

@@ -28,6 +28,10 @@ enum FIRMWARE_IMAGE_CHECK {
     FIRMWARE_IMAGE_OTHER_MODEL = -4,  // built for another model
 };
 
+// The message a window shows for a check outcome (translated); empty for success and for
+// codes without one.
+wxString FirmwareCheckMessage(int code);
+
 // Reads the trailer of a regular file. Returns one of the codes above (0 when the magic
 // matched). Never blocks on a FIFO or device node: those are refused as -2.
 int LoadFirmwareTrailer(const wxString& path, FIRMWARE_TRAILER& trailer);

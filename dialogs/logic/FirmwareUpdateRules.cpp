@@ -116,20 +116,11 @@ wxString ReleaseLookupModel(const wxString& model) {
     return base.empty() ? key : wxString::FromUTF8(base.c_str());
 }
 
-const char* FirmwareImageMessage(int code) {
-    switch (code) {
-    case FIRMWARE_IMAGE_NO_PATH:
-        return wxTRANSLATE("Please select the firmware file to be installed on the system.");
-    case FIRMWARE_IMAGE_UNREADABLE:
-        return wxTRANSLATE("Failed to open the selected firmware file, please check again.");
-    case FIRMWARE_IMAGE_OTHER_MODEL:
-        return wxTRANSLATE(
-            "The selected firmware file is not with the correct model, please check.");
-    case DOWNLOADED_IMAGE_OTHER_VERSION:
-        return wxTRANSLATE("The downloaded firmware is not of the listed version.");
-    default:
-        return wxTRANSLATE("The selected firmware file is not in correct format, please check.");
-    }
+wxString FirmwareImageMessage(int code) {
+    if (code == DOWNLOADED_IMAGE_OTHER_VERSION)
+        return _("The downloaded firmware is not of the listed version.");
+    const wxString text = FirmwareCheckMessage(code);
+    return text.empty() ? FirmwareCheckMessage(FIRMWARE_IMAGE_NOT_FIRMWARE) : text;
 }
 
 wxString RowModelText(const char* displayModel, const char* model) {

@@ -72,9 +72,9 @@ LoginNext NextAfterLogin(int result);
 // looked up by its base model.
 wxString ReleaseLookupModel(const wxString& model);
 
-// The untranslated message for a failed image check (CheckFirmwareImage's or
-// VerifyDownloadedImage's code other than 0).
-const char* FirmwareImageMessage(int code);
+// The message for a failed image check (CheckFirmwareImage's or VerifyDownloadedImage's code
+// other than 0), translated; codes without a message of their own read as a wrong format.
+wxString FirmwareImageMessage(int code);
 
 // Column 1 of a row: the display model (or the model when empty) as classified.
 wxString RowModelText(const char* displayModel, const char* model);

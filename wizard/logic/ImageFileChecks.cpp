@@ -37,21 +37,6 @@ int CheckUploadFile(const wxString& path, bool skip) {
     return IsReadableRegularFile(path) ? UPLOAD_FILE_OK : UPLOAD_FILE_UNREADABLE;
 }
 
-wxString FirmwareCheckMessage(int code) {
-    switch (code) {
-    case FIRMWARE_IMAGE_NO_PATH:
-        return _("Please select the firmware file to be installed on the system.");
-    case FIRMWARE_IMAGE_UNREADABLE:
-        return _("Failed to open the selected firmware file, please check again.");
-    case FIRMWARE_IMAGE_NOT_FIRMWARE:
-        return _("The selected firmware file is not in correct format, please check.");
-    case FIRMWARE_IMAGE_OTHER_MODEL:
-        return _("The selected firmware file is not with the correct model, please check.");
-    default:
-        return wxString();
-    }
-}
-
 wxString UploadFileCheckMessage(int code) {
     // The upload page shares the firmware page's texts for these two outcomes.
     switch (code) {

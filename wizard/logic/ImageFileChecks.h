@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "FirmwareTrailer.h"
+
 // Outcomes of the upload-file check (the firmware check uses FIRMWARE_IMAGE_CHECK's codes).
 enum UPLOAD_FILE_CHECK {
     UPLOAD_FILE_OK = 0,
@@ -23,8 +25,7 @@ int CheckFirmwarePath(const wxString& path, const wxString& deviceModel);
 // The upload-file page's check; a ticked skip box passes whatever the path.
 int CheckUploadFile(const wxString& path, bool skip);
 
-// Message for a firmware check outcome; empty for success and for codes without one.
-wxString FirmwareCheckMessage(int code);
+// Messages for the firmware check's outcomes: FirmwareCheckMessage (FirmwareTrailer.h).
 // Message for an upload-file check outcome; empty for success.
 wxString UploadFileCheckMessage(int code);
 
