@@ -191,6 +191,9 @@ TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays)
     EXPECT_EQ(log.message, "Running");
     EXPECT_EQ(log.gauge, (std::vector<int>{5, 100}));
     EXPECT_EQ(log.shown, 0);  // hidden again
+    // Found still running, it is reaped in the background; that can take a while under load,
+    // and the count below is of the next command's child alone.
+    EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(10)));
 
     // The runner must not wait for a command that is still running: it returns while the
     // child lives on, and the child is reaped once it ends. A few seconds of margin keep this
