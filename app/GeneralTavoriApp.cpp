@@ -13,6 +13,7 @@
 #include "GeneralTavoriDlg.h"
 #include "HelpersFolders.h"
 #include "DialogPlacement.h"
+#include "DownloadFolder.h"
 #include "ReleaseFetchThreads.h"
 #include "SignalShutdown.h"
 #include "TavoriMainFrame.h"
@@ -55,6 +56,8 @@ bool CGeneralTavoriApp::OnInit() {
     CSignalShutdown::Install();
     CDialogPlacement::Install();
     if (!LoadMainResources(GetAppDir())) return false;
+    // A run that was killed leaves its firmware download behind.
+    RemoveLeftoverDownloadFolders();
 
     // Socket support must start on the main thread before any fetch or endpoint.
     wxSocketBase::Initialize();

@@ -48,7 +48,8 @@ wxThread::ExitCode wxDownloadThread::Entry() {
         limits.download);
     // Unpacking a large archive here keeps the dialog responsive.
     if (m_result.outcome == DownloadOutcome::Ok)
-        m_image = PrepareDownloadedImage(m_folder, m_result.fileName, limits.unzip);
+        m_image =
+            PrepareDownloadedImage(m_folder, m_result.fileName, limits.unzip, nullptr, &m_abort);
     m_finished.store(true);
     return nullptr;
 }

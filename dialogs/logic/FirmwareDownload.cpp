@@ -117,13 +117,14 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
 }
 
 wxString PrepareDownloadedImage(const PrivateDownloadFolder& folder, const std::string& fileName,
-                                const UnzipLimits& limits, UnzipResult* unzip) {
+                                const UnzipLimits& limits, UnzipResult* unzip,
+                                const std::atomic<bool>* cancel) {
     if (unzip) *unzip = UnzipResult::Ok;
     if (!folder.Exists() || !IsPlainFileName(fileName)) return wxString();
     const wxString path = wxString::FromUTF8(folder.Path() + "/" + fileName);
     wxFileName name(path);
     if (!name.GetExt().IsSameAs("zip", false)) return path;
-    const UnzipResult r = UnzipInto(path, folder, limits);
+    const UnzipResult r = UnzipInto(path, folder, limits, nullptr, cancel);
     if (unzip) *unzip = r;
     if (r != UnzipResult::Ok) return wxString();
     name.SetExt("img");

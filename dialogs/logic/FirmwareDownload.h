@@ -60,9 +60,10 @@ DownloadResult DownloadToFolder(const wxString& url, const PrivateDownloadFolder
 
 // The image to check after a download: for "x.zip" the archive is unpacked into the folder
 // and "x.img" there is the image; any other file is the image itself. Empty on failure
-// (`unzip` tells why).
+// (`unzip` tells why). `cancel` ends the unpacking within a 64 KiB block.
 wxString PrepareDownloadedImage(const PrivateDownloadFolder& folder, const std::string& fileName,
-                                const UnzipLimits& limits, UnzipResult* unzip = nullptr);
+                                const UnzipLimits& limits, UnzipResult* unzip = nullptr,
+                                const std::atomic<bool>* cancel = nullptr);
 
 // Result codes of VerifyDownloadedImage beyond those of CheckFirmwareImage.
 constexpr int DOWNLOADED_IMAGE_OTHER_VERSION = -5;

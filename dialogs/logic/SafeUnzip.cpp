@@ -1,5 +1,6 @@
 #include "SafeUnzip.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,27 +37,26 @@ bool NormalizeEntryName(const std::string& name, std::string& relative) {
     return flush() && !relative.empty();
 }
 
+namespace {
+
+// Within the depth and length the limits allow (the name is already relative).
+bool WithinNameLimits(const std::string& relative, const UnzipLimits& limits) {
+    if (relative.size() > limits.maxNameBytes) return false;
+    int depth = 1;
+    for (char c : relative)
+        if (c == '/' && ++depth > limits.maxDepth) return false;
+    return true;
+}
+
+}  // namespace
+
 UnzipResult UnzipInto(const wxString& archive, const PrivateDownloadFolder& folder,
                       const UnzipLimits& limits, std::vector<std::string>* written,
-                      const bool* cancel) {
+                      const std::atomic<bool>* cancel) {
     std::vector<std::string> made;
+    // The folders the archive added, each once, so that a failure can take them away again.
     std::vector<std::string> madeFolders;
-    // Folders the archive adds, each prefix once, so that a failure can take them away again.
-    auto makeFolders = [&](const std::string& relative) {
-        size_t at = 0;
-        for (;;) {
-            at = relative.find('/', at + 1);
-            const std::string prefix = relative.substr(0, at);
-            struct stat st;
-            if (::lstat((folder.Path() + "/" + prefix).c_str(), &st) != 0) {
-                if (!folder.CreateFolders(prefix)) return false;
-                madeFolders.push_back(prefix);
-            } else if (!S_ISDIR(st.st_mode)) {
-                return false;
-            }
-            if (at == std::string::npos) return true;
-        }
-    };
+    auto cancelled = [cancel]() { return cancel && cancel->load(); };
     UnzipResult result = UnzipResult::Ok;
     {
         // A damaged download is reported by the result, not by the toolkit's log boxes.
@@ -70,7 +70,7 @@ UnzipResult UnzipInto(const wxString& archive, const PrivateDownloadFolder& fold
         std::vector<char> buffer(1 << 16);
         for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry;
              entry.reset(zip.GetNextEntry())) {
-            if (cancel && *cancel) {
+            if (cancelled()) {
                 result = UnzipResult::Cancelled;
                 break;
             }
@@ -79,23 +79,29 @@ UnzipResult UnzipInto(const wxString& archive, const PrivateDownloadFolder& fold
                 break;
             }
             std::string relative;
-            if (!NormalizeEntryName(std::string(entry->GetInternalName().utf8_str()), relative)) {
+            if (!NormalizeEntryName(std::string(entry->GetInternalName().utf8_str()), relative) ||
+                !WithinNameLimits(relative, limits)) {
                 result = UnzipResult::BadEntryName;
                 break;
             }
-            if (entry->IsDir()) {
-                if (!makeFolders(relative)) {
-                    result = UnzipResult::WriteFailed;
-                    break;
-                }
-                continue;
-            }
-            const size_t slash = relative.rfind('/');
-            if (slash != std::string::npos && !makeFolders(relative.substr(0, slash))) {
+            const size_t slash = entry->IsDir() ? relative.size() : relative.rfind('/');
+            // Each folder is made relative to its open parent, never through a link.
+            const int dir = folder.OpenFolders(
+                slash == std::string::npos ? std::string() : relative.substr(0, slash),
+                &madeFolders);
+            if (dir < 0) {
                 result = UnzipResult::WriteFailed;
                 break;
             }
-            const int fd = folder.CreateFile(relative);
+            if (entry->IsDir()) {
+                ::close(dir);
+                continue;
+            }
+            const std::string leaf =
+                slash == std::string::npos ? relative : relative.substr(slash + 1);
+            const int fd = ::openat(dir, leaf.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            ::close(dir);
             if (fd < 0) {
                 result = UnzipResult::WriteFailed;
                 break;
@@ -107,6 +113,10 @@ UnzipResult UnzipInto(const wxString& archive, const PrivateDownloadFolder& fold
                 break;
             }
             for (;;) {
+                if (cancelled()) {
+                    result = UnzipResult::Cancelled;
+                    break;
+                }
                 zip.Read(buffer.data(), buffer.size());
                 const size_t n = zip.LastRead();
                 if (n == 0) break;
@@ -134,7 +144,7 @@ UnzipResult UnzipInto(const wxString& archive, const PrivateDownloadFolder& fold
     if (result != UnzipResult::Ok) {
         for (auto it = made.rbegin(); it != made.rend(); ++it) folder.RemoveFile(*it);
         for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
-            ::rmdir((folder.Path() + "/" + *it).c_str());
+            folder.RemoveEmptyFolder(*it);
         made.clear();
     }
     if (written) *written = made;

@@ -4,9 +4,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "DownloadFolder.h"
@@ -25,6 +29,34 @@ bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
+
+std::string DeepName(int depth) {
+    std::string name;
+    for (int i = 0; i < depth; ++i) name += "a/";
+    return name + "f";
+}
+
+// The lowest descriptor number not in use: a limit of it makes the next open fail.
+rlim_t LowestFreeDescriptor() {
+    const int fd = ::dup(0);
+    ::close(fd);
+    return rlim_t(fd);
+}
+
+// Lowers the open-descriptor limit for the scope.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        rlimit lim = m_old;
+        lim.rlim_cur = soft;
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
 
 int CountEntries(const std::string& dir) {
     int n = 0;
@@ -167,10 +199,23 @@ TEST_F(DownloadFiles, HostileOrOversizeArchivesAreRefusedWithNothingLeft) {
         {"absolute", {{"/tmp/evil", small}, {"..", small}}, {}, UnzipResult::BadEntryName},
         {"backslash", {{"..\\evil", small}}, {}, UnzipResult::BadEntryName},
         {"duplicate", {{"same", small}, {"same", small}}, {}, UnzipResult::WriteFailed},
-        {"total", {{"a", std::vector<uint8_t>(3000, 1)}, {"b", std::vector<uint8_t>(3000, 2)}},
-         {5000, 256}, UnzipResult::TooLarge},
-        {"entries", {{"a", small}, {"b", small}, {"c", small}}, {1u << 20, 2},
+        {"total",
+         {{"a", std::vector<uint8_t>(3000, 1)}, {"b", std::vector<uint8_t>(3000, 2)}},
+         {5000, 256},
+         UnzipResult::TooLarge},
+        {"entries",
+         {{"a", small}, {"b", small}, {"c", small}},
+         {1u << 20, 2},
          UnzipResult::TooManyEntries},
+        {"too deep", {{"ok/f", small}, {DeepName(16), small}}, {}, UnzipResult::BadEntryName},
+        {"name too long",
+         {{std::string(200, 'n') + "/" + std::string(900, 'm'), small}},
+         {},
+         UnzipResult::BadEntryName},
+        {"file then folder of its name",
+         {{"d", small}, {"d/x", small}},
+         {},
+         UnzipResult::WriteFailed},
     };
     for (const Case& c : cases) {
         const std::string zip = Archive(c.members);
@@ -187,6 +232,96 @@ TEST_F(DownloadFiles, HostileOrOversizeArchivesAreRefusedWithNothingLeft) {
     ASSERT_TRUE(WriteBytes(outside_ + "/junk.zip", std::vector<uint8_t>(100, 'j')));
     EXPECT_NE(UnzipInto(wxString::FromUTF8(outside_ + "/junk.zip"), folder_, {}),
               UnzipResult::Ok);
+}
+
+TEST_F(DownloadFiles, DepthAtTheLimitUnpacksAndACancelledUnpackLeavesNothing) {
+    const std::string deepest = DeepName(15);  // 16 components with the file
+    const std::string zip = folder_.Path() + "/deep.zip";
+    ASSERT_TRUE(WriteZip(zip, {{deepest, {'x'}}, {"b/lnk", {'/', 'e', 't', 'c'}, false, 0120777}}));
+    std::vector<std::string> written;
+    EXPECT_EQ(UnzipInto(wxString::FromUTF8(zip), folder_, {}, &written), UnzipResult::Ok);
+    EXPECT_EQ(written, (std::vector<std::string>{deepest, "b/lnk"}));
+    EXPECT_TRUE(Exists(folder_.Path() + "/" + deepest));
+    struct stat st;  // a stored link is never made as one
+    ASSERT_EQ(::lstat((folder_.Path() + "/b/lnk").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+
+    ASSERT_TRUE(folder_.Create());
+    const std::string again = folder_.Path() + "/deep.zip";
+    ASSERT_TRUE(WriteZip(again, {{deepest, {'x'}}}));
+    const std::atomic<bool> cancel{true};
+    UnzipResult why = UnzipResult::Ok;
+    EXPECT_TRUE(PrepareDownloadedImage(folder_, "deep.zip", {}, &why, &cancel).empty());
+    EXPECT_EQ(why, UnzipResult::Cancelled);
+    EXPECT_EQ(CountEntries(folder_.Path()), 1);  // the archive only
+}
+
+// A tree deeper than the descriptor limit (the limits lifted) goes, with few descriptors.
+TEST_F(DownloadFiles, RemovalOfADeepTreeNeedsNoDescriptorPerLevel) {
+    const std::string zip = folder_.Path() + "/deep.zip";
+    ASSERT_TRUE(WriteZip(zip, {{DeepName(2000), {'x'}}}));
+    UnzipLimits lifted;
+    lifted.maxDepth = 2001;
+    lifted.maxNameBytes = 4010;
+    ASSERT_EQ(UnzipInto(wxString::FromUTF8(zip), folder_, lifted), UnzipResult::Ok);
+    const std::string path = folder_.Path();
+    {
+        DescriptorLimit limit(LowestFreeDescriptor() + 8);
+        EXPECT_TRUE(folder_.Remove());
+    }
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(DownloadFiles, AFolderThatFailedToGoIsRetried) {
+    ASSERT_TRUE(folder_.CreateFolders("x/y"));
+    const std::string path = folder_.Path();
+    {
+        DescriptorLimit limit(LowestFreeDescriptor());
+        EXPECT_FALSE(folder_.Remove());
+    }
+    EXPECT_TRUE(Exists(path + "/x/y"));
+    EXPECT_EQ(RetryLeftDownloadFolders(), 0u);
+    EXPECT_FALSE(Exists(path));
+}
+
+// Folders a killed run left are removed at the next start; nothing else in the temporary
+// folder is touched.
+TEST_F(DownloadFiles, LeftoverFoldersOfKilledRunsGoAtStartUp) {
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string saved = oldTmp ? oldTmp : "";
+    const std::string tmp = outside_ + "/tmp";
+    ASSERT_EQ(::mkdir(tmp.c_str(), 0755), 0);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    auto make = [&](const std::string& name, mode_t mode) {
+        const std::string p = tmp + "/" + name;
+        EXPECT_EQ(::mkdir(p.c_str(), 0700), 0) << name;
+        EXPECT_EQ(::chmod(p.c_str(), mode), 0) << name;
+        return p;
+    };
+    const std::string left = make("tavori-firmware-Ab12Cd", 0700);
+    ASSERT_EQ(::mkdir((left + "/a").c_str(), 0700), 0);
+    ASSERT_TRUE(WriteBytes(left + "/a/FW_1.img", {1}));
+    ASSERT_EQ(::symlink(outside_.c_str(), (left + "/a/out").c_str()), 0);
+    const std::string otherMode = make("tavori-firmware-Ef34Gh", 0755);
+    const std::string otherUser = make("tavori-firmware-Ij56Kl", 0700);
+    ASSERT_EQ(::chown(otherUser.c_str(), 4242, 4242), 0);
+    const std::string otherName = make("tavori-firmware-toolong", 0700);
+    const std::string linkTarget = make("target", 0700);
+    ASSERT_EQ(::symlink(linkTarget.c_str(), (tmp + "/tavori-firmware-Mn78Op").c_str()), 0);
+    ASSERT_TRUE(WriteBytes(outside_ + "/keep", {1}));
+    PrivateDownloadFolder live;  // a running instance's folder
+    ASSERT_TRUE(live.Create());
+
+    EXPECT_EQ(RemoveLeftoverDownloadFolders(), 1);
+    EXPECT_FALSE(Exists(left));
+    for (const std::string& kept : {otherMode, otherUser, otherName, linkTarget, live.Path(),
+                                    tmp + "/tavori-firmware-Mn78Op", outside_ + "/keep"})
+        EXPECT_TRUE(Exists(kept)) << kept;
+    live.Remove();
+    if (oldTmp)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST(ZipEntryNames, Normalised) {
