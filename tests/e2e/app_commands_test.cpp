@@ -261,7 +261,8 @@ TEST_F(AppCommandsTest, SoftwareUpdateCheckFlows) {
     };
 
     // No server: the failure is said, not shown as "no update".
-    runCheck(ModalScript::ExpectMessage("Failed to get response from the server.", "Message"));
+    runCheck(
+        ModalScript::ExpectMessage("Failed to get response from the update server.", "Message"));
 
     LocalWebServer server;
     server.Put("/SoftwareRelease.xml", SoftwareList("3.3.0", "7"));
