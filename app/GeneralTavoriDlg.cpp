@@ -121,6 +121,8 @@ CGeneralTavoriDlg::~CGeneralTavoriDlg() {
         m_pSearchProgress = nullptr;
     }
     if (auto* bridge = dynamic_cast<GuiBridge*>(m_uiBridge.get())) bridge->SetMainDialog(nullptr);
+    if (GetSystemUrlOpener().GetUiBridge() == m_uiBridge.get())
+        GetSystemUrlOpener().SetUiBridge(nullptr);
     delete m_pStatusImages;
     m_pStatusImages = nullptr;
     // The main dialog of the application ends the program; a dialog of a test does not.
@@ -136,6 +138,7 @@ void CGeneralTavoriDlg::CreateDiscoveryCore() {
     m_pCore = new Ravlo_NAS_Dll();
     m_pCore->SetUiBridge(m_uiBridge.get());
     m_pCore->SetUrlOpener(&GetSystemUrlOpener());
+    GetSystemUrlOpener().SetUiBridge(m_uiBridge.get());
     m_pCore->SetDeviceDialogs(&GetAppDeviceDialogs());
 }
 

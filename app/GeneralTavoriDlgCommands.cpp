@@ -378,7 +378,7 @@ void CGeneralTavoriDlg::OnCheckUpdateDone(wxCommandEvent& event) {
     CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
     if (event.GetId() != ID_UPDATE_CHECK_OK || !list->IsLoaded()) {
         // A failed check must not read as "no update".
-        wxMessageBox(_("Failed to get response from the server."), wxS("Message"), wxOK);
+        wxMessageBox(_("Failed to get response from the update server."), wxS("Message"), wxOK);
         return;
     }
     const SoftwareReleaseEntry* entry = list->GetAt(0);

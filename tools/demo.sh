@@ -3,10 +3,13 @@
 # private test network with a few simulated devices and runs Tavori inside it. Nothing leaves
 # the test network's namespaces: the discovery broadcasts stay on its bridge.
 #
-#   sudo bash tools/demo.sh            with a display: the window stays until you close it
+#   bash tools/demo.sh                 as root, or as a user with sudo (asked for where needed)
+#                                      with a display: the window stays until you close it
 #                                      without one: runs under Xvfb and leaves a screenshot in
 #                                      build/demo/screenshot.png
-# TAVORI_DEMO_SECONDS (default 12) is how long the screenshot run waits before the picture.
+#   LANG=de_DE.UTF-8 bash tools/demo.sh   in German (the locale is built when it is missing)
+# TAVORI_DEMO_SECONDS (default 12) is how long the screenshot run waits before the picture;
+# TAVORI_BUILD_JOBS (default: every core) how many compilers run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/demo"
@@ -23,22 +26,29 @@ if [ "${1:-}" = "--inside" ]; then
   }
   trap cleanup EXIT
   read -r -a namespaces <<<"$TAVORI_NET_DEVICE_NS"
-  configs=(
-    '{"devices":[{"mac":"00:08:9B:5A:00:01","name":"office-nas","web_port":8080},
-                 {"mac":"00:08:9B:5A:00:04","name":"backup-nas","version":{"major":3,"minor":4,"sub":9}},
-                 {"mac":"00:08:9B:5A:00:05","name":"new-nas","initialized":0}]}'
-    '{"devices":[{"mac":"00:08:9B:5A:00:02","name":"camera-recorder","model":"PD-400","display_model":"PD-400"}]}'
-    '{"devices":[{"mac":"00:08:9B:5A:00:03","name":"media-box","model":"KLQ-100","display_model":"KLQ-100"}]}'
-  )
-  for i in "${!configs[@]}"; do
-    [ "$i" -lt "${#namespaces[@]}" ] || break
-    printf '%s\n' "${configs[$i]}" >"$work/devices$i.json"
+  # One device file per device namespace, from the quick-start profile.
+  python3 - "$root/tools/sim/profiles/quickstart.json" "$work" "${#namespaces[@]}" <<'PY'
+import json, sys
+groups = json.load(open(sys.argv[1]))["namespaces"]
+for i, group in enumerate(groups[:int(sys.argv[3])]):
+    json.dump(group, open("%s/devices%d.json" % (sys.argv[2], i), "w"))
+PY
+  for i in "${!namespaces[@]}"; do
+    [ -f "$work/devices$i.json" ] || break
     ip netns exec "${namespaces[$i]}" python3 "$root/tools/sim/simulator.py" \
       --config "$work/devices$i.json" --log "$work/sim$i.log" >/dev/null 2>&1 &
     pids+=($!)
   done
   # The maker's download server, played by a local web server with a firmware list.
   mkdir -p "$work/www/Generic"
+  # ... and the update server, with a newer Tavori, so "Check for Updates" has one to show.
+  cat >"$work/www/SoftwareRelease.xml" <<'XML'
+<docRoot><utility><application>
+  <applicationName>Tavori</applicationName><productName>Device Tavori</productName>
+  <platform><platformName>Mac</platformName><software><version>9.0.0</version><buildNumber>1</buildNumber>
+    <releaseDate>2027-01-15</releaseDate><downloadURL>http://update.ravlo.example/Tavori-9.0.0.dmg</downloadURL></software></platform>
+</application></utility></docRoot>
+XML
   cat >"$work/www/Generic/FirmwareReleaseG.xml" <<'XML'
 <docRoot><storage>
   <model><modelName>HR-210</modelName><firmware><version>3.52</version><buildNumber>20261201</buildNumber><downloadURL>http://download.ravlo.example/Generic/HR-210_3.52.zip</downloadURL></firmware></model>
@@ -75,13 +85,38 @@ PY
   exit 0
 fi
 
+# Root runs everything itself; a user builds as themselves and asks sudo for the packages and
+# the test network (network namespaces need root).
+SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-  echo "demo: needs root (network namespaces); run: sudo bash tools/demo.sh" >&2
-  exit 1
+  command -v sudo >/dev/null || { echo "demo: run as root, or install sudo" >&2; exit 1; }
+  SUDO=(sudo --preserve-env=DISPLAY,XAUTHORITY,LANG,LC_ALL,LANGUAGE,LOCPATH,TAVORI_DEMO_SECONDS)
 fi
 bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORI_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Tavori tavori_resources
+cmake --build "$build" -j"${TAVORI_BUILD_JOBS:-$(nproc)}" --target Tavori tavori_resources
+
+# The language asked for through LANG needs its locale; a machine without it gets one built
+# into the build folder (LOCPATH), the machine's own locales untouched.
+lang=${LC_ALL:-${LANG:-}}
+case "$lang" in
+  "" | C | C.* | POSIX) ;;
+  *)
+    want=$(printf '%s' "$lang" | sed 's/\.utf-\?8$/.utf8/I')
+    if ! locale -a 2>/dev/null | grep -qix "$want"; then
+      mkdir -p "$build/locale"
+      base=${lang%%.*}
+      [ -d "$build/locale/$base.UTF-8" ] ||
+        localedef -i "$base" -f UTF-8 "$build/locale/$base.UTF-8" >/dev/null 2>&1 || [ $? -eq 1 ]
+      export LOCPATH="$build/locale" LANG="$base.UTF-8"
+      unset LC_ALL
+    fi
+    ;;
+esac
+# A user's display, for Tavori running as root in the test network.
+if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then
+  export XAUTHORITY="$HOME/.Xauthority"
+fi
 
 config=$(mktemp)
 trap 'rm -f "$config"' EXIT
@@ -90,8 +125,9 @@ devices=3
 hosts=download.ravlo.example@host
 hosts=update.ravlo.example@host
 CFG
+chmod 644 "$config"
 if [ -n "${DISPLAY:-}" ]; then
-  "$root/tools/netrun" --config "$config" bash "$root/tools/demo.sh" --inside display
+  "${SUDO[@]}" "$root/tools/netrun" --config "$config" bash "$root/tools/demo.sh" --inside display
 else
-  "$root/tools/netrun" --config "$config" "$root/tools/xrun" bash "$root/tools/demo.sh" --inside xvfb
+  "${SUDO[@]}" "$root/tools/netrun" --config "$config" "$root/tools/xrun" bash "$root/tools/demo.sh" --inside xvfb
 fi

@@ -8,7 +8,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3 iproute2 iputils-ping procps psmisc nlohmann-json3-dev
-  xvfb xauth x11-utils imagemagick xdotool openbox
+  xvfb xauth x11-utils imagemagick xdotool openbox xdg-utils
   gettext locales tzdata
   tshark wakeonlan socat netcat-openbsd nginx-light
   libcurl4-openssl-dev libexpat1-dev curl

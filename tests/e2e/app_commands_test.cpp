@@ -18,9 +18,10 @@
 
 #include "AppSession.h"
 #include "AskInitSetupDlg.h"
-#include "Ravlo_NAS_Dll.h"
 #include "BundleVersion.h"
+#include "Ravlo_NAS_Dll.h"
 #include "SimHarness.h"
+#include "SystemUrlOpener.h"
 #include "UpdateTavoriDlg.h"
 
 extern char** environ;
@@ -190,6 +191,20 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
     EXPECT_TRUE(asked);
     tavori_test::Pump(500);
     EXPECT_EQ(urls.Urls().size(), 5u);
+
+    // No handler on the computer: the page and both fallbacks fail, and one box says so.
+    const std::string empty = tavori_apps::AppDir() + "no-bin";
+    wxFileName::Mkdir(empty, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", empty.c_str(), 1);
+    ModalScript told({ModalScript::ExpectMessage(
+        UrlOpenFailedText(wxString("http://" + Ip(0) + ":8080/index.html")), "Message")});
+    ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:61")));
+    app_.Dialog()->OnBtnConnect(none);
+    EXPECT_TRUE(tavori_test::PumpUntil([&] { return told.Remaining() == 0; }, 3000));
+    tavori_test::Pump(300);
+    EXPECT_EQ(told.Seen().size(), 1u);
+    setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(AppCommandsTest, RestartShutdownAndSilentDevicesReportTheirResults) {
@@ -261,7 +276,8 @@ TEST_F(AppCommandsTest, SoftwareUpdateCheckFlows) {
     };
 
     // No server: the failure is said, not shown as "no update".
-    runCheck(ModalScript::ExpectMessage("Failed to get response from the server.", "Message"));
+    runCheck(
+        ModalScript::ExpectMessage("Failed to get response from the update server.", "Message"));
 
     LocalWebServer server;
     server.Put("/SoftwareRelease.xml", SoftwareList("3.3.0", "7"));

@@ -9,6 +9,8 @@ import unittest
 SRC = os.environ.get("TAVORI_SOURCE_DIR") or os.path.abspath(
     os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SRC, "tools", "sim"))
+import json  # noqa: E402
+
 import configrun  # noqa: E402
 import device  # noqa: E402
 
@@ -41,8 +43,9 @@ class ConfigRunTest(unittest.TestCase):
 
     def test_without_script_disks_ready_at_once(self):
         d = make()
+        self.assertIsNone(configrun.disk_status_result(d))  # no initialisation asked for
         configrun.start_disk_init(d, 1)
-        self.assertIsNone(configrun.disk_status_result(d))
+        self.assertEqual(configrun.disk_status_result(d), 100)
         self.assertTrue(configrun.volume_ready(d))
         self.assertEqual(configrun.shell_result(d, configrun.SHARE_CHECK), 0)
 
@@ -62,3 +65,26 @@ class ConfigRunTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class QuickStartProfileTest(unittest.TestCase):
+    """The demo's not-set-up servers: a setup run's disk step shows progress and ends in
+    seconds (the client polls once a second)."""
+
+    def test_not_set_up_servers_initialise_in_seconds(self):
+        with open(os.path.join(SRC, "tools", "sim", "profiles", "quickstart.json")) as f:
+            groups = json.load(f)["namespaces"]
+        fresh = [device.Device(device.merge_profile(device.default_profile(i), p))
+                 for g in groups for i, p in enumerate(g["devices"]) if p.get("initialized") == 0]
+        self.assertTrue(fresh)
+        for d in fresh:
+            configrun.start_disk_init(d, 1)
+            values = []
+            while not configrun.volume_ready(d) and len(values) < 30:
+                values.append(configrun.disk_status_result(d))
+            self.assertTrue(configrun.volume_ready(d), values)
+            self.assertLess(len(values), 15)
+            self.assertGreater(len(set(values)), 3, "a gauge that moves")
+            self.assertEqual(values, sorted(values))
+            self.assertEqual(configrun.shell_result(d, configrun.SHARE_CHECK), -1)
+            self.assertEqual(configrun.shell_result(d, configrun.SHARE_CHECK), 0)

@@ -11,7 +11,8 @@ Profile fields (all optional):
     "share_ready_after": 3         share checks of command 200 that fail after the volume
                                    became ready (they always fail before)
 
-Without `disk_init`, command 24 makes every disk ready at once (and the share with it).
+Without `disk_init`, command 24 makes every disk ready at once (and the share with it), and
+command 18 reports the initialisation as done (100) from then on.
 Command 200 knows its fixed shell texts: the edition marker (touch/rm), the share check, the
 burner kill and the init.d scripts; every text is logged, nothing is run.
 """
@@ -42,6 +43,7 @@ def start_disk_init(d, mode):
     if not script:
         _set_ready(d, True)
         d.disk_run = None
+        d.disk_init_done = True
         return
     _set_ready(d, False)
     d.disk_run = {"poll": 0, "since_full": 0, "value": 0}
@@ -51,7 +53,8 @@ def disk_status_result(d):
     """Command 18's tag 255 while an initialisation runs (None: the ordinary 0)."""
     run = getattr(d, "disk_run", None)
     if run is None:
-        return None
+        # A finished initialisation says so; a client waiting for progress must not see 0.
+        return 100 if getattr(d, "disk_init_done", False) else None
     script = d.p.get("disk_init") or {}
     seq = script.get("progress") or [100]
     value = int(seq[min(run["poll"], len(seq) - 1)])
