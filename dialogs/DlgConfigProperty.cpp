@@ -124,8 +124,8 @@ int CDlgConfigProperty::BuildConfigPages() {
         CopyAddress(values.address, c.portAddress[0]);
         CopyAddress(values.mask, c.portMask[0]);
         CopyAddress(values.gateway, c.portGateway[0]);
-        CopyAddress(values.dns1, c.dns1);
-        CopyAddress(values.dns2, c.dns2);
+        CopyAddress(values.dns1, c.storedDns1);
+        CopyAddress(values.dns2, c.storedDns2);
         m_pNetwork->SetValues(values);
         created.push_back(m_pNetwork);
         break;
@@ -145,8 +145,9 @@ int CDlgConfigProperty::BuildConfigPages() {
             CopyAddress(values.ports[p].gateway, c.portGateway[p]);
             values.ports[p].portValue = c.portValue[p];
         }
-        CopyAddress(values.dns1, c.dns1);
-        CopyAddress(values.dns2, c.dns2);
+        // This form always sends both servers: the device's own, unless the user types others.
+        CopyAddress(values.dns1, c.storedDns1);
+        CopyAddress(values.dns2, c.storedDns2);
         m_pNetworkEx->SetValues(values);
         CWizardNetworkExPanel* panel = m_pNetworkEx;
         Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
@@ -218,10 +219,9 @@ void CDlgConfigProperty::PrepareNetworkAdPage() {
     m_pNetworkAd->SetGatewayValue(m_config.gatewayValue);
     m_pNetworkAd->SetReceivedRecords(m_config.interfaces);
     m_pNetworkAd->SetDnsMode(m_config.dnsMode);
-    // This layout never shows the DNS addresses of the answer.
-    std::memset(m_config.dns1, 0, 4);
-    std::memset(m_config.dns2, 0, 4);
-    m_pNetworkAd->SetDnsServers(m_config.dns1, m_config.dns2);
+    // The servers the device keeps: an all-fixed layout must send given servers, and 0.0.0.0
+    // would replace them.
+    m_pNetworkAd->SetDnsServers(m_config.storedDns1, m_config.storedDns2);
     CWizardNetworkAd* panel = m_pNetworkAd;
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
         panel->ShowSelectedTab(e);
@@ -257,7 +257,11 @@ bool CDlgConfigProperty::ValidateConfigPages() {
     CSettingsPanel* order[] = {m_pServerName, m_pTime,       m_pLanguage, m_pNetwork,
                                m_pNetworkEx,  m_pNetworkAd, m_pPassword};
     for (CSettingsPanel* page : order) {
-        if (page && !page->Validate(false)) {
+        // A tab the user left alone holds what the device reported and applies nothing: its
+        // checks would only block the edited tabs (a fixed device without a gateway, a code
+        // page outside the table, an unreachable time server).
+        if (!page || !IsPageModified(page)) continue;
+        if (!page->Validate(false)) {
             SelectPage(page);
             return false;
         }

@@ -142,9 +142,12 @@ int CWizard::LoadServerSettings() {
     if (!core) return -1;
     SERVER_NODE node;
     if (core->GetServerByMac(m_strDeviceKey, &node) < 0) return -1;
-    // The zone table differs between firmware versions.
-    if (auto* time = GetPageOf<CWizardTime>())
+    // The zone table differs between firmware versions, and the Myanmar row is there only
+    // when the device has it: a zone travels as a position in the device's own list.
+    if (auto* time = GetPageOf<CWizardTime>()) {
         time->GetPanel()->SetVersion(WireTextToString(node.versionText, sizeof node.versionText));
+        time->GetPanel()->SetMyanmarFlag(node.myanmarFlag);
+    }
     if (!core->EnsureSockets()) return -1;
     DEVICE_ANSWER answer;
     const int read = core->RunDeviceCommand(

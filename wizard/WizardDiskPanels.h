@@ -29,7 +29,7 @@ class CWizardDiskPanelBase : public CSettingsPanel {
 public:
     CWizardDiskPanelBase(wxWindow* parent, DiskPage page, const wxString& resource);
 
-    // The slots the page shows and stores: clamped to what the page reads (1, 2, at most 16).
+    // The slots the page shows and stores: 1, 2, or the device's count up to 32.
     void SetDiskSlots(int32_t reported);
     int GetDiskSlots() const { return m_slots.slotCount; }
     // A slot's texts (slot from 0), cut to their fields.

@@ -11,6 +11,7 @@
 
 #include "BondingGridRules.h"
 #include "DnsServerCheck.h"
+#include "DottedAddress.h"
 #include "NetworkBondingDlg.h"
 #include "PageIPSettings.h"
 #include "PanelServices.h"
@@ -48,6 +49,7 @@ void CWizardNetworkAd::SetDnsServers(const uint8_t dns1[4], const uint8_t dns2[4
 {
     std::memcpy(m_dns1, dns1, 4);
     std::memcpy(m_dns2, dns2, 4);
+    std::memcpy(m_deviceDns1, dns1, 4);
 }
 
 CPageIPSettings* CWizardNetworkAd::GetTab(size_t page) const
@@ -201,9 +203,11 @@ void CWizardNetworkAd::ShowSelectedTab(wxBookCtrlEvent& event)
 bool CWizardNetworkAd::CheckDnsServer(const char* boxName, uint8_t value[4], bool quiet,
                                       bool primary)
 {
-    // Given DNS without a primary server would remove the device's servers.
+    // Given DNS without a primary server would remove the device's own; a device that keeps
+    // none (an isolated network) may go on without one.
+    const bool refuseZero = primary && !IsZeroAddress(m_deviceDns1);
     return ReadDnsBox(this, boxName, value, primary ? DnsServer::Primary : DnsServer::Secondary,
-                      quiet, m_accepted, primary ? kPrimaryDnsEmptyMessage : nullptr);
+                      quiet, m_accepted, refuseZero ? kPrimaryDnsEmptyMessage : nullptr);
 }
 
 bool CWizardNetworkAd::Validate(bool silent)
@@ -212,7 +216,8 @@ bool CWizardNetworkAd::Validate(bool silent)
         return true;
     for (size_t i = 0; m_pNotebook && i < m_pNotebook->GetPageCount(); ++i) {
         CPageIPSettings* tab = GetTab(i);
-        if (!tab)
+        // A port the user left alone goes back as the device reported it.
+        if (!tab || !tab->IsModified())
             continue;
         if (wxTextCtrl* refused = tab->ValidateAddresses()) {
             m_pNotebook->SetSelection(i);

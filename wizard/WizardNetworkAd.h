@@ -5,7 +5,7 @@
 // sends the records with the interface-record form of command 23.
 //
 // The sheet: SetDeviceKey, SetPortCount, SetGatewayValue, SetReceivedRecords, SetDnsMode,
-// SetDnsServers (when the configuration carries them; otherwise both stay 0.0.0.0), SetNotify,
+// SetDnsServers (the servers the device keeps; otherwise both stay 0.0.0.0), SetNotify,
 // ResetModified, then the init-dialog event; it connects its notebook page-changed events to
 // ShowSelectedTab.
 #include <vector>
@@ -68,6 +68,7 @@ private:
     int m_dnsMode = -1;
     uint8_t m_dns1[4] = {};
     uint8_t m_dns2[4] = {};
+    uint8_t m_deviceDns1[4] = {};  // the primary server the device reported
     wxNotebook* m_pNotebook = nullptr;
     wxWindow* m_pSettingsButton = nullptr;
     wxComboBox* m_pGatewayChoice = nullptr;

@@ -218,6 +218,8 @@ bool CWizardNetworkExPanel::Validate(bool silent)
         const int page = m_pNotebook->FindPage(tab);
         if (page == wxNOT_FOUND)
             continue;  // a trunk member: its record keeps what the sheet gave
+        if (!tab->IsModified())
+            continue;  // left alone: its record keeps what the device reported
         if (wxTextCtrl* refused = tab->ValidateAddresses()) {
             m_pNotebook->SetSelection(size_t(page));
             refused->SetFocus();

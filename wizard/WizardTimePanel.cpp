@@ -237,7 +237,8 @@ bool CWizardTimePanel::Validate(bool silent) {
             _("Warning"), wxYES_NO | wxICON_QUESTION, this);
         if (answer == wxYES) return true;
     } else if (check != TIME_SERVER_EMPTY && !silent) {
-        PanelMessageBox(_("The time server must be a host name or an IPv4 address of at most 127 characters."),
+        PanelMessageBox(_("The time server cannot start with '-', contain blanks or control "
+                          "characters, or be longer than 127 bytes."),
                         _("Error"), wxICON_ERROR, this);
     }
     FocusAndSelect(m_pServer);

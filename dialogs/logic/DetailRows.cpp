@@ -121,7 +121,10 @@ void RowBuilder::NameAndVersion() {
     if (n <= 0) return;
     PACKET_HEADER header;
     ReadPacketHeader(m_reader.data(), m_reader.size(), header);
-    std::string version = FormatVersionText(value, n, header.trailer != 1);
+    // The version's text part is the device's bytes: decoded by the wire's rule, as in the
+    // main list, so that a byte that is not UTF-8 cannot empty the row.
+    std::string version =
+        WireTextToString(FormatVersionText(value, n, header.trailer != 1)).utf8_str().data();
     std::string build;
     if (Present(45)) {
         Text(45, build);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "AnswerReader.h"
 #include "InterfaceRecordReader.h"
@@ -104,9 +105,11 @@ bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& c) {
         r.TagInt(kPorts[i].value, c.portValue[i]);
     };
     readPort(0);
+    r.TagBytes(43, c.storedDns1, 4);
+    r.TagBytes(44, c.storedDns2, 4);
     if (c.dnsMode != 1) {
-        r.TagBytes(43, c.dns1, 4);
-        r.TagBytes(44, c.dns2, 4);
+        std::memcpy(c.dns1, c.storedDns1, 4);
+        std::memcpy(c.dns2, c.storedDns2, 4);
     }
     r.TagInt(400, c.interfaceLayout);
     if (c.interfaceLayout == 1) {

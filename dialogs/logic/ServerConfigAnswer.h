@@ -35,6 +35,10 @@ struct ServerConfig {
     int32_t portValue[kConfigPorts] = {};          // tags 220..223
     uint8_t dns1[4] = {};         // tag 43, only when the DNS mode is not 1
     uint8_t dns2[4] = {};         // tag 44
+    // Tags 43 and 44 whatever the DNS mode: the servers the device keeps. A page that must send
+    // DNS servers sends these rather than 0.0.0.0 over them.
+    uint8_t storedDns1[4] = {};
+    uint8_t storedDns2[4] = {};
     int32_t interfaceLayout = 0;  // tag 400
     int32_t interfaceCount = 0;   // tag 401, only when the layout is 1
     std::vector<NETWORK_INTERFACE> interfaces;  // tags 402 + i with a name

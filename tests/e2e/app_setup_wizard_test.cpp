@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -19,6 +20,9 @@
 #include "AppDeviceDialogs.h"
 #include "AppSession.h"
 #include "AskInitSetupDlg.h"
+#include "ConfigDevice.h"
+#include "ConfigRunState.h"
+#include "ConfigSteps.h"
 #include "KTFindSrvDetailDlg.h"
 #include "LoginCheckDlg.h"
 #include "ProtocolClock.h"
@@ -259,6 +263,42 @@ TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNameP
     ASSERT_NE(reads[0].Find(10), nullptr);
     EXPECT_TRUE(reads[0].Find(10)->masked);
     EXPECT_GE(sim_->Requests(5).size(), 1u);  // the welcome page asked for the disks
+}
+
+// A 4.0.5 device whose flag says it has no Myanmar row: the wizard's list is the device's, so
+// the zone picked goes out at the device's position for it.
+TEST_F(SetupWizardFromMainWindow, TheTimeZoneGoesOutAtTheDevicesPosition) {
+    StartDevice(R"(,"version":{"major":4,"minor":0,"sub":254,"text":"5"},"myanmar":1)");
+    Dialogs dialogs;
+    bool stored = false;
+    dialogs.drive = [&](CWizard* w) {
+        for (int i = 0; i < 3; ++i) Click(w, wxID_FORWARD);  // welcome, name, password
+        ASSERT_EQ(CurrentId(w), 5009);
+        CWizardTimePanel* time = w->GetPageOf<CWizardTime>()->GetPanel();
+        const wxString bangkok = "(GMT+07:00) Bangkok, Hanoi, Jakarta";
+        EXPECT_EQ(FindZone(time->GetZoneList(), bangkok), 46);
+        auto* zone = Control<wxComboBox>(w->GetCurrentPage(), "IDC_KZP_TIMEZONE");
+        ASSERT_NE(zone, nullptr);
+        zone->SetSelection(zone->FindString(bangkok));
+        Click(w, wxID_FORWARD);
+        ASSERT_EQ(CurrentId(w), 5014);
+        // The configuring run's time step, from what the page stored.
+        ConfigRunState run;
+        CoreConfigDevice device(*app_.Dialog()->GetCore());
+        ConfigContext context;
+        context.deviceKey = Key();
+        context.settings = &w->GetSettings();
+        context.run = &run;
+        context.device = &device;
+        stored = StepSetTime(context) == STEP_DONE;
+        Click(w, wxID_CANCEL);
+    };
+    RunOffer(dialogs);
+    EXPECT_TRUE(stored);
+    const auto sent = sim_->Requests(CMD_SET_DATE_TIME);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_NE(sent[0].Find(33), nullptr);
+    EXPECT_EQ(sent[0].Find(33)->intValue.value_or(-1), 46);
 }
 
 TEST_F(SetupWizardFromMainWindow, ADeviceWithoutDisksKeepsTheUserOnTheWelcomePage) {

@@ -25,6 +25,8 @@
 #include "AppSession.h"
 #include "DlgConfigProperty.h"
 #include "KTFindSrvDetailDlg.h"
+#include "PageIPSettings.h"
+#include "PanelServices.h"
 #include "SimHarness.h"
 #include "WaitProgressDlg.h"
 #include "WizardNetworkAd.h"
@@ -312,16 +314,62 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
     }
 }
 
-TEST_F(DeviceDialogsTest, FixedDeviceWithoutGatewayIsToldWhyNothingApplies) {
-    // A fixed single-port device reported without a gateway (0.0.0.0, the device's default).
-    Sim(kOne).Control({{"op", "set"}, {"mac", macs_[kOne]},
-                       {"fields", {{"ports", nlohmann::json::array({{{"mode", 2},
-                                                                      {"mask", "255.255.255.0"}}})}}}});
+// Tabs the user left alone hold what the device reported: their checks never block an edit
+// elsewhere. A fixed device without a gateway (an isolated network) and a code page outside the
+// table are renamed; only an edit of the network tab meets the network tab's own checks.
+TEST_F(DeviceDialogsTest, UntouchedTabsNeverBlockAnEditElsewhere) {
+    struct Case {
+        const char* what;
+        nlohmann::json fields;
+    };
+    const Case cases[] = {
+        {"fixed without a gateway",
+         {{"ports", nlohmann::json::array({{{"mode", 2}, {"mask", "255.255.255.0"}}})}}},
+        {"code page 1252", {{"code_page", 1252}}},
+        {"code page 0", {{"code_page", 0}}},
+        {"unreachable time server",
+         {{"time_server_on", 1}, {"time_server", "ntp.unreachable.invalid"}}},
+    };
+    PanelServices seams;
+    std::vector<wxString> pinged;
+    seams.ping = [&](const wxString& host) {
+        pinged.push_back(host);
+        return false;
+    };
+    ScopedPanelServices scope(seams);
+    int n = 0;
+    for (const Case& c : cases) {
+        Sim(kOne).Control({{"op", "set"}, {"mac", macs_[kOne]}, {"fields", c.fields}});
+        Driver driver;
+        bool closed = false;
+        const wxString name = wxString::Format("renamed%d", n++);
+        driver.onSheet = [&](CDlgConfigProperty* sheet) {
+            Control<wxTextCtrl>(Tab(sheet, 0), "IDC_KZP_SVRNAME")->SetValue(name);
+            tavori_test::Pump(100);
+            Click(sheet, "wxID_OK");
+            tavori_test::Pump(100);
+            closed = !sheet->IsModal() && sheet->GetReturnCode() == wxID_OK;
+        };
+        Configure(kOne, driver);
+        EXPECT_TRUE(closed) << c.what;
+        for (const auto& m : driver.messages)
+            ADD_FAILURE() << c.what << ": " << m.first.utf8_str().data();
+        // The simulator's log keeps every case's requests.
+        EXPECT_EQ(Sim(kOne).WaitForRequests(CMD_SET_SERVER_NAME, size_t(n), 3000).size(), size_t(n))
+            << c.what;
+        EXPECT_TRUE(Sim(kOne).WaitForRequests(CMD_SET_NETWORK, 1, 200).empty()) << c.what;
+    }
+    EXPECT_TRUE(pinged.empty()) << "no untouched tab checks its servers";
+
+    // The network tab edited on the device without a gateway: its own check, on its own tab.
+    Sim(kOne).Control({{"op", "set"}, {"mac", macs_[kOne]}, {"fields", cases[0].fields}});
     Driver driver;
     bool stayed = false;
     int selected = -1;
     driver.onSheet = [&](CDlgConfigProperty* sheet) {
+        sheet->GetNotebook()->SetSelection(0);
         Control<wxTextCtrl>(Tab(sheet, 0), "IDC_KZP_SVRNAME")->SetValue("renamed");
+        Control<wxTextCtrl>(Tab(sheet, 4), "IDC_KZP_IPADDRESS")->SetValue("10.99.0.77");
         tavori_test::Pump(100);
         Click(sheet, "wxID_OK");
         tavori_test::Pump(100);
@@ -330,12 +378,76 @@ TEST_F(DeviceDialogsTest, FixedDeviceWithoutGatewayIsToldWhyNothingApplies) {
     };
     Configure(kOne, driver);
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(selected, 4);  // the network tab that refused
+    EXPECT_EQ(selected, 4);
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_EQ(driver.messages[0].first, "The default gateway cannot be empty, please try again.");
-    EXPECT_EQ(driver.messages[0].second, "Error");
-    EXPECT_TRUE(Sim(kOne).WaitForRequests(CMD_SET_SERVER_NAME, 1, 500).empty());
-    EXPECT_TRUE(Sim(kOne).WaitForRequests(CMD_SET_NETWORK, 1, 500).empty());
+    EXPECT_EQ(Sim(kOne).WaitForRequests(CMD_SET_SERVER_NAME, size_t(n) + 1, 500).size(), size_t(n));
+    EXPECT_TRUE(Sim(kOne).WaitForRequests(CMD_SET_NETWORK, 1, 200).empty());
+}
+
+// An all-fixed interface-record device without gateways on two ports: an edit of the first
+// tab sends the given-DNS form with the device's own servers, and the untouched tabs as they
+// were reported.
+TEST_F(DeviceDialogsTest, InterfaceRecordEditKeepsTheDevicesDnsServers) {
+    const nlohmann::json fixed = {
+        {"interfaces", nlohmann::json::array({{{"name", "bond0"},
+                                               {"mac", "00:08:9B:AB:D1:03"},
+                                               {"byte23", 1},
+                                               {"bond_mode", 14},
+                                               {"members", {0, 1}},
+                                               {"address", "10.99.0.12"},
+                                               {"mask", "255.255.255.0"},
+                                               {"gateway", "10.99.0.1"},
+                                               {"trunk", 1}},
+                                              {{"name", "eth2"},
+                                               {"mac", "00:08:9B:AB:D1:05"},
+                                               {"byte23", 2},
+                                               {"members", {2}},
+                                               {"address", "192.168.7.2"},
+                                               {"mask", "255.255.255.0"}},
+                                              {{"name", "eth3"},
+                                               {"mac", "00:08:9B:AB:D1:06"},
+                                               {"byte23", 3},
+                                               {"members", {3}},
+                                               {"address", "192.168.8.3"},
+                                               {"mask", "255.255.255.0"}}})}};
+    Sim(kRecords).Control({{"op", "set"}, {"mac", macs_[kRecords]}, {"fields", fixed}});
+    PanelServices seams;
+    std::vector<wxString> pinged;
+    seams.ping = [&](const wxString& host) {
+        pinged.push_back(host);
+        return true;
+    };
+    ScopedPanelServices scope(seams);
+    Driver driver;
+    driver.onSheet = [&](CDlgConfigProperty* sheet) {
+        auto* panel = dynamic_cast<CWizardNetworkAd*>(Tab(sheet, 4));
+        ASSERT_NE(panel, nullptr);
+        sheet->GetNotebook()->SetSelection(4);
+        EXPECT_EQ(Control<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->GetValue(), "10.99.0.1");
+        EXPECT_EQ(Control<wxTextCtrl>(panel, "IDC_KZP_DNS_2")->GetValue(), "10.99.0.3");
+        panel->GetTab(0)->AddressBox()->SetValue("10.99.0.42");
+        tavori_test::Pump(100);
+        Click(sheet, "IDAPPLY");
+        tavori_test::Pump(100);
+    };
+    Configure(kRecords, driver);
+    std::string mac = macs_[kRecords];
+    std::replace(mac.begin(), mac.end(), ':', '-');
+    std::vector<SimRecord> sent;
+    for (const SimRecord& r : Sim(kRecords).WaitForRequests(CMD_SET_NETWORK, 3, 1500))
+        if (r.mac == mac) sent.push_back(r);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_NE(sent[0].Find(452), nullptr);
+    EXPECT_EQ(sent[0].Find(452)->intValue.value_or(-1), 0);
+    ASSERT_NE(sent[0].Find(43), nullptr);
+    EXPECT_EQ(sent[0].Find(43)->bytes, (std::vector<uint8_t>{10, 99, 0, 1}));
+    ASSERT_NE(sent[0].Find(44), nullptr);
+    EXPECT_EQ(sent[0].Find(44)->bytes, (std::vector<uint8_t>{10, 99, 0, 3}));
+    EXPECT_EQ(pinged, (std::vector<wxString>{"10.99.0.1", "10.99.0.3"}));
+    // Only the restart question: no refusal about the ports without a gateway.
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_TRUE(driver.messages[0].first.Contains("Restart the server now?"));
 }
 
 TEST_F(DeviceDialogsTest, FailedAppliesAreNamedAndTheSheetStaysOpen) {

@@ -357,12 +357,37 @@ TEST_F(NetworkPanels, InterfaceRecordsGiveOneTabPerPortOrGroup)
     ExpectEveryTabSelectable(book);
     Screenshot("interface_records");
 
-    // Given DNS with 0.0.0.0 as the primary server is refused with a message.
+    // The device keeps no DNS server (an isolated network): 0.0.0.0 goes on, never pinged.
     panel->SetModified(true);
+    EXPECT_TRUE(panel->Validate(false));
+    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_TRUE(pinged_.empty());
+}
+
+TEST_F(NetworkPanels, InterfaceRecordShowsTheDevicesDnsAndKeepsItsPrimary) {
+    auto* panel = new CWizardNetworkAd(frame_);
+    panel->SetPortCount(2);
+    panel->SetReceivedRecords(Records({{0}, {1}}, 0, 0));
+    panel->SetDnsMode(0);
+    uint8_t dns1[4], dns2[4];
+    Set(dns1, "10.99.0.53");
+    Set(dns2, "0.0.0.0");
+    panel->SetDnsServers(dns1, dns2);
+    ShowAlone(panel);
+    EXPECT_EQ(Text(panel, "IDC_KZP_DNS_1"), "10.99.0.53");
+    // An edited tab checks its own boxes; the untouched one goes back as reported.
+    panel->GetTab(1)->GatewayBox()->SetValue("10.99.0.254");
+    Pump(100);
+    EXPECT_TRUE(panel->IsModified());
+    messages_.answer = wxYES;
+    EXPECT_TRUE(panel->Validate(false));
+    EXPECT_EQ(pinged_, std::vector<wxString>{"10.99.0.53"});
+    // Blanking the device's primary server would remove it: refused with a message.
+    Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->SetValue("0.0.0.0");
+    messages_.texts.clear();
     EXPECT_FALSE(panel->Validate(false));
     ASSERT_EQ(messages_.texts.size(), 1u);
     EXPECT_EQ(messages_.texts[0], "The primary DNS server cannot be empty, please try again.");
-    EXPECT_TRUE(pinged_.empty());
 }
 
 TEST_F(NetworkPanels, InterfaceRecordBondOfFourAndTheBondingDialog)

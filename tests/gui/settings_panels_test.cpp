@@ -413,7 +413,7 @@ TEST_F(TimePanel, TimeServerIsCheckedThenPingedThenAsked) {
     EXPECT_FALSE(date_->IsEnabled());
     EXPECT_EQ(server_->GetValue(), "pool.ntp.org");
 
-    for (const char* hostile : {"-c1000", "a;reboot", "$(id)"}) {
+    for (const char* hostile : {"-c1000", "ntp host", "a\tb"}) {
         SCOPED_TRACE(hostile);
         shown_.clear();
         server_->ChangeValue(hostile);
@@ -422,6 +422,23 @@ TEST_F(TimePanel, TimeServerIsCheckedThenPingedThenAsked) {
         EXPECT_EQ(shown_[0].caption, "Error");
     }
     EXPECT_TRUE(pinged_.empty()) << "refused texts never reach ping";
+
+    // A name outside host-name syntax is pinged and, unanswered, asked about.
+    for (const char* odd : {"ntp_1.lan", "zeit.b\xC3\xBCro.example"}) {
+        SCOPED_TRACE(odd);
+        shown_.clear();
+        pingOk_ = false;
+        answer_ = wxYES;
+        server_->ChangeValue(wxString::FromUTF8(odd));
+        EXPECT_TRUE(panel->Validate(false));
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].text,
+                  "Cannot connect to the specified NTP server, do you want to use this NTP server "
+                  "any way?");
+        ASSERT_FALSE(pinged_.empty());
+        EXPECT_EQ(pinged_.back(), wxString::FromUTF8(odd));
+    }
+    pinged_.clear();
 
     shown_.clear();
     server_->ChangeValue("");

@@ -272,11 +272,19 @@ TEST_F(DiskPages, SlotCountsAndHostileTexts) {
     EXPECT_STREQ(record_.diskModels[7], "KD-8");
     EXPECT_STREQ(record_.diskCapacities[7], "8 TB");
 
-    // A device claiming 40 slots: the page shows the 16 that have tags.
+    // A device claiming 40 slots: the page shows and stores 32; those past the 16 with tags
+    // are empty.
     p->SetDiskSlots(40);
-    EXPECT_EQ(p->GetDiskSlots(), 16);
+    EXPECT_EQ(p->GetDiskSlots(), 32);
     p->QueryDisks();
-    EXPECT_EQ(list->GetItemCount(), 16);
+    ASSERT_EQ(list->GetItemCount(), 32);
+    EXPECT_EQ(list->GetItemText(31, 0), "32");
+    EXPECT_EQ(list->GetItemText(31, 1), "");
+    boxes_.answers = {wxOK};
+    ASSERT_TRUE(p->StoreSettings());
+    EXPECT_EQ(record_.diskCount, 32);
+    EXPECT_STREQ(record_.diskModels[7], "KD-8");
+    EXPECT_STREQ(record_.diskModels[31], "");
 
     // Over-long texts from the device end inside the record's fields.
     source_.answer = tavori_test::DetailsAnswer({{38, std::string(250, 'M')}, {39, std::string(250, 'C')}});

@@ -97,6 +97,9 @@ TEST(ServerConfigAnswer, PortsModesAndDns) {
     automatic.Int(452, 1);
     Address(automatic, 43, 53);
     EXPECT_EQ(Parse(automatic).dns1[3], 0);
+    // What the device keeps is still known, for a page that must send servers.
+    EXPECT_EQ(Parse(automatic).storedDns1[3], 53);
+    EXPECT_EQ(c.storedDns2[3], 54);
 
     // Port mode 0 leaves the trunking layout unread; port 3 is read only for three ports.
     DeviceDatagram two = Config();

@@ -80,6 +80,8 @@ TEST(DetailRows, VersionForms) {
         {{0x12, 0x03}, nullptr, 0x0425, "1.23"},
         {{0x43, 0x01, 'b', 'e', 't', 'a', 0, 0}, nullptr, 1, "w4.31beta"},
         {{0x43, 0x01, 'b', 'e', 't', 'a', 0, 0}, "7", 0x0425, "4.31beta-7"},
+        // Bytes that are not UTF-8 read as Latin-1, like the main list's; the build stays.
+        {{0x35, 0xFE, 0x62, 0xE9, 0x74, 0x61, 0, 0}, "7", 0x0425, "3.5.b\xC3\xA9ta-7"},
     };
     for (const Case& c : cases) {
         DeviceDatagram d = Answer();

@@ -146,8 +146,9 @@ TEST(DiskSlots, SlotTagsAndClampedCounts) {
         {DiskPage::Single, 8, 1},          {DiskPage::Raid, 8, 2},
         {DiskPage::RaidAbove4Bays, 0, 4},  {DiskPage::RaidAbove4Bays, -3, 4},
         {DiskPage::RaidAbove4Bays, 3, 3},  {DiskPage::RaidAbove4Bays, 8, 8},
-        {DiskPage::RaidAbove4Bays, 16, 16}, {DiskPage::RaidAbove4Bays, 17, 16},
-        {DiskPage::RaidAbove4Bays, 0x7FFFFFFF, 16},
+        {DiskPage::RaidAbove4Bays, 16, 16}, {DiskPage::RaidAbove4Bays, 17, 17},
+        {DiskPage::RaidAbove4Bays, 32, 32}, {DiskPage::RaidAbove4Bays, 33, 32},
+        {DiskPage::RaidAbove4Bays, 0x7FFFFFFF, 32},
     };
     for (const auto& k : counts)
         EXPECT_EQ(ClampSlotCount(k.page, k.reported), k.shown) << k.reported;

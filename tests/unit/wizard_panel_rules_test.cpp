@@ -363,32 +363,35 @@ TEST(WallClock, DaylightSavingOfThisComputerDoesNotShiftTheDeviceTime) {
     tzset();
 }
 
-TEST(TimeServerRules, OnlyHostNamesAndAddressesOfBoundedLength) {
+TEST(TimeServerRules, OnlyWhatIsUnsafeIsRefused) {
     struct Case {
         std::string text;
         TimeServerCheck check;
     } cases[] = {
         {"pool.ntp.org", TIME_SERVER_OK},
-        {"ntp1", TIME_SERVER_OK},
         {"time-a.example.net.", TIME_SERVER_OK},
         {"192.168.1.10", TIME_SERVER_OK},
+        // Not host-name syntax, yet harmless as one ping argument: the ping and the question
+        // decide.
+        {"ntp_1.lan", TIME_SERVER_OK},
+        {std::string("n\xC3\xA4") + "s.example", TIME_SERVER_OK},
+        {"1.2.3.999", TIME_SERVER_OK},
+        {"a;reboot", TIME_SERVER_OK},
+        {"a-b", TIME_SERVER_OK},
         {"", TIME_SERVER_EMPTY},
         {"-h", TIME_SERVER_INVALID},
         {"--help", TIME_SERVER_INVALID},
-        {"a.-b.org", TIME_SERVER_INVALID},
-        {"a-.org", TIME_SERVER_INVALID},
-        {"pool.ntp.org; reboot", TIME_SERVER_INVALID},
-        {"$(reboot)", TIME_SERVER_INVALID},
         {"host name", TIME_SERVER_INVALID},
-        {"a..b", TIME_SERVER_INVALID},
-        {".", TIME_SERVER_INVALID},
-        {"1.2.3.999", TIME_SERVER_INVALID},
-        {"1.2.3", TIME_SERVER_INVALID},
-        {"1.2.3.4.", TIME_SERVER_INVALID},
-        {"n\xC3\xA4s.org", TIME_SERVER_INVALID},
-        {std::string(64, 'a') + ".org", TIME_SERVER_INVALID},
-        {std::string(63, 'a') + "." + std::string(63, 'b'), TIME_SERVER_OK},  // 127 bytes
-        {std::string(63, 'a') + "." + std::string(60, 'b') + ".org", TIME_SERVER_TOO_LONG},
+        {" pool.ntp.org", TIME_SERVER_INVALID},
+        {"pool\tntp", TIME_SERVER_INVALID},
+        {"pool.ntp.org\n", TIME_SERVER_INVALID},
+        {"a\x7F", TIME_SERVER_INVALID},
+        {std::string("a\xC2\x85") + "b", TIME_SERVER_INVALID},    // C1 next line
+        {std::string("a\xE3\x80\x80") + "b", TIME_SERVER_INVALID},  // ideographic space
+        {std::string(127, 'a'), TIME_SERVER_OK},
+        {std::string(128, 'a'), TIME_SERVER_TOO_LONG},
+        // 128 bytes
+        {std::string(63, 'a') + "\xC3\xA4" + std::string(63, 'b'), TIME_SERVER_TOO_LONG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

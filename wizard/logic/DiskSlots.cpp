@@ -42,7 +42,8 @@ int ClampSlotCount(DiskPage page, int32_t reported) {
     if (page == DiskPage::Single) return 1;
     if (page == DiskPage::Raid) return 2;
     if (reported <= 0) return DISK_SLOTS_ABOVE4_DEFAULT;
-    return std::min<int32_t>(reported, DISK_SLOTS_WITH_TAGS);
+    // Slots past those with tags are listed and stored empty.
+    return std::min<int32_t>(reported, DISK_SLOTS_MAX);
 }
 
 bool DiskSlotTags(int slot, uint32_t& modelTag, uint32_t& capacityTag) {

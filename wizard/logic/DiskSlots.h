@@ -24,7 +24,7 @@ struct DiskSlots {
 int SlotsReadBy(DiskPage page);
 
 // The slot count a page shows for the count the device reported (the above-four-bays page:
-// 4 when none or 0 was reported). Never more than the slots the page reads tags for, never
+// 4 when none or 0 was reported, at most 32; slots past the 16 with tags stay empty). Never
 // below 1.
 int ClampSlotCount(DiskPage page, int32_t reported);
 

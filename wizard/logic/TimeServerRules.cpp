@@ -4,28 +4,15 @@
 
 namespace {
 
-bool IsAsciiAlnum(wxUniChar c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool IsIPv4(const wxString& text) {
-    int parts = 0;
-    size_t i = 0;
-    while (i <= text.length()) {
-        size_t digits = 0;
-        int value = 0;
-        while (i < text.length() && text[i] >= '0' && text[i] <= '9') {
-            value = value * 10 + int(text[i] - '0');
-            ++i;
-            if (++digits > 3) return false;
-        }
-        if (digits == 0 || value > 255) return false;
-        ++parts;
-        if (i == text.length()) break;
-        if (text[i] != '.') return false;
-        ++i;
-    }
-    return parts == 4;
+// Blanks of any script and the C0 and C1 control characters, DEL included.
+bool IsBlankOrControl(wxUniChar c) {
+    static const wxUint32 kBlanks[] = {0x20, 0xA0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F,
+                                       0x3000, 0xFEFF};
+    const wxUint32 v = c.GetValue();
+    if (v < 0x20 || (v >= 0x7F && v <= 0x9F) || (v >= 0x2000 && v <= 0x200B)) return true;
+    for (wxUint32 blank : kBlanks)
+        if (v == blank) return true;
+    return false;
 }
 
 }  // namespace
@@ -33,25 +20,9 @@ bool IsIPv4(const wxString& text) {
 TimeServerCheck CheckTimeServerName(const wxString& text) {
     if (text.empty()) return TIME_SERVER_EMPTY;
     if (!WireTextFits(text, TIME_SERVER_MAX_BYTES)) return TIME_SERVER_TOO_LONG;
-    bool digitsAndDots = true;
-    size_t label = 0;
-    wxUniChar previous = '.';
-    for (wxUniChar c : text) {
-        if (c == '.') {
-            if (label == 0 || previous == '-') return TIME_SERVER_INVALID;
-            label = 0;
-        } else if (IsAsciiAlnum(c) || c == '-') {
-            if (c == '-' && label == 0) return TIME_SERVER_INVALID;  // also the leading '-'
-            if (++label > 63) return TIME_SERVER_INVALID;
-            if (c < '0' || c > '9') digitsAndDots = false;
-        } else {
-            return TIME_SERVER_INVALID;
-        }
-        previous = c;
-    }
-    // One trailing dot (a fully qualified name) is fine; an empty label elsewhere is not.
-    if (previous == '-') return TIME_SERVER_INVALID;
-    if (digitsAndDots && !IsIPv4(text)) return TIME_SERVER_INVALID;
+    if (text[0] == '-') return TIME_SERVER_INVALID;
+    for (wxUniChar c : text)
+        if (IsBlankOrControl(c)) return TIME_SERVER_INVALID;
     return TIME_SERVER_OK;
 }
 
