@@ -121,7 +121,10 @@ void RowBuilder::NameAndVersion() {
     if (n <= 0) return;
     PACKET_HEADER header;
     ReadPacketHeader(m_reader.data(), m_reader.size(), header);
-    std::string version = FormatVersionText(value, n, header.trailer != 1);
+    // The 8-byte form carries the device's own bytes after the numbers: the text rule makes
+    // them UTF-8 like every other text of the answer.
+    std::string version =
+        WireTextToString(FormatVersionText(value, n, header.trailer != 1)).utf8_str().data();
     std::string build;
     if (Present(45)) {
         Text(45, build);

@@ -80,6 +80,8 @@ TEST(DetailRows, VersionForms) {
         {{0x12, 0x03}, nullptr, 0x0425, "1.23"},
         {{0x43, 0x01, 'b', 'e', 't', 'a', 0, 0}, nullptr, 1, "w4.31beta"},
         {{0x43, 0x01, 'b', 'e', 't', 'a', 0, 0}, "7", 0x0425, "4.31beta-7"},
+        // Bytes of no UTF-8 after the numbers read as ISO-8859-1, like the other texts.
+        {{0x35, 254, '9', 'x', 0xAC, 0, 0, 0}, "b\xE9ta", 0x0425, "3.5.9x\xC2\xAC-b\xC3\xA9ta"},
     };
     for (const Case& c : cases) {
         DeviceDatagram d = Answer();
