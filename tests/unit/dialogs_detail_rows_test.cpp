@@ -82,6 +82,8 @@ TEST(DetailRows, VersionForms) {
         {{0x43, 0x01, 'b', 'e', 't', 'a', 0, 0}, "7", 0x0425, "4.31beta-7"},
         // Bytes that are not UTF-8 read as Latin-1, like the main list's; the build stays.
         {{0x35, 0xFE, 0x62, 0xE9, 0x74, 0x61, 0, 0}, "7", 0x0425, "3.5.b\xC3\xA9ta-7"},
+        // Bytes of no UTF-8 after the numbers read as ISO-8859-1, like the other texts.
+        {{0x35, 254, '9', 'x', 0xAC, 0, 0, 0}, "b\xE9ta", 0x0425, "3.5.9x\xC2\xAC-b\xC3\xA9ta"},
     };
     for (const Case& c : cases) {
         DeviceDatagram d = Answer();

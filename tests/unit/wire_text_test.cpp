@@ -20,6 +20,9 @@ TEST(WireText, DecodeTable) {
         {"stops at the first NUL", std::string("ab\0cd", 5), 64, L"ab"},
         {"unterminated, cut at the field", "abcdef", 3, L"abc"},
         {"utf-8 cut inside a character falls back", "\xC3\xBC\xC3\xBC", 3, L"\u00C3\u00BC\u00C3"},
+        // The toolkit's decoder takes these; GTK cannot show them.
+        {"surrogate encoded as utf-8 falls back", "\xED\xA0\x80", 64, L"\u00ED\u00A0\u0080"},
+        {"overlong form falls back", "\xC0\xAF", 64, L"\u00C0\u00AF"},
         {"empty", "", 64, L""},
     };
     for (const Case& c : cases) {
@@ -69,4 +72,10 @@ TEST(WireText, TruncateKeepsWholeCharacters) {
     EXPECT_EQ(TruncateUtf8(s, 4), "a\xC3\xBC");
     EXPECT_EQ(TruncateUtf8(s, 2), "a");
     EXPECT_EQ(TruncateUtf8(s, 0), "");
+    // ISO-8859-1 bytes that look like a run of continuation bytes are cut where asked, not
+    // stepped back to nothing.
+    const std::string latin(200, '\xA9');
+    EXPECT_EQ(TruncateUtf8(latin, 127), latin.substr(0, 127));
+    EXPECT_EQ(TruncateUtf8("\x80\x80", 1), "\x80");
+    EXPECT_EQ(TruncateUtf8("ab\xF0\x9F\x98\x80", 5), "ab");  // four-byte character
 }

@@ -206,6 +206,14 @@ TEST(DiskSlots, HostileTextsAreCutToTheirFieldsAndTerminated) {
     EXPECT_STREQ(t.model[0], "KD");
     EXPECT_FALSE(SlotCapacityText(t, 0).empty());
 
+    // A long ISO-8859-1 model whose bytes all look like UTF-8 continuation bytes is cut at
+    // the field, not to nothing: the slot still holds a disk.
+    const std::vector<uint8_t> latin = Answer({{38, std::string(200, '\xA9')}});
+    DiskSlots l;
+    ReadDiskTexts(latin.data(), int(latin.size()), DiskPage::Single, l);
+    EXPECT_EQ(std::string(l.model[0]), std::string(DISK_MODEL_SIZE - 1, '\xA9'));
+    EXPECT_TRUE(SlotHasDisk(l.model[0]));
+
     // An answer cut in the middle of an entry: the slots keep what they held.
     std::vector<uint8_t> cut = Answer({{38, "KD-4000"}, {39, "4000 GB"}});
     cut.resize(cut.size() - 3);
