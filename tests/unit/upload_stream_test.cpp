@@ -177,17 +177,25 @@ TEST_F(UploadStreamTest, CancelDuringTheOldDeviceWait) {
 }
 
 TEST_F(UploadStreamTest, CancelAfterTheFirstBlock) {
-    const std::string path = File("fw.img", 20000);
+    // Many blocks may leave in one system call, but the first block's percent is still a
+    // cancel point: nothing is reported after it and the stream stops short of the file.
+    const size_t size = 4 << 20;
+    const std::string path = File("fw.img", size);
     std::atomic<bool> cancel{false};
+    std::vector<uint32_t> seen;
     UploadProgress p;
     p.cancel = &cancel;
+    p.mapRange = false;
     p.observer = [&](uint32_t v) {
-        if (v > 5) cancel = true;
+        seen.push_back(v);
+        if (seen.size() == 2) cancel = true;  // 5 after the length, then the first block's
     };
     tavori::test::UploadSinkResult got;
     UploadSinkBehaviour b;
+    b.keepData = false;
     EXPECT_EQ(Upload(path, b, false, p, nullptr, &got), -2);
-    EXPECT_EQ(got.received, 4096u);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{5, 0}));
+    EXPECT_LT(got.received, size);
 }
 
 TEST_F(UploadStreamTest, ReceiverClosingMidStreamIsAFailureNotASignal) {
@@ -245,9 +253,10 @@ TEST_F(UploadStreamTest, FileThatShrinksEndsWithFailure) {
     ASSERT_EQ(::truncate(path.c_str(), 6000), 0);  // after the length was taken
     UploadProgress p;
     EXPECT_EQ(StreamUploadFile(socket, file, false, p, nullptr), -1);
+    // The connection is reset: what was still queued may never arrive, and the receiver
+    // never gets the announced length.
     const auto results = sink.WaitResults(1, 5000);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].announced, 50000u);
     EXPECT_LT(results[0].received, 50000u);
 }
 
