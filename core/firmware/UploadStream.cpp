@@ -52,7 +52,7 @@ void SetCork(int fd, bool on) {
 // cancel is noticed (ECANCELED) without waiting for the whole write time-out.
 long SendFileSome(int socketFd, int fileFd, off_t& offset, size_t count, int timeoutMs,
                   const UploadProgress& progress) {
-    constexpr int kSliceMs = 100;
+    constexpr int kSliceMs = 50;
     int waitedMs = 0;
     for (;;) {
         const ssize_t n = ::sendfile(socketFd, fileFd, &offset, count);
@@ -72,7 +72,7 @@ long SendFileSome(int socketFd, int fileFd, off_t& offset, size_t count, int tim
 // The device's reply byte within the read time-out, as UploadSocket::ReadByte; the wait is
 // cut into slices so that a cancel ends it (0, nothing read) while the data still drains.
 int ReadReply(UploadSocket& socket, uint8_t& byte, int timeoutMs, const UploadProgress& progress) {
-    constexpr int kSliceMs = 100;
+    constexpr int kSliceMs = 50;
     for (int waitedMs = 0; waitedMs < timeoutMs; waitedMs += kSliceMs) {
         const int ev =
             PollFor(socket.Descriptor(), POLLIN, std::min(kSliceMs, timeoutMs - waitedMs));

@@ -144,22 +144,11 @@ TEST(UploadStreamCancel, StalledReceiverEndsAtOnceWhenCancelled) {
     t.ioTimeoutMs = 30000;  // the real write time-out: cancel must not wait for it
     SetUploadTiming(t);
     // A listener that never accepts: the kernel takes the connection and a few buffers' worth.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
     sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-
-    char path[] = "/tmp/tavori-stall-XXXXXX";
-    const int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    std::vector<char> block(1 << 20, 'x');
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(::write(fd, block.data(), block.size()), ssize_t(block.size()));
-    ::close(fd);
+    const int listener = Listen(a);
+    ASSERT_GE(listener, 0);
+    const std::string path = TempFile(64);
+    ASSERT_FALSE(path.empty());
 
     UploadSocket socket;
     ASSERT_TRUE(socket.Connect(INADDR_LOOPBACK, ntohs(a.sin_port), 2000));
@@ -181,7 +170,7 @@ TEST(UploadStreamCancel, StalledReceiverEndsAtOnceWhenCancelled) {
     EXPECT_LT(took, std::chrono::seconds(3));
     EXPECT_LT(percent.load(), 20u);  // the stall happened mid-stream
     ::close(listener);
-    ::unlink(path);
+    ::unlink(path.c_str());
     SetUploadTiming(saved);
 }
 
