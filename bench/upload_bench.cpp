@@ -4,7 +4,11 @@
 //      pair: MB/s and CPU seconds of the sender, beside socat sending the same file to the same
 //      receiver (raw, no framing), and the ratio.
 //   2. Four receivers, each throttled to the same rate: four uploads at once against one.
-// The receiver is this program in "--receive" mode, run in the device namespace.
+//   3. Cancel during an upload to a throttled receiver: the time from the cancel to the end of
+//      the upload.
+// The receiver is this program in "--receive" mode, run in the device namespace. With
+// "--loopback" it runs beside the sender in the test network's own namespace and everything
+// goes over 127.0.0.1 there.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -122,7 +126,7 @@ struct Child {
 };
 
 std::string g_self;
-std::string g_deviceNs;
+std::string g_deviceNs;  // empty: the receiver runs in this namespace (loopback)
 uint32_t g_deviceIp = 0;
 
 // Starts a receiver in the device namespace and waits for its "ready".
@@ -135,8 +139,12 @@ bool StartReceiver(Child& child, int port, double rate, bool raw) {
         ::close(fds[0]);
         ::close(fds[1]);
         const std::string p = std::to_string(port), r = std::to_string(rate);
-        execlp("ip", "ip", "netns", "exec", g_deviceNs.c_str(), g_self.c_str(), "--receive",
-               p.c_str(), r.c_str(), raw ? "raw" : "framed", (char*)nullptr);
+        if (g_deviceNs.empty())
+            execl(g_self.c_str(), g_self.c_str(), "--receive", p.c_str(), r.c_str(),
+                  raw ? "raw" : "framed", (char*)nullptr);
+        else
+            execlp("ip", "ip", "netns", "exec", g_deviceNs.c_str(), g_self.c_str(), "--receive",
+                   p.c_str(), r.c_str(), raw ? "raw" : "framed", (char*)nullptr);
         _exit(127);
     }
     ::close(fds[1]);
@@ -194,6 +202,27 @@ Run SocatOnce(const std::string& path, int port, int blockSize) {
     return run;
 }
 
+// Cancels an upload to the throttled receiver at `port` after `afterMs`; the seconds from the
+// cancel to the end of the upload, or a negative value when it did not end as cancelled.
+double CancelLatency(const std::string& path, int port, int afterMs) {
+    UploadSocket socket;
+    UploadSourceFile file;
+    if (!socket.Connect(g_deviceIp, port, 5000) || !file.Open(wxString(path))) return -1;
+    std::atomic<bool> cancel{false};
+    UploadProgress progress;
+    progress.cancel = &cancel;
+    Clock::time_point cancelledAt;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        cancelledAt = Clock::now();
+        cancel = true;
+    });
+    const int result = StreamUploadFile(socket, file, false, progress, nullptr);
+    const auto end = Clock::now();
+    canceller.join();
+    return result == -2 ? Seconds(end - cancelledAt) : -1;
+}
+
 std::string MakeFile(size_t megabytes) {
     const std::string path = "/tmp/tavori-upload-bench-" + std::to_string(megabytes) + "M.img";
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -217,7 +246,7 @@ Run Best(const std::vector<Run>& runs) {
 int Drive() {
     constexpr int kRepeats = 3;
     std::printf("upload_bench: sender in %s, receiver in %s\n", std::getenv("TAVORI_NET_HOST_NS"),
-                g_deviceNs.c_str());
+                g_deviceNs.empty() ? "the same namespace, over 127.0.0.1" : g_deviceNs.c_str());
     std::printf("%-8s %-10s %10s %10s %10s\n", "size", "sender", "MB/s", "wall s", "cpu s");
     int failures = 0;
     for (size_t mb : {size_t(64), size_t(512)}) {
@@ -267,6 +296,21 @@ int Drive() {
     std::printf("throttled %zu MB at %.0f MB/s per receiver: one upload %.3f s, four at once %.3f s, "
                 "ratio %.3f\n",
                 kMb, kRate / 1e6, one.wall, fourWall, fourWall / one.wall);
+
+    // Cancel while the receiver holds the stream back: the wait for room is sliced.
+    constexpr int kCancels = 5;
+    double worst = 0;
+    for (int i = 0; i < kCancels; ++i) {
+        const double t = CancelLatency(path, 9101 + (i % 4), 200 + 37 * i);
+        if (t < 0) {
+            ++failures;
+            continue;
+        }
+        worst = std::max(worst, t);
+    }
+    std::printf(
+        "cancel during a throttled upload: ended at most %.3f s after the cancel (%d runs)\n",
+        worst, kCancels);
     ::unlink(path.c_str());
     if (failures) std::printf("FAILED uploads: %d\n", failures);
     return failures ? 1 : 0;
@@ -277,6 +321,7 @@ int Drive() {
 int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "--receive") == 0)
         return Receive(std::atoi(argv[2]), std::atof(argv[3]), std::strcmp(argv[4], "raw") == 0);
+    const bool loopback = argc >= 2 && std::strcmp(argv[1], "--loopback") == 0;
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return 1;
@@ -287,9 +332,15 @@ int main(int argc, char** argv) {
     if (!ns || !ips) {
         // Never measured in the machine's own namespace: run inside a fresh test network.
         const std::string netrun = std::string(TAVORI_SOURCE_DIR) + "/tools/netrun";
-        execl(netrun.c_str(), netrun.c_str(), "--devices", "1", self, (char*)nullptr);
+        execl(netrun.c_str(), netrun.c_str(), "--devices", "1", self,
+              loopback ? "--loopback" : (char*)nullptr, (char*)nullptr);
         std::perror("netrun");
         return 1;
+    }
+    if (loopback) {
+        // Still inside the test network's namespace: its own loopback, nobody else's.
+        g_deviceIp = INADDR_LOOPBACK;
+        return Drive();
     }
     std::istringstream nsList(ns), ipList(ips);
     std::string ip;

@@ -44,31 +44,40 @@ void SetCork(int fd, bool on) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
 }
 
-// Sends `count` bytes of the file at `offset` straight from the page cache (no copy through
-// this process). 0 on success; EINVAL/ENOSYS when the file cannot be sent this way; EIO when
-// the file ended early; another errno on a socket error; ETIMEDOUT without room in time.
-// While the receiver takes nothing, the wait for room is cut into slices so that a cancel is
-// noticed (ECANCELED) without waiting for the whole write time-out.
-int SendFileBlock(int socketFd, int fileFd, off_t& offset, size_t count, int timeoutMs,
+// Hands the kernel up to `count` bytes of the file at `offset` in one sendfile call, straight
+// from the page cache (no copy through this process); the offset advances by what it took.
+// Returns the bytes taken (> 0) or an error: EINVAL/ENOSYS when the file cannot be sent this
+// way; EIO when the file ended early; another errno on a socket error; ETIMEDOUT without room
+// in time. While the receiver takes nothing, the wait for room is cut into slices so that a
+// cancel is noticed (ECANCELED) without waiting for the whole write time-out.
+long SendFileSome(int socketFd, int fileFd, off_t& offset, size_t count, int timeoutMs,
                   const UploadProgress& progress) {
-    constexpr int kSliceMs = 100;
+    constexpr int kSliceMs = 50;
     int waitedMs = 0;
-    while (count > 0) {
+    for (;;) {
         const ssize_t n = ::sendfile(socketFd, fileFd, &offset, count);
-        if (n > 0) {
-            count -= size_t(n);
-            waitedMs = 0;
-            continue;
-        }
-        if (n == 0) return EIO;
+        if (n > 0) return long(n);
+        if (n == 0) return -EIO;
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-        if (waitedMs >= timeoutMs) return ETIMEDOUT;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -errno;
+        if (waitedMs >= timeoutMs) return -ETIMEDOUT;
         const int slice = std::min(kSliceMs, timeoutMs - waitedMs);
         const int ev = PollFor(socketFd, POLLOUT, slice);
-        if (ev < 0) return -ev;
+        if (ev < 0) return ev;
         if (ev == 0) waitedMs += slice;
-        if (progress.Cancelled()) return ECANCELED;
+        if (progress.Cancelled()) return -ECANCELED;
+    }
+}
+
+// The device's reply byte within the read time-out, as UploadSocket::ReadByte; the wait is
+// cut into slices so that a cancel ends it (0, nothing read) while the data still drains.
+int ReadReply(UploadSocket& socket, uint8_t& byte, int timeoutMs, const UploadProgress& progress) {
+    constexpr int kSliceMs = 50;
+    for (int waitedMs = 0; waitedMs < timeoutMs; waitedMs += kSliceMs) {
+        const int ev =
+            PollFor(socket.Descriptor(), POLLIN, std::min(kSliceMs, timeoutMs - waitedMs));
+        if (ev != 0) return socket.ReadByte(byte, timeoutMs - waitedMs);
+        if (progress.Cancelled()) return 0;
     }
     return 0;
 }
@@ -124,6 +133,15 @@ bool UploadSocket::Connect(uint32_t address, int port, int timeoutMs) {
 void UploadSocket::Close() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+}
+
+void UploadSocket::Abort() {
+    if (m_fd >= 0) {
+        // Zero linger: close() drops the unsent data and sends a reset instead of a FIN.
+        const linger hard{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    }
+    Close();
 }
 
 long UploadSocket::WriteSome(const void* bytes, size_t count, int timeoutMs, bool more) {
@@ -238,15 +256,21 @@ uint32_t UploadProgress::End() const {
 
 // ---- the stream ------------------------------------------------------------------------
 
-
 int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevice,
                      const UploadProgress& progress, uint8_t* reply) {
+    // Until the reply has been read, leaving means the upload was given up (cancel, or a
+    // stream that cannot be completed): the connection is then reset, so nothing that is still
+    // queued drains to the device after the upload has ended.
     struct CloseOnExit {
         UploadSocket& s;
         UploadSourceFile& f;
+        bool abort = true;
         ~CloseOnExit() {
             f.Close();
-            s.Close();
+            if (abort)
+                s.Abort();
+            else
+                s.Close();
         }
     } closer{socket, file};
     const UploadTiming timing = GetUploadTiming();
@@ -255,36 +279,42 @@ int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevic
 
     const uint8_t prefix[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
                                uint8_t(length)};
-    // MSG_MORE while data follows: the 4-byte length and the 4096-byte blocks then travel in
-    // full-size segments instead of one small packet per write.
+    // MSG_MORE while data follows: the 4-byte length and the first data then travel in
+    // full-size segments instead of one small packet.
     if (WriteAll(socket, prefix, sizeof prefix, length > 0) != 0) return -1;
     progress.Store(5);
     if (progress.Cancelled()) return -2;
 
-    // Each block goes out with sendfile: the same blocks, progress steps and cancel points as
-    // a read-and-write loop, without copying the image through this process. A file that
-    // cannot be sent that way falls back to reading it.
+    // The data goes out with sendfile, many blocks per call: a call per 4096 bytes costs more
+    // than the copy itself. Progress and cancel still follow the 4096-byte blocks: after each
+    // call, every block boundary it passed raises the percent and is a cancel point. A file
+    // that cannot be sent that way falls back to reading it block by block.
+    constexpr size_t kBlocksPerCall = 16;  // 64 KiB: the calls stop costing more than the copy
     uint8_t buffer[UPLOAD_BLOCK_SIZE];
-    uint64_t sent = 0;
+    uint64_t sent = 0;      // handed to the kernel
+    uint64_t reported = 0;  // the last block boundary whose percent was raised
     off_t offset = 0;
     bool useSendfile = true;
+    bool cancelled = false;
     SetCork(socket.Descriptor(), true);
-    while (sent < length) {
-        const size_t want = size_t(std::min<uint64_t>(UPLOAD_BLOCK_SIZE, length - sent));
+    while (sent < length && !cancelled) {
         if (useSendfile) {
-            const int err = SendFileBlock(socket.Descriptor(), file.Descriptor(), offset, want,
-                                          timing.ioTimeoutMs, progress);
-            if (err == ECANCELED) break;
-            if (err == EINVAL || err == ENOSYS) {
+            const size_t want =
+                size_t(std::min<uint64_t>(UPLOAD_BLOCK_SIZE * kBlocksPerCall, length - sent));
+            const long n = SendFileSome(socket.Descriptor(), file.Descriptor(), offset, want,
+                                        timing.ioTimeoutMs, progress);
+            if (n == -ECANCELED) break;
+            if (n == -EINVAL || n == -ENOSYS) {
                 useSendfile = false;
                 if (::lseek(file.Descriptor(), offset, SEEK_SET) != offset) return -1;
                 continue;
             }
             // The device expects exactly the announced length: a file that shrank or cannot
             // be read ends the upload as a failure, never as a shorter stream.
-            if (err != 0) return -1;
+            if (n < 0) return -1;
             sent = uint64_t(offset);
         } else {
+            const size_t want = size_t(std::min<uint64_t>(UPLOAD_BLOCK_SIZE, length - sent));
             const long got = file.Read(buffer, want);
             if (got <= 0) return -1;
             sent += uint64_t(got);
@@ -292,14 +322,22 @@ int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevic
             if (WriteAll(socket, buffer, size_t(got), sent < length) != 0) return -1;
         }
         if (sent >= length) SetCork(socket.Descriptor(), false);
-        progress.Raise(progress.Mapped(sent, length));
-        if (progress.Cancelled()) break;
+        while (!cancelled && reported < sent) {
+            const uint64_t next = std::min<uint64_t>(reported + UPLOAD_BLOCK_SIZE, length);
+            if (next > sent) break;
+            reported = next;
+            progress.Raise(progress.Mapped(reported, length));
+            cancelled = progress.Cancelled();
+        }
+        cancelled = cancelled || progress.Cancelled();
     }
     file.Close();
     if (progress.Cancelled()) return -2;
 
     uint8_t byte = 0;
-    if (socket.ReadByte(byte, timing.ioTimeoutMs) != 1) byte = 0;
+    if (ReadReply(socket, byte, timing.ioTimeoutMs, progress) != 1) byte = 0;
+    if (progress.Cancelled()) return -2;
+    closer.abort = false;
     if (oldDevice && byte == UPLOAD_REPLY_TAKEN_WAIT) {
         for (int i = 0; i < timing.oldDeviceWaitSteps && !progress.Cancelled(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(timing.oldDeviceStepMs));

@@ -49,7 +49,10 @@ public:
     // failure or time-out; an earlier connection is closed first.
     bool Connect(uint32_t address, int port, int timeoutMs);
     bool IsConnected() const { return m_fd >= 0; }
+    // Orderly close: what is still queued is delivered, then a FIN.
     void Close();
+    // Abortive close: queued data is dropped and the peer gets a reset at once.
+    void Abort();
     // One send() of at most `count` bytes, waiting up to the write time-out for room.
     // `more`: further bytes follow at once, so the kernel may fill whole segments.
     // Returns the bytes taken (> 0), or -errno.
@@ -108,6 +111,7 @@ struct UploadProgress {
 // level 0x2FFFFFF or lower, whose "2" is followed by the 200-second wait and a second byte.
 // Returns 1 (reply "1" or "2"), -1 (write error, short file, other reply or none) or -2
 // (cancelled). The reply byte (0 when none came) goes to `reply` when given; the socket is
-// closed on return.
+// closed on return: reset when the upload was cancelled or the data could not all be sent
+// before the reply, else closed in order.
 int StreamUploadFile(UploadSocket& socket, UploadSourceFile& file, bool oldDevice,
                      const UploadProgress& progress, uint8_t* reply);

@@ -102,6 +102,37 @@ TEST_F(UploadStreamTest, FileFormPercentsRunFrom0To100) {
     EXPECT_EQ(seen, (std::vector<uint32_t>{5, 40, 81, 100, 100}));
 }
 
+TEST_F(UploadStreamTest, FileOfManySystemCallsArrivesByteExactWithAPercentPerBlock) {
+    // Several megabytes and a partial last block: the data leaves in many calls, some of
+    // which the kernel takes only in part; every 4096-byte block still reports its percent.
+    const size_t size = (3 << 20) + 1234;
+    const std::string path = File("big.img", size);
+    uint64_t expectedSum = tavori::test::kFnvStart;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = uint8_t((i * 7 + 3) & 0xFF);
+        expectedSum = tavori::test::Fnv1a(expectedSum, &b, 1);
+    }
+    std::vector<uint32_t> seen;
+    UploadProgress p;
+    p.rangeStart = 10;
+    p.rangeEnd = 90;
+    p.observer = [&](uint32_t v) { seen.push_back(v); };
+    UploadSinkBehaviour b;
+    b.keepData = false;
+    tavori::test::UploadSinkResult got;
+    EXPECT_EQ(Upload(path, b, false, p, nullptr, &got), 1);
+    EXPECT_EQ(got.announced, size);
+    EXPECT_EQ(got.received, size);
+    EXPECT_EQ(got.checksum, expectedSum);
+    std::vector<uint32_t> expected{5};
+    for (uint64_t sent = 4096;; sent += 4096) {
+        expected.push_back(p.Mapped(std::min<uint64_t>(sent, size), size));
+        if (sent >= size) break;
+    }
+    expected.push_back(90);
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(UploadStreamTest, PercentArithmeticDoesNotWrapForLargeFiles) {
     UploadProgress p;
     p.rangeStart = 10;
@@ -177,17 +208,25 @@ TEST_F(UploadStreamTest, CancelDuringTheOldDeviceWait) {
 }
 
 TEST_F(UploadStreamTest, CancelAfterTheFirstBlock) {
-    const std::string path = File("fw.img", 20000);
+    // Many blocks may leave in one system call, but the first block's percent is still a
+    // cancel point: nothing is reported after it and the stream stops short of the file.
+    const size_t size = 4 << 20;
+    const std::string path = File("fw.img", size);
     std::atomic<bool> cancel{false};
+    std::vector<uint32_t> seen;
     UploadProgress p;
     p.cancel = &cancel;
+    p.mapRange = false;
     p.observer = [&](uint32_t v) {
-        if (v > 5) cancel = true;
+        seen.push_back(v);
+        if (seen.size() == 2) cancel = true;  // 5 after the length, then the first block's
     };
     tavori::test::UploadSinkResult got;
     UploadSinkBehaviour b;
+    b.keepData = false;
     EXPECT_EQ(Upload(path, b, false, p, nullptr, &got), -2);
-    EXPECT_EQ(got.received, 4096u);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{5, 0}));
+    EXPECT_LT(got.received, size);
 }
 
 TEST_F(UploadStreamTest, ReceiverClosingMidStreamIsAFailureNotASignal) {
@@ -245,9 +284,10 @@ TEST_F(UploadStreamTest, FileThatShrinksEndsWithFailure) {
     ASSERT_EQ(::truncate(path.c_str(), 6000), 0);  // after the length was taken
     UploadProgress p;
     EXPECT_EQ(StreamUploadFile(socket, file, false, p, nullptr), -1);
+    // The connection is reset: what was still queued may never arrive, and the receiver
+    // never gets the announced length.
     const auto results = sink.WaitResults(1, 5000);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].announced, 50000u);
     EXPECT_LT(results[0].received, 50000u);
 }
 
