@@ -170,7 +170,8 @@ TEST(WizardDeviceConfig, SlotCountOfTheAboveFourBaysPageIsClamped) {
     };
     const Case cases[] = {
         {false, 0, 4, 4}, {true, 0, 4, 4},   {true, 6, 6, 5},          {true, 5, 5, 5},
-        {true, 3, 3, 4},  {true, -1, 4, 4},  {true, 0x7FFFFFFF, 16, 5}, {true, 16, 16, 5},
+        {true, 3, 3, 4},  {true, -1, 4, 4},  {true, 0x7FFFFFFF, 32, 5}, {true, 16, 16, 5},
+        {true, 32, 32, 5},  {true, 33, 32, 5},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.tag13);
