@@ -320,6 +320,11 @@ public:
     // Command 27: opens (port 8099) or closes (port 0) the device's firmware receiver. One model
     // that is not set up first gets a RAM disk for the image (two shell commands).
     int SetUpdateReceiver(const wxString& macText, int port, PROGRESS_INFO* progress);
+    // Command 27 with port 0 as one short request (one try of RECEIVER_QUICK_CLOSE_MS per
+    // endpoint): for a worker that is being stopped and must not hold its caller for the
+    // command's full waits. The percent and cancel flag of `progress` are used as usual.
+    int CloseUpdateReceiverQuickly(const wxString& macText, PROGRESS_INFO* progress);
+    static constexpr int RECEIVER_QUICK_CLOSE_MS = 3000;
     // Finds an address at which the device accepts TCP `port`, streams the file (length, data)
     // and reads the reply byte. `presetAddress` is 4 bytes, first octet first; a first byte of 0
     // (or null) means none. The percent maps into progress->rangeStart..rangeEnd. `reply` may be
@@ -375,6 +380,8 @@ private:
     DeviceDialogs* m_dialogs = nullptr;
     char m_userNameBuffer[104] = {};
 
+    int SendReceiverPort(const wxString& macText, int port, PROGRESS_INFO* progress,
+                         int firstTimeoutMs, int tries);
     int UploadToDevice(const wxString& macText, const wxString& filePath,
                        const uint8_t* presetAddress, int port, uint8_t* reply,
                        PROGRESS_INFO* progress, bool mapRange);

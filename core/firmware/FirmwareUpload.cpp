@@ -1,12 +1,14 @@
 // Firmware upload: opening the device's receiver (command 27), finding an address at which
 // the device accepts the TCP connection, and streaming the image (UploadStream.cpp).
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "HelpersNeighbour.h"
 #include "HelpersPing.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UploadStream.h"
@@ -49,7 +51,19 @@ int Ravlo_NAS_Dll::SetUpdateReceiver(const wxString& macText, int port, PROGRESS
                     progress);
         ExecCommand(macText, "/bin/ln -sf /mnt/HDA_ROOT/update /mnt/update", progress);
     }
+    return SendReceiverPort(macText, port, progress, PacketFirstTimeoutMs(CMD_FIRMWARE_RECEIVER),
+                            PACKET_TRIES);
+}
+
+int Ravlo_NAS_Dll::CloseUpdateReceiverQuickly(const wxString& macText, PROGRESS_INFO* progress) {
+    if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
+    return SendReceiverPort(macText, 0, progress, RECEIVER_QUICK_CLOSE_MS, 1);
+}
+
+int Ravlo_NAS_Dll::SendReceiverPort(const wxString& macText, int port, PROGRESS_INFO* progress,
+                                    int firstTimeoutMs, int tries) {
     // The record may have changed during the shell commands: look it up again.
+    SERVER_NODE node;
     const int index = GetServerByMac(macText, &node);
     if (index < 0) return DEVICE_UNUSABLE;
     auto tags = std::make_unique<PACKET_TAG_LIST>();
@@ -60,8 +74,7 @@ int Ravlo_NAS_Dll::SetUpdateReceiver(const wxString& macText, int port, PROGRESS
     if (!TagListComplete(*tags)) return DEVICE_UNUSABLE;
     DEVICE_ANSWER answer;
     const int r = SendAndWait(node.headerMac, index, CMD_FIRMWARE_RECEIVER, tags.get(), progress,
-                              PacketFirstTimeoutMs(CMD_FIRMWARE_RECEIVER), PACKET_TRIES,
-                              PACKET_TIMEOUT_STEP_MS, &answer);
+                              firstTimeoutMs, tries, PACKET_TIMEOUT_STEP_MS, &answer);
     return r == DEVICE_SUCCESS ? JudgeAnswer(answer, JUDGE_S1) : r;
 }
 
@@ -88,29 +101,45 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
     UploadSourceFile file;
     if (!file.Open(filePath)) return DEVICE_UNUSABLE;
 
+    // The caller's percent shows the stream: the waits of the address search (commands 5, 33
+    // and 35) keep their elapsed share to themselves, and the stream only ever raises it, so
+    // neither they nor a retried upload make the figure go back.
+    std::atomic<uint32_t> waitShare{0};
+    PROGRESS_INFO quietRecord;
+    if (progress) {
+        quietRecord = *progress;
+        quietRecord.percent = &waitShare;
+    }
+    PROGRESS_INFO* const quiet = progress ? &quietRecord : nullptr;
+
     std::vector<uint8_t> details(LAST_ANSWER_SIZE);
     int detailsLength = 0;
-    const int d = GetServerDetail(macText, details.data(), int(details.size()), &detailsLength,
-                                  progress);
+    const int d =
+        GetServerDetail(macText, details.data(), int(details.size()), &detailsLength, quiet);
     if (d != DEVICE_SUCCESS) return d;
     details.resize(size_t(std::max(0, std::min(detailsLength, LAST_ANSWER_SIZE))));
 
     const UploadTiming timing = GetUploadTiming();
     UploadSocket socket;
-    // Each address is contacted at most once, and never one that reaches this computer
-    // (loopback, and its own addresses, which count as tried from the start).
+    // Never an address that reaches this computer (loopback, and its own addresses).
     uint32_t local[MAX_ENDPOINTS] = {};
     int localCount = 0;
     if (!GetLocalIPv4Numbers(local, MAX_ENDPOINTS, &localCount)) localCount = 0;
-    std::set<uint32_t> tried(local, local + localCount);
-    auto claim = [&](uint32_t address) {
-        return IsUsableUploadAddress(address) && tried.insert(address).second;
+    const std::set<uint32_t> own(local, local + localCount);
+    auto reachable = [&](uint32_t address) {
+        return IsUsableUploadAddress(address) && own.count(address) == 0;
     };
-    auto pingAndConnect = [&](uint32_t address) {
-        if (!claim(address)) return false;
+    // Each address the device reported is contacted at most once, and the free-address
+    // search never gives the device one of them.
+    std::set<uint32_t> tried;
+    auto tryAddress = [&](uint32_t address) {
         PING_RESULT ping{};
         if (!PingHost(UploadAddressText(address), &ping)) return false;
         return socket.Connect(address, port, timing.connectTimeoutMs);
+    };
+    auto pingAndConnect = [&](uint32_t address) {
+        if (!reachable(address) || !tried.insert(address).second) return false;
+        return tryAddress(address);
     };
 
     // 1. The addresses the device reports for its interfaces.
@@ -150,28 +179,33 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
     if (Cancelled(progress)) return DEVICE_CANCELLED;
 
     // 2. The address the caller chose for the device.
+    // The device holds it only from now on: it is tried again even when the device already
+    // reported it above (its ping then went unanswered).
     if (!socket.IsConnected() && presetAddress && presetAddress[0] != 0) {
         const uint32_t preset = AddressFromBytes(presetAddress);
-        if (IsUsableUploadAddress(preset) &&
-            SetTemporaryAddress(macText, UploadAddressText(preset).utf8_str(), progress) ==
-                DEVICE_SUCCESS)
-            pingAndConnect(preset);
+        if (reachable(preset) && SetTemporaryAddress(macText, UploadAddressText(preset).utf8_str(),
+                                                     quiet) == DEVICE_SUCCESS) {
+            tried.insert(preset);
+            tryAddress(preset);
+        }
     }
     if (Cancelled(progress)) return DEVICE_CANCELLED;
 
     // 3. A free address in one of this computer's subnets, from .254 down.
     if (!socket.IsConnected()) {
         uint8_t deviceAddress[4] = {};
-        GetDeviceAddress(macText, deviceAddress, progress);  // asked, not used
+        GetDeviceAddress(macText, deviceAddress, quiet);  // asked, not used
         for (int h = 254; h >= 1 && !socket.IsConnected() && !Cancelled(progress); --h) {
             for (int k = 0; k < localCount && !socket.IsConnected(); ++k) {
                 if (int(local[k] & 0xFF) == h) continue;
                 const uint32_t candidate = (local[k] & 0xFFFFFF00u) | uint32_t(h);
-                if (!claim(candidate)) continue;
+                if (!reachable(candidate) || !tried.insert(candidate).second) continue;
                 PING_RESULT ping{};
                 if (PingHost(UploadAddressText(candidate), &ping)) continue;  // taken
-                if (SetTemporaryAddress(macText, UploadAddressText(candidate).utf8_str(),
-                                        progress) == DEVICE_SUCCESS)
+                // A host that ignores ping still answered the ping's address resolution.
+                if (NeighbourResolved(candidate)) continue;
+                if (SetTemporaryAddress(macText, UploadAddressText(candidate).utf8_str(), quiet) ==
+                    DEVICE_SUCCESS)
                     socket.Connect(candidate, port, timing.connectTimeoutMs);
                 if (Cancelled(progress)) break;
             }
@@ -181,8 +215,16 @@ int Ravlo_NAS_Dll::UploadToDevice(const wxString& macText, const wxString& fileP
     if (!socket.IsConnected()) return DEVICE_UNUSABLE;
 
     UploadProgress stream;
+    std::atomic<uint32_t> streamPercent{0};
     if (progress) {
-        stream.percent = progress->percent;
+        stream.percent = &streamPercent;
+        if (std::atomic<uint32_t>* shown = progress->percent) {
+            stream.observer = [shown](uint32_t value) {
+                uint32_t current = shown->load();
+                while (value > current && !shown->compare_exchange_weak(current, value)) {
+                }
+            };
+        }
         stream.cancel = progress->cancel;
         stream.rangeStart = progress->rangeStart;
         stream.rangeEnd = progress->rangeEnd;

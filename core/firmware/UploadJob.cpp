@@ -36,6 +36,9 @@ public:
     void Run() {
         Ravlo_NAS_Dll& core = *m_job.core;
         const wxString& mac = m_job.key;
+        // The job's figure starts here (a download may have shown its own before) and from
+        // then on only rises.
+        m_job.percent.store(1);
         Set(JOB_CONNECTING, 1);
         int r = Attempts([&] { return core.SetUpdateReceiver(mac, UPLOAD_PORT, &m_silent); });
         if (r != DEVICE_SUCCESS) return End(r);
@@ -50,7 +53,7 @@ public:
         if (r != DEVICE_SUCCESS) return End(r);
         // The device took the image and needs no more.
         if (reply == UPLOAD_REPLY_TAKEN) {
-            m_job.percent.store(100);
+            Show(100);
             return End(DEVICE_SUCCESS);
         }
 
@@ -58,7 +61,7 @@ public:
         r = PollProgress();
         if (r != DEVICE_SUCCESS) return End(r);
 
-        m_job.percent.store(80);
+        Show(80);
         r = Attempts([&] { return core.SetUpdateReceiver(mac, 0, &m_silent); });
         if (r != DEVICE_SUCCESS) return End(r);
 
@@ -73,8 +76,13 @@ public:
 
 private:
     void Set(int state, uint32_t percent) {
-        m_job.percent.store(percent);
+        Show(percent);
         m_job.state.store(state);
+    }
+    // The job is the percent's only writer while it runs; the upload raises it through the
+    // core, never lowers it.
+    void Show(uint32_t percent) {
+        if (percent > m_job.percent.load()) m_job.percent.store(percent);
     }
     void End(int result) {
         m_job.result.store(result);
@@ -123,7 +131,7 @@ private:
             if (m_job.cancel.load()) return DEVICE_CANCELLED;
             // 64 bits: a device may report any 32-bit value.
             const int64_t shown = 20 + int64_t(best > 100 ? 100 : best) * 60 / 100;
-            m_job.percent.store(uint32_t(shown));
+            Show(uint32_t(shown));
         }
     }
 

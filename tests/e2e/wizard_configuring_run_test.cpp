@@ -153,6 +153,38 @@ protected:
         Pump(50);
         return nullptr;
     }
+    // Quits the wizard (Yes) once the device has heard `opens` receiver openings and, for a
+    // single one, a progress query too. The receiver must be closed after the quit, once.
+    void QuitOnceOpened(size_t opens) {
+        record_.diskInitMode = 0;
+        record_.setNewPassword = 0;
+        auto ports = [this] {
+            std::vector<std::string> out;
+            for (const SimRecord& r : sim_->Requests(27))
+                if (const auto* t = r.Find(53)) out.push_back(t->text.value_or("?"));
+            return out;
+        };
+        std::vector<std::string> atQuit;
+        Run(60000, [&](wxWizard* wizard, CWizardConfiguringPanel* p) {
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    return ports().size() >= opens && (opens > 1 || !sim_->Requests(34).empty());
+                },
+                30000));
+            atQuit = ports();
+            boxes_.answers = {wxYES};
+            wxWizardEvent cancel(wxEVT_WIZARD_CANCEL, wizard->GetId(), false, nullptr);
+            p->OnWizardCancel(cancel);
+            EXPECT_TRUE(cancel.IsAllowed());
+            EXPECT_FALSE(p->IsWorkerRunning());
+        });
+        EXPECT_EQ(atQuit, std::vector<std::string>(opens, "8099"));
+        sim_->WaitForRequests(27, atQuit.size() + 1, 3000);
+        const std::vector<std::string> after = ports();
+        ASSERT_EQ(after.size(), atQuit.size() + 1)
+            << "the receiver was left open: " << ::testing::PrintToString(Sequence());
+        EXPECT_EQ(after.back(), "0");
+    }
     std::vector<std::string> Sequence() {
         std::vector<std::string> lines;
         for (const SimRecord& r : sim_->Events("rx"))
@@ -294,6 +326,20 @@ TEST_F(ConfiguringRun, QuitDuringAQuestionSendsNothingAfterYes) {
     Pump(300);
     EXPECT_EQ(sim_->Events("rx").size(), before) << "a request after the user quit";
     EXPECT_EQ(sim_->Requests(19).size(), 3u) << "one request with its tries, no resend";
+}
+
+// The device's progress never reaches 100: the run stays in the firmware step until the quit.
+TEST_F(ConfiguringRun, QuitWhileTheDeviceUpdatesClosesTheReceiver) {
+    Start({{"progress", {10}}, {"firmware", {{"reply", "2"}}}});
+    if (IsSkipped()) return;
+    QuitOnceOpened(1);
+}
+
+TEST_F(ConfiguringRun, QuitAfterARefusedImageWasOfferedAgainClosesTheReceiver) {
+    // Every image is refused; the OK prompt leads to a new opening of the receiver.
+    Start({{"firmware", {{"reply", "0"}}}});
+    if (IsSkipped()) return;
+    QuitOnceOpened(2);
 }
 
 TEST_F(ConfiguringRun, LegacyDeviceTakesTheSkipPathsAfterThe640PollQuestion) {

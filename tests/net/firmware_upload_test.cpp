@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "CommandTestRig.h"
 #include "HelpersPing.h"
+#include "UploadJob.h"
 #include "UploadSink.h"
 #include "UploadStream.h"
 
@@ -320,14 +322,62 @@ TEST_F(FirmwareUpload, FreeAddressSearchTakes254) {
     EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.254"});
 }
 
-TEST_F(FirmwareUpload, FreeAddressSearchSkipsAnAddressThatAnswersPing) {
+TEST_F(FirmwareUpload, FreeAddressSearchSkipsAddressesInUse) {
     FastTiming();
+    // .254 answers ping; .253 is a router that drops echo requests but, like every host,
+    // answers address resolution.
     ExtraNamespace other(ExtraNamespace::Link::Bridge, "10.99.0.254/24");
     ASSERT_TRUE(other.ok()) << other.error();
+    ExtraNamespace router(ExtraNamespace::Link::Bridge, "10.99.0.253/24");
+    ASSERT_TRUE(router.ok()) << router.error();
+    const CommandResult quiet =
+        RunInNetns(router.name(), {"sysctl", "-qw", "net.ipv4.icmp_echo_ignore_all=1"}, 10000);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    PING_RESULT ping{};
+    ASSERT_FALSE(PingHost("10.99.0.253", &ping));
     Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
-    EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.253"});
+    EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.252"});
+}
+
+TEST_F(FirmwareUpload, PresetAddressTheDeviceAlreadyReportsIsTriedOnceItHoldsIt) {
+    FastTiming();
+    // The network step has just given the device its fixed address: the details answer names
+    // it, but nobody holds it until command 33, so its first ping goes unanswered.
+    Start({{{"ports", {{{"address", "10.99.0.50"}, {"mask", "255.255.255.0"}}}}}});
+    ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
+    const uint8_t preset[4] = {10, 99, 0, 50};
+    EXPECT_EQ(Upload(Image(10000), preset), DEVICE_SUCCESS);
+    EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.50"});
+    EXPECT_TRUE(sim_->Requests(CMD_QUERY_ADDRESS).empty()) << "went on to guess an address";
+    ASSERT_EQ(Uploads(1).size(), 1u);
+}
+
+TEST_F(FirmwareUpload, JobPercentNeverGoesBack) {
+    FastTiming();
+    // Every attempt streams the whole image and is then refused: three uploads in one job, each
+    // after the address search's waits.
+    Start({{{"firmware", {{"reply", "0"}, {"throttle_bps", 400000}}}}});
+    UploadJob job;
+    job.key = CoreMac(1);
+    job.imagePath = wxString(Image(200000));
+    job.core = core_.get();
+    std::vector<uint32_t> seen;
+    std::thread sampler([&] {
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (!job.done.load() && Clock::now() < until) {
+            const uint32_t p = job.percent.load();
+            if (seen.empty() || seen.back() != p) seen.push_back(p);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    UploadFirmwareJob(job);
+    sampler.join();
+    EXPECT_EQ(job.result.load(), DEVICE_UNUSABLE);
+    EXPECT_EQ(Uploads(3).size(), 3u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
+    EXPECT_EQ(job.percent.load(), 20u);
 }
 
 TEST_F(FirmwareUpload, CancelDuringTheFreeAddressSearch) {

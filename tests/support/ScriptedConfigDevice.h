@@ -96,6 +96,10 @@ public:
     int SetUpdateReceiver(const wxString&, int port, PROGRESS_INFO*) override {
         return Call("SetUpdateReceiver", std::to_string(port));
     }
+    int CloseUpdateReceiverQuickly(const wxString&, PROGRESS_INFO* p) override {
+        closeCancellable = p && p->cancel && p->cancel->load();
+        return Call("CloseUpdateReceiverQuickly", "0");
+    }
     int UploadFirmware(const wxString&, const wxString& path, const uint8_t* address, int port,
                        PROGRESS_INFO*) override {
         return Call("UploadFirmware", std::string(path.utf8_str()) + " " + Ip(address) + " " +
@@ -126,6 +130,7 @@ public:
     }
 
     bool percentWithoutRecord = false;
+    bool closeCancellable = false;  // the quick close got a record whose cancel flag was set
 
 private:
     static std::string Ip(const uint8_t* a) {

@@ -390,6 +390,44 @@ TEST_F(ConfigRunFixture, DeviceProgressIsClampedAndDhcpSendsNoAddress)
     EXPECT_EQ(device.Log()[3], "UploadFirmware /images/fw.img 0.0.0.0 8099");
 }
 
+TEST_F(ConfigRunFixture, StoppedFirmwareStepClosesTheReceiverItOpened)
+{
+    struct Case {
+        const char* what;
+        const char* stopAt;  // the command during which the GUI stops the run
+        bool uploadFails;
+        bool closes;
+    } cases[] = {
+        {"during the share check", "ExecCommand", false, false},
+        {"while the receiver opens", "SetUpdateReceiver", false, true},
+        {"during the upload", "UploadFirmware", false, true},
+        {"during a refused upload", "UploadFirmware", true, true},
+        {"during the progress polls", "GetUpdateProgress", false, true},
+    };
+    for (const Case& k : cases) {
+        ScriptedConfigDevice dev;
+        ConfigRunState state;
+        context.device = &dev;
+        context.run = &state;
+        if (k.uploadFails)
+            dev.Script("UploadFirmware", {DEVICE_UNUSABLE});
+        dev.onCall = [&](const std::string& entry) {
+            if (entry.rfind(k.stopAt, 0) == 0)
+                state.RequestStop();
+        };
+        const int r = StepUpdateFirmware(context);
+        EXPECT_TRUE(r == STEP_STOPPED || r == STEP_FAILED) << k.what << ": " << r;
+        const std::vector<std::string> log = dev.Log();
+        ASSERT_FALSE(log.empty()) << k.what;
+        EXPECT_EQ(dev.Count("CloseUpdateReceiverQuickly"), k.closes ? 1u : 0u) << k.what;
+        if (k.closes) {
+            EXPECT_EQ(log.back(), "CloseUpdateReceiverQuickly 0") << k.what;
+            EXPECT_FALSE(dev.closeCancellable) << k.what << ": the stop would cancel the close";
+        }
+        EXPECT_EQ(dev.Count("SetUpdateReceiver"), k.closes ? 1u : 0u) << k.what;
+    }
+}
+
 TEST(ConfigHostName, CutAtFullStopAnd32Bytes)
 {
     EXPECT_EQ(ClaimHostName("desk.example.lan"), "desk");

@@ -51,6 +51,10 @@ int CoreConfigDevice::SetUpdateReceiver(const wxString& key, int port, PROGRESS_
 {
     return m_core.SetUpdateReceiver(key, port, p);
 }
+int CoreConfigDevice::CloseUpdateReceiverQuickly(const wxString& key, PROGRESS_INFO* p)
+{
+    return m_core.CloseUpdateReceiverQuickly(key, p);
+}
 int CoreConfigDevice::UploadFirmware(const wxString& key, const wxString& path,
                                      const uint8_t* address, int port, PROGRESS_INFO* p)
 {

@@ -28,6 +28,8 @@ public:
                            const uint8_t* dns1, const uint8_t* dns2, PROGRESS_INFO* p) = 0;
     virtual int SetEditionMarker(const wxString& key, const char* edition, PROGRESS_INFO* p) = 0;
     virtual int SetUpdateReceiver(const wxString& key, int port, PROGRESS_INFO* p) = 0;
+    // Port 0 as one short request, for a run that is being stopped.
+    virtual int CloseUpdateReceiverQuickly(const wxString& key, PROGRESS_INFO* p) = 0;
     virtual int UploadFirmware(const wxString& key, const wxString& path,
                                const uint8_t* address, int port, PROGRESS_INFO* p) = 0;
     virtual int GetUpdateProgress(const wxString& key, int32_t* percent, PROGRESS_INFO* p) = 0;
@@ -62,6 +64,7 @@ public:
                    const uint8_t* dns2, PROGRESS_INFO* p) override;
     int SetEditionMarker(const wxString& key, const char* edition, PROGRESS_INFO* p) override;
     int SetUpdateReceiver(const wxString& key, int port, PROGRESS_INFO* p) override;
+    int CloseUpdateReceiverQuickly(const wxString& key, PROGRESS_INFO* p) override;
     int UploadFirmware(const wxString& key, const wxString& path, const uint8_t* address,
                        int port, PROGRESS_INFO* p) override;
     int GetUpdateProgress(const wxString& key, int32_t* percent, PROGRESS_INFO* p) override;

@@ -451,13 +451,11 @@ int StepSetNetwork(ConfigContext& c)
     });
 }
 
-int StepUpdateFirmware(ConfigContext& c)
+// The firmware step after its checks. `receiverOpen` tells whether the device may still have
+// its receiver open when this returns.
+static int UpdateFirmware(ConfigContext& c, bool& receiverOpen)
 {
-    if (!c.settings)
-        return STEP_ABORT;
     const WizardSettings& s = *c.settings;
-    if (!s.installFirmware)
-        return STEP_DONE;
     ConfigRunState& run = *c.run;
     PROGRESS_INFO p = run.Progress();
     const wxString model = wxString::FromUTF8(s.modelName);
@@ -484,6 +482,8 @@ int StepUpdateFirmware(ConfigContext& c)
 
     for (;;) {
         if (!SendUntilDone(c, [&] {
+                // Sent, so perhaps open even when the answer was lost.
+                receiverOpen = true;
                 return c.device->SetUpdateReceiver(c.deviceKey, UPLOAD_PORT, &p);
             }))
             return Stopped(c);
@@ -519,7 +519,27 @@ int StepUpdateFirmware(ConfigContext& c)
 
     if (!SendUntilDone(c, [&] { return c.device->SetUpdateReceiver(c.deviceKey, 0, &p); }))
         return Stopped(c);
+    receiverOpen = false;
     return STEP_DONE;
+}
+
+int StepUpdateFirmware(ConfigContext& c)
+{
+    if (!c.settings)
+        return STEP_ABORT;
+    if (!c.settings->installFirmware)
+        return STEP_DONE;
+    bool receiverOpen = false;
+    const int result = UpdateFirmware(c, receiverOpen);
+    if (receiverOpen) {
+        // Only a stopped run gets here. The run's own record would cancel the request before
+        // it is sent: this one has no cancel flag, and the close waits only briefly.
+        std::atomic<uint32_t> scratch{0};
+        PROGRESS_INFO close;
+        close.percent = &scratch;
+        c.device->CloseUpdateReceiverQuickly(c.deviceKey, &close);
+    }
+    return result;
 }
 
 int StepRestart(ConfigContext& c)
