@@ -1,5 +1,7 @@
 #include "UpdateFirmwareDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dir.h>
@@ -8,6 +10,8 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -134,11 +138,10 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
             m_list->SetImageList(m_imageList.get(), wxIMAGE_LIST_SMALL);
         }
         if (m_list->GetColumnCount() == 0) {
-            const std::vector<int> widths =
-                FirmwareListColumnWidths(m_list->GetClientSize().GetWidth());
+            m_baseWidths = FirmwareListColumnWidths(m_list->GetClientSize().GetWidth());
             for (int c = 0; c < FIRMWARE_LIST_COLUMN_COUNT; ++c)
                 m_list->InsertColumn(c, wxGetTranslation(FirmwareListColumns()[c].title),
-                                     wxLIST_FORMAT_LEFT, widths[size_t(c)]);
+                                     wxLIST_FORMAT_LEFT, m_baseWidths[size_t(c)]);
         }
     }
 
@@ -190,6 +193,69 @@ void CUpdateFirmwareDlg::FillServerList(bool group) {
         if (Text(node.model) != m_model) continue;
         addRow(node);
     }
+    FitColumns();
+}
+
+void CUpdateFirmwareDlg::FitColumns() {
+    if (!m_list || m_list->GetColumnCount() != FIRMWARE_LIST_COLUMN_COUNT ||
+        m_baseWidths.size() != size_t(FIRMWARE_LIST_COLUMN_COUNT))
+        return;
+    const bool hasRows = m_list->GetItemCount() > 0;
+    // The progress and status cells are empty until an update runs: row 0 lends them the
+    // widest text they will show, so the list measures it as it draws it.
+    auto widest = [this](const std::vector<wxString>& texts) {
+        wxString best;
+        int bestWidth = -1;
+        for (const wxString& t : texts) {
+            const int w = m_list->GetTextExtent(t).GetWidth();
+            if (w > bestWidth) bestWidth = w, best = t;
+        }
+        return best;
+    };
+    std::vector<wxString> statuses;
+    for (const char* t : JobStatusTexts()) statuses.push_back(wxGetTranslation(t));
+    const wxString lent[2] = {widest({wxS("100%")}), widest(statuses)};
+    const int lentColumns[2] = {FIRMWARE_LIST_PROGRESS_COLUMN, FIRMWARE_LIST_STATUS_COLUMN};
+    wxString kept[2];
+    if (hasRows) {
+        for (int i = 0; i < 2; ++i) {
+            kept[i] = m_list->GetItemText(0, lentColumns[i]);
+            m_list->SetItem(0, lentColumns[i], lent[i]);
+        }
+    }
+    // A name of a device can be long: beyond this the user widens the column.
+    constexpr int kMaxColumnWidth = 400;
+    int total = 0;
+    for (int c = 0; c < FIRMWARE_LIST_COLUMN_COUNT; ++c) {
+        int width = m_baseWidths[size_t(c)];
+        m_list->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+        width = std::max(width, m_list->GetColumnWidth(c));
+        if (hasRows) {
+            m_list->SetColumnWidth(c, wxLIST_AUTOSIZE);
+            width = std::max(width, std::min(m_list->GetColumnWidth(c), kMaxColumnWidth));
+        }
+        m_list->SetColumnWidth(c, width);
+        total += width;
+    }
+    if (hasRows)
+        for (int i = 0; i < 2; ++i) m_list->SetItem(0, lentColumns[i], kept[i]);
+
+    // Room for every column and a vertical scroll bar, so no column hides behind the edge.
+    const int frame = m_list->GetSize().GetWidth() - m_list->GetClientSize().GetWidth();
+    const int scrollBar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list));
+    wxSize min = m_list->GetMinSize();
+    const int wanted = total + std::max(frame, 0) + scrollBar;
+    if (min.GetWidth() >= wanted) return;
+    min.SetWidth(wanted);
+    m_list->SetMinSize(min);
+    if (wxSizer* sizer = GetSizer()) {
+        wxSize size = GetSize();
+        size.IncTo(sizer->ComputeFittingWindowSize(this));
+        SetMinSize(wxDefaultSize);
+        SetSize(size);
+        SetMinSize(sizer->ComputeFittingWindowSize(this));
+        Layout();
+    }
 }
 
 void CUpdateFirmwareDlg::SetRowChecked(long row, bool checked) {
@@ -217,6 +283,7 @@ wxString CUpdateFirmwareDlg::RowText(long row, int column) const {
 }
 
 void CUpdateFirmwareDlg::OnListLeftDown(wxMouseEvent& event) {
+    if (m_rowsLocked) return;  // the jobs were built from the rows' check states
     int flags = 0;
     const long row = m_list->HitTest(event.GetPosition(), flags);
     if (row >= 0 && (flags & wxLIST_HITTEST_ONITEM)) SetRowChecked(row, !IsRowChecked(row));
@@ -353,7 +420,7 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     Enable("IDC_START", false);
     Enable("IDC_BROWSE", false);
     Enable("IDC_GROUP_UPDATE", false);
-    if (m_list) m_list->Enable(false);
+    m_rowsLocked = true;
     BuildJobs();
     StartDownload(*entry);
 }
@@ -464,7 +531,7 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
     Enable("IDC_BROWSE", false);
     Enable("IDC_GROUP_UPDATE", false);
     Enable("IDC_UPDATE_PATH", false);
-    if (m_list) m_list->Enable(false);
+    m_rowsLocked = true;
     m_updating = true;
 
     const wxScopedCharBuffer name = m_adminName.utf8_str();
@@ -524,6 +591,8 @@ void CUpdateFirmwareDlg::HandleTimer(int id) {
             m_list->SetItem(r, FIRMWARE_LIST_STATUS_COLUMN, status);
     }
     if (auto* cancel = FindWindow(wxID_CANCEL)) cancel->Enable(MayCloseDuringJobs(jobs));
+    // Its answer decides what comes next (CancelOrClose catches up afterwards).
+    if (m_askingAbort) return;
 
     if (id == kUploadTimerId) {
         const JobTally tally = TallyJobs(jobs);
@@ -590,13 +659,26 @@ void CUpdateFirmwareDlg::StopJobs() {
 }
 
 bool CUpdateFirmwareDlg::CancelOrClose() {
+    if (m_askingAbort) return false;  // the close box while the question is open
     const std::vector<JobSnapshot> jobs = SnapshotJobs();
     if (!MayCloseDuringJobs(jobs)) return false;
-    const bool downloading = m_downloadThread && !m_downloadThread->Finished();
-    if (ShouldAskBeforeAbort(jobs, downloading)) {
+    auto downloading = [this] { return m_downloadThread && !m_downloadThread->Finished(); };
+    if (ShouldAskBeforeAbort(jobs, downloading())) {
+        m_askingAbort = true;
         const int answer = wxMessageBox(_("Do you want to abort the operation in progress?"),
                                         _("Warning"), wxYES_NO | wxICON_QUESTION, this);
-        if (answer != wxYES) return false;
+        m_askingAbort = false;
+        // The jobs went on behind the question: when they have all ended there is nothing left
+        // to abort, and when one has begun writing its image it must not be stopped. Either
+        // way the answer no longer applies; the timer's held-back step (the summary, the
+        // downloaded image's check) runs now, once.
+        const std::vector<JobSnapshot> now = SnapshotJobs();
+        const bool pendingDownload = m_downloadThread != nullptr;
+        if (answer != wxYES || !MayCloseDuringJobs(now) ||
+            !(pendingDownload || ShouldAskBeforeAbort(now, downloading()))) {
+            HandleTimer(m_timerId);
+            return false;
+        }
     }
     m_timer.Stop();
     StopDownload();

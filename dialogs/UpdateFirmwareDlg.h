@@ -98,6 +98,9 @@ private:
     void OnListLeftDown(wxMouseEvent& event);
 
     void UpdatePath();
+    // Widens each column to its title and to every text it can show in this language (the
+    // progress and status texts included), and the dialog with the list.
+    void FitColumns();
     void ManualMode();
     void AutoMode();
     void HandleTimer(int id);
@@ -130,6 +133,11 @@ private:
     wxString m_releaseVersion;  // the version of the release entry the download came from
     bool m_groupUpdate = true;
     bool m_updating = false;
+    // Set from Start on: clicks no longer toggle rows (the list stays enabled for its columns).
+    bool m_rowsLocked = false;
+    // While the abort question is open the timer only shows progress: no summary, no next step.
+    bool m_askingAbort = false;
+    std::vector<int> m_baseWidths;  // the columns' widths before they were fitted
     std::vector<std::unique_ptr<UploadJob>> m_jobs;
     std::vector<std::unique_ptr<wxUploadThread>> m_threads;
     wxListCtrl* m_list = nullptr;

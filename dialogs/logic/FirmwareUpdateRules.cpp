@@ -40,6 +40,9 @@ JobRow DescribeJob(const JobSnapshot& job) {
     JobRow row;
     row.progress = wxString::Format("%d%%", int(job.percent > 100 ? 100 : job.percent));
     if (job.done) {
+        // The percent of a job that never reached its upload is the download's or nothing:
+        // beside "Cancelled." or "Failed." it would read as if something had been installed.
+        if (job.state <= JOB_DOWNLOADING) row.progress.clear();
         if (job.result == DEVICE_SUCCESS) {
             row.status = "Finished.";
             row.outcome = JobOutcome::Success;
@@ -57,6 +60,20 @@ JobRow DescribeJob(const JobSnapshot& job) {
     default: row.status = "Updating system."; break;
     }
     return row;
+}
+
+const std::vector<const char*>& JobStatusTexts() {
+    static const std::vector<const char*> texts{
+        "Finished.",
+        "Cancelled.",
+        "Failed.",
+        "Connecting.",
+        "Downloading firmware.",
+        "Uploading system firmware.",
+        "Restarting system.",
+        "Updating system.",
+    };
+    return texts;
 }
 
 JobTally TallyJobs(const std::vector<JobSnapshot>& jobs) {
@@ -84,7 +101,13 @@ UpdateSummary SummarizeJobs(const JobTally& tally) {
 }
 
 bool IsInFlashingWindow(const JobSnapshot& job) {
-    return !job.done && job.state == JOB_UPLOADING && job.percent >= 20 && job.percent <= 89;
+    if (job.done) return false;
+    switch (job.state) {
+    case JOB_UPLOADING: return job.percent >= 20 && job.percent <= 89;
+    case JOB_UPDATING:
+    case JOB_RESTARTING: return true;
+    default: return false;
+    }
 }
 
 bool MayCloseDuringJobs(const std::vector<JobSnapshot>& jobs) {

@@ -36,10 +36,12 @@ enum class JobOutcome { Active, Success, Failure };
 
 struct JobRow {
     wxString status;    // untranslated
-    wxString progress;  // "%d%%"
+    wxString progress;  // "%d%%"; empty for a job that ended before its upload began
     JobOutcome outcome = JobOutcome::Active;
 };
 JobRow DescribeJob(const JobSnapshot& job);
+// Every status text a running or ended job can show (untranslated), for sizing the column.
+const std::vector<const char*>& JobStatusTexts();
 
 struct JobTally {
     int active = 0;
@@ -57,8 +59,11 @@ struct UpdateSummary {
 };
 UpdateSummary SummarizeJobs(const JobTally& tally);
 
-// A job in its flashing window: the image is with the device and it is being written, so the
-// dialog must not be closed. Cancel/Close is usable whenever no job is in it.
+// A job in its flashing window: from the end of the stream (20 % in state 3) through the
+// device writing its image, the receiver's closing and the restart. Stopping a job there leaves
+// the device with its receiver open or without its restart, so the dialog must not be closed.
+// A job that took the image at once (state 3 at 90 % and more) and a job that has ended are
+// out of it. Cancel/Close is usable whenever no job is in it.
 bool IsInFlashingWindow(const JobSnapshot& job);
 bool MayCloseDuringJobs(const std::vector<JobSnapshot>& jobs);
 // The abort question is asked only while a job or the download still runs.

@@ -98,11 +98,12 @@ protected:
     struct Run {
         std::vector<wxString> messages;
         std::vector<wxString> statuses;
+        std::vector<wxString> progress;
         std::string folder;  // the private folder while the dialog was open
         bool ended = false;
     };
     // Opens the dialog, picks the automatic mode, presses Start and waits until nothing runs.
-    Run UpdateAutomatically() {
+    Run UpdateAutomatically(int questionAnswer = wxID_YES) {
         Run run;
         std::vector<ModalScript::Step> steps{ModalScript::RunForReal([&](wxDialog* d) {
             auto* dlg = dynamic_cast<CUpdateFirmwareDlg*>(d);
@@ -119,16 +120,18 @@ protected:
             auto* cancel = wxDynamicCast(dlg->FindWindow(wxID_CANCEL), wxButton);
             run.ended = PumpUntil([&] { return cancel->GetLabel() == "Close"; }, 60000);
             auto* list = wxDynamicCast(dlg->FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
-            for (long r = 0; list && r < list->GetItemCount(); ++r)
+            for (long r = 0; list && r < list->GetItemCount(); ++r) {
+                run.progress.push_back(list->GetItemText(r, 4));
                 run.statuses.push_back(list->GetItemText(r, 5));
+            }
             dlg->Close();  // the close box: nothing runs any more, so no question
         })};
         for (int i = 0; i < 20; ++i)
-            steps.push_back([&run](wxDialog* d) -> int {
+            steps.push_back([&run, questionAnswer](wxDialog* d) -> int {
                 if (dynamic_cast<CWaitProgressDlg*>(d)) return wxID_NONE;
                 if (auto* box = dynamic_cast<wxMessageDialogBase*>(d)) {
                     run.messages.push_back(box->GetMessage());
-                    return (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
+                    return (box->GetMessageDialogStyle() & wxYES_NO) ? questionAnswer : wxID_OK;
                 }
                 ADD_FAILURE() << "unexpected dialog";
                 return wxID_CANCEL;
@@ -176,6 +179,26 @@ TEST_F(FirmwareDownload, ReleaseListToZipToPrivateFolderToUpload) {
     EXPECT_EQ(server.Requests()[0].requestLine.rfind("GET /images/FW_1.zip ", 0), 0u);
     EXPECT_FALSE(run.folder.empty());
     EXPECT_FALSE(Exists(run.folder));  // removed when the dialog closed
+}
+
+// The downloaded image declined: nothing is uploaded, and the rows read "Cancelled." without
+// the download's 100 % beside it.
+TEST_F(FirmwareDownload, DeclinedImageShowsNoPercent) {
+    ASSERT_NO_FATAL_FAILURE(StartDevices(2));
+    if (IsSkipped()) return;
+    const auto image = tavori::test::FirmwareImageBytes(300000, Model(), kVersion);
+    release_test::ScriptedServer server(1, "ok", "", {"--body", Zip({{"FW_1.img", image}})});
+    ASSERT_TRUE(server.WaitReady());
+    LoadReleaseList(Url("FW_1.zip"));
+
+    const Run run = UpdateAutomatically(wxID_NO);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.statuses, (std::vector<wxString>{"Cancelled.", "Cancelled."}));
+    EXPECT_EQ(run.progress, (std::vector<wxString>{"", ""}));
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_TRUE(run.messages[0].StartsWith("The downloaded firmware is for the model"));
+    EXPECT_EQ(Uploads(), 0u);
+    for (const auto& s : sims_) EXPECT_EQ(s->Requests(27).size(), 0u);
 }
 
 TEST_F(FirmwareDownload, FailedDownloadsAndArchivesUploadNothing) {
@@ -228,6 +251,7 @@ TEST_F(FirmwareDownload, FailedDownloadsAndArchivesUploadNothing) {
         const Run run = UpdateAutomatically();
         EXPECT_TRUE(run.ended);
         EXPECT_EQ(run.statuses, (std::vector<wxString>{"Failed."}));
+        EXPECT_EQ(run.progress, (std::vector<wxString>{""}));
         ASSERT_FALSE(run.messages.empty());
         EXPECT_EQ(run.messages.front(), wxString::FromUTF8(c.message));
         EXPECT_EQ(Uploads(), 0u);

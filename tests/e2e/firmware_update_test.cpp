@@ -1,6 +1,7 @@
 // The firmware update dialog against simulated devices, each in a namespace of its own (so
 // each has its own TCP 8099 receiver): manual mode with three devices of one model and one of
-// another, a table of mixed outcomes, and Cancel/close while the image streams.
+// another, a table of mixed outcomes, Cancel/close while the image streams and while a device
+// writes it, and jobs that end while the abort question is open.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include "FirmwareFixtures.h"
@@ -269,16 +271,13 @@ TEST_F(FirmwareUpdate, MixedOutcomesGiveTheRowTextsAndTheCounts) {
         EXPECT_EQ(Sent(int(k) + 1, 25), 0u) << cases[k].what;
 }
 
-// Cancel while the image streams, and the close box while the device reports its progress:
-// both end within 5 s, and the devices are never restarted.
-TEST_F(FirmwareUpdate, CancelAndCloseBoxEndTheJobsWithoutARestart) {
+// Cancel and the close box while both images stream: after Yes both end within 5 s, and the
+// devices are never restarted.
+TEST_F(FirmwareUpdate, CancelAndCloseBoxWhileStreamingEndTheJobsWithoutARestart) {
     const nlohmann::json slow = {{"model", Model()},
                                  {"firmware", {{"reply", "2"}, {"throttle_bps", 400000}}},
                                  {"progress", {0, 10}}};
-    const nlohmann::json polling = {{"model", Model()},
-                                    {"firmware", {{"reply", "2"}}},
-                                    {"progress", {5}}};
-    ASSERT_NO_FATAL_FAILURE(StartDevices({slow, polling}));
+    ASSERT_NO_FATAL_FAILURE(StartDevices({slow, slow}));
     if (IsSkipped()) return;
     const std::string image = Image(Model(), 8 << 20);
     int threadsWithDialog = 0;
@@ -286,17 +285,17 @@ TEST_F(FirmwareUpdate, CancelAndCloseBoxEndTheJobsWithoutARestart) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
         Responder responder;
         long tookMs = -1;
-        bool bothRunning = false;
+        bool bothStreaming = false;
         ModalScript script = responder.Script([&](CUpdateFirmwareDlg* dlg) {
             if (!threadsWithDialog) threadsWithDialog = ThreadCount();
             SetPath(dlg, image);
             Click(dlg, XRCID("IDC_START"));
-            // Device 1 streams slowly, device 2 polls its progress forever.
-            bothRunning = PumpUntil(
+            bothStreaming = PumpUntil(
                 [&] {
                     const auto jobs = dlg->SnapshotJobs();
                     return jobs.size() == 2 && jobs[0].state == JOB_UPLOADING &&
-                           jobs[0].percent > 10 && jobs[1].state == JOB_UPDATING;
+                           jobs[0].percent > 10 && jobs[1].state == JOB_UPLOADING &&
+                           jobs[1].percent > 10;
                 },
                 20000);
             const auto start = std::chrono::steady_clock::now();
@@ -310,16 +309,161 @@ TEST_F(FirmwareUpdate, CancelAndCloseBoxEndTheJobsWithoutARestart) {
             if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
         });
         RunFirmwareUpdateDialog(*core_, CoreMac(1));
-        EXPECT_TRUE(bothRunning);
+        EXPECT_TRUE(bothStreaming);
         EXPECT_GE(tookMs, 0);
         EXPECT_LT(tookMs, 5000);
-        ASSERT_FALSE(responder.messages.empty());
-        EXPECT_EQ(responder.messages.back(), "Do you want to abort the operation in progress?");
+        EXPECT_EQ(responder.messages,
+                  (std::vector<wxString>{"Do you want to abort the operation in progress?"}));
         Pump(500);
         for (int k = 1; k <= 2; ++k) EXPECT_EQ(Sent(k, 25), 0u) << k;
     }
     EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threadsWithDialog; }, 3000))
         << ThreadCount() << " > " << threadsWithDialog;
+}
+
+// While a device writes its image, neither Cancel nor the close box stops the update, even
+// with another device still streaming: the writing device closes its receiver and restarts.
+// The list stays enabled for its columns, but a click no longer changes a row.
+TEST_F(FirmwareUpdate, NoCancelWhileADeviceWritesItsImage) {
+    std::vector<int> progress(40, 5);  // about 4 s of polls without progress, then done
+    progress.push_back(100);
+    const nlohmann::json writing = {
+        {"model", Model()}, {"firmware", {{"reply", "2"}}}, {"progress", progress}};
+    const nlohmann::json streaming = {{"model", Model()},
+                                      {"firmware", {{"reply", "2"}, {"throttle_bps", 1000000}}},
+                                      {"progress", {0, 100}}};
+    ASSERT_NO_FATAL_FAILURE(StartDevices({writing, streaming}));
+    if (IsSkipped()) return;
+    const std::string image = Image(Model(), 3 << 20);
+    Responder responder;
+    bool seenWriting = false, cancelEnabled = true, stillOpen = false, listEnabled = false;
+    int checkedBefore = -1, checkedAfterClick = -1;
+    size_t messagesWhileWriting = 99;
+    bool finished = false;
+    std::vector<wxString> statuses;
+    ModalScript script = responder.Script([&](CUpdateFirmwareDlg* dlg) {
+        SetPath(dlg, image);
+        Click(dlg, XRCID("IDC_START"));
+        seenWriting = PumpUntil(
+            [&] {
+                const auto jobs = dlg->SnapshotJobs();
+                return jobs.size() == 2 && jobs[0].state == JOB_UPDATING &&
+                       jobs[1].state == JOB_UPLOADING && jobs[1].percent < 20;
+            },
+            20000);
+        Pump(1100);  // a tick of the timer
+        cancelEnabled = dlg->FindWindow(wxID_CANCEL)->IsEnabled();
+        const wxImage shot = tavori_test::CaptureWindow(dlg);
+        EXPECT_TRUE(shot.IsOk() &&
+                    shot.SaveFile(tavori_test::ArtifactPath("firmware_update_writing.png"),
+                                  wxBITMAP_TYPE_PNG));
+        Click(dlg, wxID_CANCEL);
+        dlg->Close();
+        stillOpen = dlg->IsModal() && dlg->IsUpdating();
+        messagesWhileWriting = responder.messages.size();
+
+        wxListCtrl* list = List(dlg);
+        listEnabled = list->IsEnabled();
+        checkedBefore = dlg->GetCheckedCount();
+        wxRect r;
+        list->GetItemRect(0, r);
+        wxUIActionSimulator sim;
+        sim.MouseMove(list->ClientToScreen(r.GetPosition() + wxPoint(30, r.height / 2)));
+        Pump(100);
+        sim.MouseClick();
+        Pump(300);
+        checkedAfterClick = dlg->GetCheckedCount();
+
+        finished = PumpUntil([&] { return !dlg->IsUpdating(); }, 60000);
+        for (int k = 1; k <= 2; ++k) statuses.push_back(Status(dlg, CoreMac(k)));
+        Click(dlg, wxID_CANCEL);
+    });
+    RunFirmwareUpdateDialog(*core_, CoreMac(1));
+    EXPECT_TRUE(seenWriting);
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(messagesWhileWriting, 0u);  // not even the abort question
+    EXPECT_TRUE(listEnabled);
+    EXPECT_EQ(checkedBefore, 2);
+    EXPECT_EQ(checkedAfterClick, 2);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(statuses, (std::vector<wxString>{"Finished.", "Finished."}));
+    EXPECT_EQ(responder.messages,
+              (std::vector<wxString>{"System update operation finished successfully."}));
+    EXPECT_EQ(Conversation(*sims_[0], 1),
+              (std::vector<std::string>{"27(8099)", "stream", "34", "27(0)", "25"}));
+}
+
+// The abort question stays open while the only job ends behind it: no summary pops over the
+// question, and whatever the answer, the outcome is shown once afterwards and the finished
+// dialog stays open to be closed.
+TEST_F(FirmwareUpdate, JobsEndingBehindTheAbortQuestionAreAnnouncedOnce) {
+    const nlohmann::json device = {{"model", Model()},
+                                   {"firmware", {{"reply", "2"}, {"throttle_bps", 1500000}}},
+                                   {"progress", {0, 100}}};
+    ASSERT_NO_FATAL_FAILURE(StartDevices({device}));
+    if (IsSkipped()) return;
+    const std::string image = Image(Model(), 3 << 20);
+    for (int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        std::vector<wxString> messages;
+        bool endedBehindQuestion = false, streaming = false, stillOpen = false;
+        size_t messagesAfterQuestion = 99;
+        wxString label;
+        CUpdateFirmwareDlg* dialog = nullptr;
+        std::vector<ModalScript::Step> steps{ModalScript::RunForReal([&](wxDialog* d) {
+            dialog = dynamic_cast<CUpdateFirmwareDlg*>(d);
+            ASSERT_TRUE(dialog);
+            SetPath(dialog, image);
+            Click(dialog, XRCID("IDC_START"));
+            streaming = PumpUntil(
+                [&] {
+                    const auto jobs = dialog->SnapshotJobs();
+                    return jobs.size() == 1 && jobs[0].state == JOB_UPLOADING &&
+                           jobs[0].percent > 10 && jobs[0].percent < 20;
+                },
+                20000);
+            Click(dialog, wxID_CANCEL);
+            stillOpen = dialog->IsModal();
+            label = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton)->GetLabel();
+            dialog->Close();  // finished: closes without a question
+        })};
+        // The question stays open (its modal hook runs the events) until the job has ended
+        // and the timer has ticked over it; then it is answered. Other boxes are recorded.
+        const wxString question = "Do you want to abort the operation in progress?";
+        for (int i = 0; i < 12; ++i)
+            steps.push_back([&](wxDialog* d) -> int {
+                if (dynamic_cast<CWaitProgressDlg*>(d)) return wxID_NONE;  // runs until answered
+                auto* box = dynamic_cast<wxMessageDialogBase*>(d);
+                if (!box) {
+                    ADD_FAILURE() << "unexpected dialog " << d->GetTitle().utf8_str().data();
+                    return wxID_CANCEL;
+                }
+                messages.push_back(box->GetMessage());
+                if (box->GetMessage() != question) return wxID_OK;
+                endedBehindQuestion = PumpUntil(
+                    [&] {
+                        const auto jobs = dialog->SnapshotJobs();
+                        return !jobs.empty() && jobs[0].done;
+                    },
+                    30000);
+                Pump(2200);
+                messagesAfterQuestion = messages.size();
+                return answer;
+            });
+        {
+            ModalScript script(std::move(steps));
+            RunFirmwareUpdateDialog(*core_, CoreMac(1));
+        }
+        EXPECT_TRUE(streaming);
+        EXPECT_TRUE(endedBehindQuestion);
+        EXPECT_EQ(messagesAfterQuestion, 1u);
+        EXPECT_EQ(messages, (std::vector<wxString>{
+                                question, "System update operation finished successfully."}));
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(label, "Close");
+    }
+    EXPECT_GE(Sent(1, 25), 2u);  // both runs restarted the device
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include "FirmwareFixtures.h"
+#include "FirmwareUpdateRules.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "ModelGroups.h"
@@ -164,6 +166,72 @@ TEST_F(FirmwareUpdateDialog, StartWithoutCheckedRowsDoesNothing) {
     RunFirmwareUpdateDialog(core_, "02-54-56-00-00-01");
     EXPECT_FALSE(updating);
     EXPECT_EQ(script.Remaining(), 0u);
+}
+
+// Every column shows its title and every text it can hold, the progress and status texts of a
+// running update included, in English and in German; the list is enabled, so the user can
+// still widen a column, and the dialog is wide enough for all of them.
+TEST_F(FirmwareUpdateDialog, ColumnsFitTheirTextsInEnglishAndGerman) {
+    for (const char* language : {"en", "de_DE"}) {
+        SCOPED_TRACE(language);
+        if (std::string(language) != "en") {
+            wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TAVORI_LANG_DIR);
+            auto* translations = new wxTranslations;
+            translations->SetLanguage(wxString(language));
+            ASSERT_TRUE(translations->AddCatalog(wxS("Tavori")));
+            ASSERT_TRUE(translations->AddCatalog(wxS("Ravlo_NVR")));
+            wxTranslations::Set(translations);
+        }
+        std::vector<wxString> statuses;
+        for (const char* t : JobStatusTexts()) statuses.push_back(wxGetTranslation(t));
+        std::vector<wxString> clipped;
+        bool listEnabled = false, allVisible = false;
+        wxString germanProgressTitle;
+        ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+            auto* list = wxDynamicCast(d->FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
+            listEnabled = list->IsEnabled();
+            int total = 0;
+            for (int c = 0; c < FIRMWARE_LIST_COLUMN_COUNT; ++c) {
+                wxListItem column;
+                list->GetColumn(c, column);
+                if (c == FIRMWARE_LIST_PROGRESS_COLUMN) germanProgressTitle = column.GetText();
+                std::vector<wxString> texts{column.GetText()};
+                for (long r = 0; r < list->GetItemCount(); ++r)
+                    texts.push_back(list->GetItemText(r, c));
+                if (c == FIRMWARE_LIST_PROGRESS_COLUMN) texts.push_back("100%");
+                if (c == FIRMWARE_LIST_STATUS_COLUMN)
+                    texts.insert(texts.end(), statuses.begin(), statuses.end());
+                // The list's own margins around a cell's text, and the check picture in column 0.
+                const int margin = 8 + (c == 0 ? 16 + 5 : 0);
+                for (const wxString& t : texts)
+                    if (list->GetColumnWidth(c) < list->GetTextExtent(t).GetWidth() + margin)
+                        clipped.push_back(wxString::Format("%d: %s", c, t));
+                total += list->GetColumnWidth(c);
+            }
+            allVisible = total <= list->GetClientSize().GetWidth();
+            // The picture shows the longest texts in their places.
+            for (long r = 0; r < list->GetItemCount(); ++r) {
+                list->SetItem(r, FIRMWARE_LIST_PROGRESS_COLUMN, "100%");
+                list->SetItem(r, FIRMWARE_LIST_STATUS_COLUMN,
+                              statuses[size_t(r) * 5 % statuses.size()]);
+            }
+            const wxImage shot = tavori_test::CaptureWindow(d);
+            EXPECT_TRUE(shot.IsOk() && shot.SaveFile(tavori_test::ArtifactPath(
+                                                         std::string("firmware_update_columns_") +
+                                                         language + ".png"),
+                                                     wxBITMAP_TYPE_PNG));
+            Send(d->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
+        })});
+        RunFirmwareUpdateDialog(core_, "02-54-56-00-00-01");
+        wxTranslations::Set(nullptr);
+        EXPECT_EQ(script.Remaining(), 0u);
+        wxString cut;
+        for (const wxString& t : clipped) cut += t + "; ";
+        EXPECT_TRUE(clipped.empty()) << cut.utf8_str().data();
+        EXPECT_TRUE(listEnabled);
+        EXPECT_TRUE(allVisible);
+        if (std::string(language) != "en") EXPECT_EQ(germanProgressTitle, "Fortschritt");
+    }
 }
 
 TEST_F(FirmwareUpdateDialog, UnlistedDeviceEndsAfterTheWarning) {

@@ -2,6 +2,8 @@
 // Cancel/Close may be used, the login loop, the list's columns and the release look-up key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FirmwareUpdateRules.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UploadJob.h"
@@ -36,6 +38,31 @@ TEST(FirmwareUpdateRows, StatusTextsAndOutcomes) {
         EXPECT_EQ(row.status, c.status) << c.status;
         EXPECT_EQ(row.progress, c.progress) << c.status;
         EXPECT_EQ(row.outcome, c.outcome) << c.status;
+        // The list's status column is sized for every text a job can show.
+        const auto& all = JobStatusTexts();
+        EXPECT_NE(std::find(all.begin(), all.end(), row.status), all.end()) << c.status;
+    }
+}
+
+// A job that ended before its upload began shows no percent: after a download (100 %) whose
+// image was declined, after a cancelled login, or after a failed receiver opening.
+TEST(FirmwareUpdateRows, NoPercentForAJobThatNeverUploaded) {
+    struct Case {
+        JobSnapshot job;
+        const char* status;
+        const char* progress;
+    } cases[] = {
+        {{true, JOB_DOWNLOADING, 100, DEVICE_CANCELLED}, "Cancelled.", ""},
+        {{true, JOB_DOWNLOADING, 40, DEVICE_UNUSABLE}, "Failed.", ""},
+        {{true, JOB_NOT_STARTED, 0, DEVICE_CANCELLED}, "Cancelled.", ""},
+        {{true, JOB_CONNECTING, 1, DEVICE_NO_ANSWER}, "Failed.", ""},
+        {{true, JOB_UPLOADING, 14, DEVICE_CANCELLED}, "Cancelled.", "14%"},
+        {{false, JOB_DOWNLOADING, 100, 0}, "Downloading firmware.", "100%"},
+    };
+    for (const Case& c : cases) {
+        const JobRow row = DescribeJob(c.job);
+        EXPECT_EQ(row.status, c.status) << c.job.state << " " << c.job.percent;
+        EXPECT_EQ(row.progress, c.progress) << c.job.state << " " << c.job.percent;
     }
 }
 
@@ -59,14 +86,34 @@ TEST(FirmwareUpdateRows, SummaryByCounts) {
     EXPECT_TRUE(SummarizeJobs({0, 0, 2}).text.StartsWith("System update failed."));
 }
 
+// From the end of the stream to the restart a job must not be stopped: the device would keep
+// its receiver open or stay without its restart.
 TEST(FirmwareUpdateClose, FlashingWindowBlocksCloseOnlyWhileItLasts) {
-    EXPECT_TRUE(MayCloseDuringJobs({}));
-    EXPECT_TRUE(MayCloseDuringJobs({Running(JOB_UPLOADING, 15), Running(JOB_UPDATING, 50)}));
-    EXPECT_FALSE(MayCloseDuringJobs({Running(JOB_UPLOADING, 20), Done(1)}));
-    EXPECT_TRUE(MayCloseDuringJobs({Running(JOB_UPLOADING, 90)}));
-    // A job that failed in its window no longer holds the button disabled.
-    JobSnapshot failedInWindow{true, JOB_UPLOADING, 20, DEVICE_UNUSABLE};
-    EXPECT_TRUE(MayCloseDuringJobs({failedInWindow}));
+    struct Case {
+        const char* what;
+        std::vector<JobSnapshot> jobs;
+        bool mayClose;
+    } cases[] = {
+        {"no jobs", {}, true},
+        {"connecting, downloading",
+         {Running(JOB_CONNECTING, 1), Running(JOB_DOWNLOADING, 50)},
+         true},
+        {"streaming", {Running(JOB_UPLOADING, 10), Running(JOB_UPLOADING, 19)}, true},
+        {"stream sent, waiting for the reply", {Running(JOB_UPLOADING, 20), Done(1)}, false},
+        {"still waiting for the reply", {Running(JOB_UPLOADING, 89)}, false},
+        {"taken at once", {Running(JOB_UPLOADING, 90)}, true},
+        {"device writes its image", {Running(JOB_UPLOADING, 15), Running(JOB_UPDATING, 20)}, false},
+        {"closing the receiver", {Running(JOB_UPDATING, 80)}, false},
+        {"restarting", {Running(JOB_RESTARTING, 90)}, false},
+        {"restarted", {Running(JOB_RESTARTED, 100)}, true},
+        // Another job having taken its image at once does not free one that writes.
+        {"one done at once, one writing", {Done(1), Running(JOB_UPDATING, 50)}, false},
+        // A job that failed in its window no longer holds the button disabled.
+        {"failed in the window",
+         {{true, JOB_UPLOADING, 20, DEVICE_UNUSABLE}, {true, JOB_UPDATING, 40, DEVICE_NO_ANSWER}},
+         true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MayCloseDuringJobs(c.jobs), c.mayClose) << c.what;
 }
 
 TEST(FirmwareUpdateClose, AbortQuestionOnlyWhileSomethingRuns) {
