@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "AnswerReader.h"
+#include "HelpersIpAddress.h"
+#include "HelpersVersion.h"
 #include "InterfaceRecordReader.h"
-#include "Ravlo_NAS_Dll.h"
 #include "ServerNode.h"
 #include "WireText.h"
 
