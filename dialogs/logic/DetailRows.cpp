@@ -25,12 +25,6 @@ std::string FillFirst(const std::string& format, const std::string& value) {
     return format;
 }
 
-std::string AddressText(const uint8_t a[4]) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    return text;
-}
-
 bool IsZeroAddress(const uint8_t a[4]) { return !a[0] && !a[1] && !a[2] && !a[3]; }
 
 class RowBuilder {
@@ -89,10 +83,10 @@ private:
         bool none = false;
         if (Address(address, a)) {
             none = IsZeroAddress(a);
-            Add(T("IP Address"), none ? "--" : AddressText(a));
+            Add(T("IP Address"), none ? "--" : FormatIPv4Bytes(a));
         }
-        if (Address(mask, m)) Add(T("Subnet Mask"), none ? "--" : AddressText(m));
-        if (Address(gateway, g)) Add(T("Gateway"), none ? "--" : AddressText(g));
+        if (Address(mask, m)) Add(T("Subnet Mask"), none ? "--" : FormatIPv4Bytes(m));
+        if (Address(gateway, g)) Add(T("Gateway"), none ? "--" : FormatIPv4Bytes(g));
     }
     void PortBlock(uint32_t mac, uint32_t dhcp, uint32_t address, uint32_t mask, uint32_t gateway) {
         MacRow(T("MAC Address"), mac);
@@ -145,9 +139,9 @@ void RowBuilder::InterfaceRecordRows() {
         Add(T("Port Trunking Mode"), DetailRecordModeText(r.memberCount, r.bondMode, m_tr));
         Add(T("DHCP"), DhcpText(r.dhcp != 0));
         const bool none = IsZeroAddress(r.ip);
-        Add(T("IP Address"), none ? "--" : AddressText(r.ip));
-        Add(T("Subnet Mask"), none ? "--" : AddressText(r.mask));
-        Add(T("Gateway"), none ? "--" : AddressText(r.gateway));
+        Add(T("IP Address"), none ? "--" : FormatIPv4Bytes(r.ip));
+        Add(T("Subnet Mask"), none ? "--" : FormatIPv4Bytes(r.mask));
+        Add(T("Gateway"), none ? "--" : FormatIPv4Bytes(r.gateway));
         Blank();
     }
 }
@@ -257,7 +251,7 @@ void RowBuilder::DnsRows() {
     for (int i = 0; i < 2; ++i) {
         uint8_t a[4] = {};
         if (m_reader.TagBytes(tags[i], a, 4) < 4 || IsZeroAddress(a)) continue;
-        Add(T(labels[i]), AddressText(a));
+        Add(T(labels[i]), FormatIPv4Bytes(a));
     }
 }
 
