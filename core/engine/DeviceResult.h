@@ -12,13 +12,13 @@ constexpr int WAIT_RESULT_CANCEL = 5101;
 // Result of every core command.
 enum DEVICE_RESULT : int {
     DEVICE_SUCCESS = 1,
-    DEVICE_NOT_SUPPORTED = 0,     // protocol level too low, or no way to set it up
-    DEVICE_UNUSABLE = -1,         // not in the list, or the answer is unusable
-    DEVICE_CANCELLED = -2,        // wait dialog, login dialog or a worker's cancel flag
-    DEVICE_NO_ANSWER = -3,        // no answer within all tries
+    DEVICE_NOT_SUPPORTED = 0,  // protocol level too low, or no way to set it up
+    DEVICE_UNUSABLE = -1,      // not in the list, or the answer is unusable
+    DEVICE_CANCELLED = -2,     // wait dialog, login dialog or a worker's cancel flag
+    DEVICE_NO_ANSWER = -3,     // no answer within all tries
     DEVICE_LOGIN_REJECTED = -4,
-    DEVICE_NO_ENDPOINT = -5,      // EnsureSockets failed
-    DEVICE_FAILURE = -6,          // the device reported failure
+    DEVICE_NO_ENDPOINT = -5,  // EnsureSockets failed
+    DEVICE_FAILURE = -6,      // the device reported failure
 };
 
 // What a worker thread passes instead of letting the core show the wait dialog.

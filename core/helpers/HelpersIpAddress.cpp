@@ -74,15 +74,13 @@ bool ParseIPAddress(const wxString& text, unsigned char* out)
     return ParseInto(static_cast<const char*>(text.utf8_str()), out);
 }
 
-std::string FormatIPv4Text(uint32_t address)
-{
+std::string FormatIPv4Text(uint32_t address) {
     const uint8_t bytes[4] = {uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
                               uint8_t(address)};
     return FormatIPv4Bytes(bytes);
 }
 
-std::string FormatIPv4Bytes(const uint8_t address[4])
-{
+std::string FormatIPv4Bytes(const uint8_t address[4]) {
     char text[16];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned(address[0]), unsigned(address[1]),
                   unsigned(address[2]), unsigned(address[3]));

@@ -16,8 +16,7 @@ struct AddressCase {
     const char* text;
 };
 
-TEST(DottedAddressText, NumberAndBytesGiveTheSameText)
-{
+TEST(DottedAddressText, NumberAndBytesGiveTheSameText) {
     const AddressCase cases[] = {
         {0x00000000u, {0, 0, 0, 0}, "0.0.0.0"},
         {0xFFFFFFFFu, {255, 255, 255, 255}, "255.255.255.255"},
@@ -34,8 +33,7 @@ TEST(DottedAddressText, NumberAndBytesGiveTheSameText)
     }
 }
 
-TEST(DottedAddressText, HostPortTextUsesTheNumberForm)
-{
+TEST(DottedAddressText, HostPortTextUsesTheNumberForm) {
     EXPECT_EQ(FormatAddressPort(0x01020304u, 80, 554), wxString("1.2.3.4"));
     EXPECT_EQ(FormatAddressPort(0xFFFFFFFFu, 8080, 554), wxString("255.255.255.255:8080"));
 }

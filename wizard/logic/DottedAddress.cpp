@@ -27,10 +27,7 @@ void ParseDottedAddress(const char* text, uint8_t out[4])
     }
 }
 
-std::string FormatDottedAddress(const uint8_t address[4])
-{
-    return FormatIPv4Bytes(address);
-}
+std::string FormatDottedAddress(const uint8_t address[4]) { return FormatIPv4Bytes(address); }
 
 bool IsZeroAddress(const uint8_t address[4])
 {
