@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "FixedText.h"
+#include "HelpersIpAddress.h"
 #include "ModelGroups.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UrlOpener.h"
@@ -11,12 +12,6 @@
 namespace {
 
 constexpr int kDefaultFtpPort = 21;
-
-wxString Octets(uint32_t ip)
-{
-    return wxString::Format("%u.%u.%u.%u", (ip >> 24) & 0xFF, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF,
-                            ip & 0xFF);
-}
 
 // Userinfo of an FTP URL: the name comes from the device, so everything but the unreserved
 // characters is percent-encoded and cannot end the userinfo or change the host.
@@ -66,11 +61,12 @@ int Ravlo_NAS_Dll::OpenDevicePage(const wxString& macText, const char* suffix)
         port = IsModelInGroup(ModelGroup::LegacyWebModels, node.model) ? LEGACY_WEB_PORT : 0;
     if (port == 0)
         return 0;
+    const wxString host(FormatIPv4Text(node.ipAddress));
     wxString url;
     if (ownPort && node.initialized != 0 && !suffix)
-        url = wxString::Format("http://%s:%d/index.html", Octets(node.ipAddress), port);
+        url = wxString::Format("http://%s:%d/index.html", host, port);
     else
-        url = wxString::Format("http://%s:%d/", Octets(node.ipAddress), port) +
+        url = wxString::Format("http://%s:%d/", host, port) +
               (suffix ? wxString::FromUTF8(suffix) : wxString());
     // 1 only when the system took the page.
     return m_urlOpener && m_urlOpener->OpenUrl(url) ? 1 : 0;
@@ -83,8 +79,9 @@ void Ravlo_NAS_Dll::OpenFtp(const wxString& macText)
     if (GetServerByMac(macText, &node) < 0)
         return;
     const int port = UsablePort(node.ftpPort) != 0 ? node.ftpPort : kDefaultFtpPort;
-    const wxString url = wxString::Format("ftp://%s@%s:%d/", EncodeUserInfo(node.adminName),
-                                          Octets(node.ipAddress), port);
+    const wxString host(FormatIPv4Text(node.ipAddress));
+    const wxString url =
+        wxString::Format("ftp://%s@%s:%d/", EncodeUserInfo(node.adminName), host, port);
     if (m_urlOpener)
         m_urlOpener->OpenUrl(url);
 }

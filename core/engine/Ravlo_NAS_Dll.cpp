@@ -1,19 +1,11 @@
 // The core object: construction, wiring to the user interface, the device list's accessors.
 #include "Ravlo_NAS_Dll.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "BroadcastSocket.h"
 #include "HelpersModel.h"
 #include "Ravlo_NAS_Dll_Internal.h"
-
-std::string FormatIPv4Text(uint32_t a) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (a >> 24) & 0xFF, (a >> 16) & 0xFF,
-                  (a >> 8) & 0xFF, a & 0xFF);
-    return text;
-}
 
 void Ravlo_NAS_Dll::PendingCallback::Run() {
     // The registration may have changed (or the core gone) since this call was posted.

@@ -1,5 +1,17 @@
 // The core engine: UDP endpoints, the device list and discovery, requests with their waits,
-// the login and the result codes. One instance, owned by the main dialog.
+// the login. One instance, owned by the main dialog. The result codes and PROGRESS_INFO are in
+// DeviceResult.h. The class is split by role:
+//   engine/Ravlo_NAS_Dll.cpp            construction, wiring, the device list's accessors
+//   engine/Ravlo_NAS_Dll_Endpoints.cpp  UDP endpoints and the receiver thread
+//   engine/Ravlo_NAS_Dll_Discovery.cpp  discovery broadcast, datagram intake, answer parsing
+//   engine/Ravlo_NAS_Dll_Requests.cpp   send-and-wait, last answers, judgement, details query
+//   engine/Ravlo_NAS_Dll_Login.cpp      stored and interactive login, the setting report
+//   settings/Settings.cpp               "Tavori.ini"
+//   commands/DeviceServices.cpp         pages, FTP, set-up flag, user name, properties
+//   commands/CommandFlags.cpp           the action mask
+//   commands/DeviceCommands.cpp         the command frame and every device command
+//   commands/PublicCommands.cpp         the main dialog's public commands
+//   firmware/FirmwareUpload.cpp         firmware receiver and upload
 //
 // Threads: a receiver thread of the core reads every endpoint and hands each datagram to
 // OnDatagram, which runs under the core's lock; found-device callbacks and the ending of a
@@ -20,6 +32,10 @@
 
 #include <wx/string.h>
 
+#include "DeviceResult.h"
+#include "HelpersIpAddress.h"       // FormatIPv4Text, kept here for older includers
+#include "HelpersLocalAddresses.h"  // the same for the local address list
+#include "HelpersVersion.h"         // and for FormatVersionText
 #include "IntakeLimits.h"
 #include "Packet.h"
 #include "PacketTables.h"
@@ -36,8 +52,6 @@ constexpr int LEGACY_WEB_PORT = 6000;       // web page of models without their 
 constexpr int MAX_ENDPOINTS = 20;
 constexpr int LAST_ANSWER_SIZE = 23412;     // answer bytes kept, header included
 constexpr int RECEIVE_BUFFER_SIZE = 65536;  // a larger datagram is truncated and dropped
-constexpr int WAIT_RESULT_OK = 5100;        // wait/login dialog results
-constexpr int WAIT_RESULT_CANCEL = 5101;
 
 // Found-device callback, run on the GUI thread for every accepted discovery or details answer.
 // `node` points to a copy of the record made when the answer was handled; every text is
@@ -47,36 +61,6 @@ typedef int (*SERVER_FOUND_CALLBACK)(SERVER_NODE* node, const char* ipText,
                                      const char* macText, const char* cloudHostName,
                                      void* userData, const char* empty);
 
-// Result of every core command.
-enum DEVICE_RESULT : int {
-    DEVICE_SUCCESS = 1,
-    DEVICE_NOT_SUPPORTED = 0,     // protocol level too low, or no way to set it up
-    DEVICE_UNUSABLE = -1,         // not in the list, or the answer is unusable
-    DEVICE_CANCELLED = -2,        // wait dialog, login dialog or a worker's cancel flag
-    DEVICE_NO_ANSWER = -3,        // no answer within all tries
-    DEVICE_LOGIN_REJECTED = -4,
-    DEVICE_NO_ENDPOINT = -5,      // EnsureSockets failed
-    DEVICE_FAILURE = -6,          // the device reported failure
-};
-
-// What a worker thread passes instead of letting the core show the wait dialog.
-// The core writes `percent` and reads `cancel` every 100 ms; the GUI reads/writes the other
-// side, hence atomics.
-struct PROGRESS_INFO {
-    std::atomic<uint32_t>* percent = nullptr;  // share of the current wait elapsed, 0..100
-    std::atomic<bool>* cancel = nullptr;       // true ends the wait as cancelled
-    int32_t rangeStart = 0;                    // firmware upload's percent range
-    int32_t rangeEnd = 0;
-};
-
-// How a command judges the answer it waited for (tag 255 first, then the header status).
-enum ANSWER_JUDGEMENT {
-    JUDGE_NONE,  // any usable answer is a success
-    JUDGE_S0,    // status 0 means success
-    JUDGE_S1,    // a non-zero status means success
-    JUDGE_T,     // the result tag is required
-};
-
 // A matched answer, owned by the request that waited for it.
 struct DEVICE_ANSWER {
     std::vector<uint8_t> bytes;  // at most LAST_ANSWER_SIZE, header included
@@ -84,20 +68,6 @@ struct DEVICE_ANSWER {
     const uint8_t* data() const { return bytes.data(); }
     int length() const { return int(bytes.size()); }
 };
-
-// Version text of tag 2 (value bytes, value length, plain = trailer word is not 1).
-std::string FormatVersionText(const uint8_t* value, int length, bool plain);
-// "%d.%d.%d.%d", first octet from the most significant byte.
-std::string FormatIPv4Text(uint32_t address);
-
-// This computer's IPv4 addresses of interfaces that are up, "127.0.0.1" left out, in the
-// interface list's order, at most `maximum`. False when the list cannot be read.
-bool GetLocalIPv4Addresses(wxIPV4address* addresses, int maximum, int* count);
-// The same as numbers (first octet most significant).
-bool GetLocalIPv4Numbers(uint32_t* addresses, int maximum, int* count);
-struct ifaddrs;
-// The filter of GetLocalIPv4Addresses over a given interface list.
-int CollectLocalIPv4(const struct ifaddrs* list, uint32_t* addresses, int maximum);
 
 class Ravlo_NAS_Dll {
 public:
@@ -422,7 +392,6 @@ private:
                       const std::vector<uint8_t>& payload, bool rotate);
     // True while a request other than discovery or details waits for this device's answer.
     bool RequestInFlightLocked(const uint8_t* mac6) const;
-    int TakeBusyFlag(std::atomic_flag& flag, PROGRESS_INFO* progress);
     void ReceiverLoop(std::vector<CBroadcastSocket*> sockets, int wakeFd);
 
     UiBridge* m_ui = nullptr;

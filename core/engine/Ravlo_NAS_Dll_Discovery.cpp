@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "AnswerReader.h"
+#include "HelpersIpAddress.h"
+#include "HelpersVersion.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll_Internal.h"
 
@@ -23,27 +25,6 @@ std::string VersionFromTag(const AnswerReader& answer, bool plain) {
 // Trailer word 1: the 8-byte version reads with a "w".
 bool HeaderIsPlain(const PACKET_HEADER& header) { return header.trailer != 1; }
 }  // namespace
-
-std::string FormatVersionText(const uint8_t* value, int length, bool plain) {
-    if (!value || length <= 0) return {};
-    const int major = value[0] >> 4, minor = value[0] & 0x0F;
-    const int sub = length >= 2 ? value[1] : 0;
-    char text[64];
-    if (length == 8) {
-        char tail[7] = {};
-        for (int i = 0; i < 6 && value[2 + i]; ++i) tail[i] = char(value[2 + i]);
-        const char* w = plain ? "" : "w";
-        if (sub == 254)
-            std::snprintf(text, sizeof text, "%s%d.%d.%s", w, major, minor, tail);
-        else
-            std::snprintf(text, sizeof text, "%s%d.%d%d%s", w, major, minor, sub, tail);
-    } else if (sub == 254) {
-        std::snprintf(text, sizeof text, "%d.%d", major, minor);
-    } else {
-        std::snprintf(text, sizeof text, "%d.%d%d", major, minor, sub);
-    }
-    return text;
-}
 
 void Ravlo_NAS_Dll::Refresh() {
     {

@@ -10,6 +10,7 @@
 
 #include <wx/socket.h>
 
+#include "HelpersIpAddress.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll_Internal.h"
 

@@ -1,5 +1,6 @@
 #include "HelpersIpAddress.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -73,6 +74,19 @@ bool ParseIPAddress(const wxString& text, unsigned char* out)
     return ParseInto(static_cast<const char*>(text.utf8_str()), out);
 }
 
+std::string FormatIPv4Text(uint32_t address) {
+    const uint8_t bytes[4] = {uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
+                              uint8_t(address)};
+    return FormatIPv4Bytes(bytes);
+}
+
+std::string FormatIPv4Bytes(const uint8_t address[4]) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned(address[0]), unsigned(address[1]),
+                  unsigned(address[2]), unsigned(address[3]));
+    return text;
+}
+
 wxString FormatHostPort(const wxString& host, unsigned long webPort, unsigned long streamPort)
 {
     if (streamPort != 554)
@@ -100,8 +114,5 @@ wxString FormatHostPorts(const wxString& firstHost, unsigned long firstWebPort,
 
 wxString FormatAddressPort(uint32_t address, unsigned long webPort, unsigned long streamPort)
 {
-    const wxString host = wxString::Format("%u.%u.%u.%u", (address >> 24) & 0xFF,
-                                           (address >> 16) & 0xFF, (address >> 8) & 0xFF,
-                                           address & 0xFF);
-    return FormatHostPort(host, webPort, streamPort);
+    return FormatHostPort(wxString(FormatIPv4Text(address)), webPort, streamPort);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <wx/string.h>
 
@@ -14,6 +15,12 @@ bool IsValidIPAddress(const wxString& text);
 // (the text is then not read). On failure the fields read so far may already be stored.
 bool ParseIPAddress(const char* text, unsigned char* out);
 bool ParseIPAddress(const wxString& text, unsigned char* out);
+
+// "a.b.c.d" of an address held as a number, first octet in the most significant byte (the
+// host-order form of the device list and the endpoints).
+std::string FormatIPv4Text(uint32_t address);
+// "a.b.c.d" of an address held as four bytes, first octet first (the wire and panel form).
+std::string FormatIPv4Bytes(const uint8_t address[4]);
 
 // Web port 80 and streaming port 554 are the defaults that the text leaves out.
 wxString FormatHostPort(const wxString& host, unsigned long webPort, unsigned long streamPort);

@@ -1,6 +1,7 @@
 #include "HelpersVersion.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,4 +86,25 @@ int CompareVersion(const wxString& first, const wxString& second)
 {
     return CompareVersion(static_cast<const char*>(first.utf8_str()),
                           static_cast<const char*>(second.utf8_str()));
+}
+
+std::string FormatVersionText(const uint8_t* value, int length, bool plain) {
+    if (!value || length <= 0) return {};
+    const int major = value[0] >> 4, minor = value[0] & 0x0F;
+    const int sub = length >= 2 ? value[1] : 0;
+    char text[64];
+    if (length == 8) {
+        char tail[7] = {};
+        for (int i = 0; i < 6 && value[2 + i]; ++i) tail[i] = char(value[2 + i]);
+        const char* w = plain ? "" : "w";
+        if (sub == 254)
+            std::snprintf(text, sizeof text, "%s%d.%d.%s", w, major, minor, tail);
+        else
+            std::snprintf(text, sizeof text, "%s%d.%d%d%s", w, major, minor, sub, tail);
+    } else if (sub == 254) {
+        std::snprintf(text, sizeof text, "%d.%d", major, minor);
+    } else {
+        std::snprintf(text, sizeof text, "%d.%d%d", major, minor, sub);
+    }
+    return text;
 }

@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "AnswerReader.h"
+#include "HelpersIpAddress.h"
+#include "HelpersVersion.h"
 #include "InterfaceRecordReader.h"
-#include "Ravlo_NAS_Dll.h"
 #include "ServerNode.h"
 #include "WireText.h"
 
@@ -22,12 +23,6 @@ std::string FillFirst(const std::string& format, const std::string& value) {
             return format.substr(0, i) + value + format.substr(i + 2);
     }
     return format;
-}
-
-std::string AddressText(const uint8_t a[4]) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    return text;
 }
 
 bool IsZeroAddress(const uint8_t a[4]) { return !a[0] && !a[1] && !a[2] && !a[3]; }
@@ -88,10 +83,10 @@ private:
         bool none = false;
         if (Address(address, a)) {
             none = IsZeroAddress(a);
-            Add(T("IP Address"), none ? "--" : AddressText(a));
+            Add(T("IP Address"), none ? "--" : FormatIPv4Bytes(a));
         }
-        if (Address(mask, m)) Add(T("Subnet Mask"), none ? "--" : AddressText(m));
-        if (Address(gateway, g)) Add(T("Gateway"), none ? "--" : AddressText(g));
+        if (Address(mask, m)) Add(T("Subnet Mask"), none ? "--" : FormatIPv4Bytes(m));
+        if (Address(gateway, g)) Add(T("Gateway"), none ? "--" : FormatIPv4Bytes(g));
     }
     void PortBlock(uint32_t mac, uint32_t dhcp, uint32_t address, uint32_t mask, uint32_t gateway) {
         MacRow(T("MAC Address"), mac);
@@ -147,9 +142,9 @@ void RowBuilder::InterfaceRecordRows() {
         Add(T("Port Trunking Mode"), DetailRecordModeText(r.memberCount, r.bondMode, m_tr));
         Add(T("DHCP"), DhcpText(r.dhcp != 0));
         const bool none = IsZeroAddress(r.ip);
-        Add(T("IP Address"), none ? "--" : AddressText(r.ip));
-        Add(T("Subnet Mask"), none ? "--" : AddressText(r.mask));
-        Add(T("Gateway"), none ? "--" : AddressText(r.gateway));
+        Add(T("IP Address"), none ? "--" : FormatIPv4Bytes(r.ip));
+        Add(T("Subnet Mask"), none ? "--" : FormatIPv4Bytes(r.mask));
+        Add(T("Gateway"), none ? "--" : FormatIPv4Bytes(r.gateway));
         Blank();
     }
 }
@@ -259,7 +254,7 @@ void RowBuilder::DnsRows() {
     for (int i = 0; i < 2; ++i) {
         uint8_t a[4] = {};
         if (m_reader.TagBytes(tags[i], a, 4) < 4 || IsZeroAddress(a)) continue;
-        Add(T(labels[i]), AddressText(a));
+        Add(T(labels[i]), FormatIPv4Bytes(a));
     }
 }
 

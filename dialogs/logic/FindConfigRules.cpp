@@ -6,7 +6,6 @@
 #include "HelpersIpAddress.h"
 #include "HelpersValidators.h"
 #include "Packet.h"
-#include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
 
 namespace {

@@ -4,11 +4,12 @@
 
 #include <wx/intl.h>
 
+#include "DeviceResult.h"
 #include "FirmwareDownload.h"
 #include "FirmwareTrailer.h"
 #include "HelpersModel.h"
 #include "ModelGroups.h"
-#include "Ravlo_NAS_Dll.h"
+#include "ServerNode.h"
 #include "UploadJob.h"
 #include "WireText.h"
 

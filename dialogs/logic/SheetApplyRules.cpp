@@ -1,6 +1,6 @@
 #include "SheetApplyRules.h"
 
-#include "Ravlo_NAS_Dll.h"
+#include "DeviceResult.h"
 
 const char* ApplyFailureKey(int result) {
     switch (result) {

@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-#include "Ravlo_NAS_Dll.h"
+#include "DeviceResult.h"
 
 // Step results.
 constexpr int STEP_DONE = 4;

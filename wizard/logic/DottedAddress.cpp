@@ -1,6 +1,6 @@
 #include "DottedAddress.h"
 
-#include <cstdio>
+#include "HelpersIpAddress.h"
 
 void ParseDottedAddress(const char* text, uint8_t out[4])
 {
@@ -27,13 +27,7 @@ void ParseDottedAddress(const char* text, uint8_t out[4])
     }
 }
 
-std::string FormatDottedAddress(const uint8_t address[4])
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d.%d.%d.%d", address[0], address[1], address[2],
-                  address[3]);
-    return text;
-}
+std::string FormatDottedAddress(const uint8_t address[4]) { return FormatIPv4Bytes(address); }
 
 bool IsZeroAddress(const uint8_t address[4])
 {
