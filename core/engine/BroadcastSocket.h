@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <wx/event.h>
 
+#include "HelpersLocalAddresses.h"
+
 class Ravlo_NAS_Dll;
 
-constexpr int MAX_LOCAL_ADDRESSES = 20;
 constexpr int SOCKET_RECEIVE_BUFFER_BYTES = 4 * 1024 * 1024;  // room for a burst of answers
 
 class CBroadcastSocket : public wxEvtHandler {

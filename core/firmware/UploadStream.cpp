@@ -1,5 +1,7 @@
 #include "UploadStream.h"
 
+#include "HelpersIpAddress.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -95,7 +97,7 @@ void SetUploadTiming(const UploadTiming& timing) {
 }
 
 wxString UploadAddressText(uint32_t a) {
-    return wxString::Format("%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+    return wxString(FormatIPv4Text(a));
 }
 
 bool IsUsableUploadAddress(uint32_t address) {

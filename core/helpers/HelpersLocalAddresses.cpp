@@ -9,7 +9,6 @@
 
 #include <wx/socket.h>
 
-#include "BroadcastSocket.h"
 #include "HelpersIpAddress.h"
 
 int CollectLocalIPv4(const struct ifaddrs* list, uint32_t* addresses, int maximum) {

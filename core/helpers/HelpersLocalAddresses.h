@@ -6,6 +6,9 @@
 class wxIPV4address;
 struct ifaddrs;
 
+// The most interfaces the core opens an endpoint on.
+constexpr int MAX_LOCAL_ADDRESSES = 20;
+
 // This computer's IPv4 addresses of interfaces that are up, "127.0.0.1" left out, in the
 // interface list's order, at most `maximum`. False when the list cannot be read.
 bool GetLocalIPv4Addresses(wxIPV4address* addresses, int maximum, int* count);
