@@ -33,32 +33,32 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CGeneralTavoriDlg, wxDialog);
 
-wxBEGIN_EVENT_TABLE(CGeneralTavoriDlg, wxDialog) EVT_INIT_DIALOG(CGeneralTavoriDlg::OnInitDialog)
+wxBEGIN_EVENT_TABLE(CGeneralTavoriDlg, wxDialog)
+    EVT_INIT_DIALOG(CGeneralTavoriDlg::OnInitDialog)
     EVT_LIST_ITEM_SELECTED(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
-        EVT_LIST_ITEM_DESELECTED(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
-            EVT_LIST_ITEM_RIGHT_CLICK(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
-                EVT_LIST_COL_CLICK(ID_LIST_SERVER, CGeneralTavoriDlg::OnListColClick) EVT_BUTTON(
-                    XRCID("IDC_BTN_CONNECT"),
-                    CGeneralTavoriDlg::OnBtnConnect) EVT_BUTTON(XRCID("IDC_BTN_SHAREFOLDER"),
-                                                                CGeneralTavoriDlg::OnBtnShareFolder)
-                    EVT_BUTTON(XRCID("IDC_BTN_CONFIG"), CGeneralTavoriDlg::OnBtnConfig)
-                        EVT_BUTTON(XRCID("IDC_BTN_DETAIL"), CGeneralTavoriDlg::OnBtnDetail)
-                            EVT_BUTTON(XRCID("IDC_BTN_REFRESH"), CGeneralTavoriDlg::OnBtnRefresh)
-                                EVT_BUTTON(XRCID("IDM_REFRESH"), CGeneralTavoriDlg::OnBtnRefresh)
-                                    EVT_BUTTON(wxID_CANCEL, CGeneralTavoriDlg::OnCancel)
-                                        EVT_CLOSE(CGeneralTavoriDlg::OnCloseWindow)
-                                            EVT_KEY_DOWN(CGeneralTavoriDlg::OnKeyDown)
-                                                EVT_COMMAND(wxID_ANY, EVT_UPDATE_CHECK_DONE,
-                                                            CGeneralTavoriDlg::OnCheckUpdateDone)
-                                                    wxEND_EVENT_TABLE()
+    EVT_LIST_ITEM_DESELECTED(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
+    EVT_LIST_ITEM_RIGHT_CLICK(ID_LIST_SERVER, CGeneralTavoriDlg::OnListSelChanged)
+    EVT_LIST_COL_CLICK(ID_LIST_SERVER, CGeneralTavoriDlg::OnListColClick)
+    EVT_BUTTON(XRCID("IDC_BTN_CONNECT"), CGeneralTavoriDlg::OnBtnConnect)
+    EVT_BUTTON(XRCID("IDC_BTN_SHAREFOLDER"), CGeneralTavoriDlg::OnBtnShareFolder)
+    EVT_BUTTON(XRCID("IDC_BTN_CONFIG"), CGeneralTavoriDlg::OnBtnConfig)
+    EVT_BUTTON(XRCID("IDC_BTN_DETAIL"), CGeneralTavoriDlg::OnBtnDetail)
+    EVT_BUTTON(XRCID("IDC_BTN_REFRESH"), CGeneralTavoriDlg::OnBtnRefresh)
+    EVT_BUTTON(XRCID("IDM_REFRESH"), CGeneralTavoriDlg::OnBtnRefresh)
+    EVT_BUTTON(wxID_CANCEL, CGeneralTavoriDlg::OnCancel)
+    EVT_CLOSE(CGeneralTavoriDlg::OnCloseWindow)
+    EVT_KEY_DOWN(CGeneralTavoriDlg::OnKeyDown)
+    EVT_COMMAND(wxID_ANY, EVT_UPDATE_CHECK_DONE, CGeneralTavoriDlg::OnCheckUpdateDone)
+wxEND_EVENT_TABLE()
 
-                                                        namespace {
-    void ShowFocusRings(wxWindow * window) {
-        using FocusVisibleFn = void (*)(void*, int);
-        static const auto setFocusVisible =
-            reinterpret_cast<FocusVisibleFn>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus_visible"));
-        if (setFocusVisible && window->GetHandle()) setFocusVisible(window->GetHandle(), 1);
-    }
+namespace {
+
+void ShowFocusRings(wxWindow* window) {
+    using FocusVisibleFn = void (*)(void*, int);
+    static const auto setFocusVisible =
+        reinterpret_cast<FocusVisibleFn>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus_visible"));
+    if (setFocusVisible && window->GetHandle()) setFocusVisible(window->GetHandle(), 1);
+}
 
 }  // namespace
 

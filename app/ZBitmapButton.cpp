@@ -9,21 +9,26 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZBitmapButton, wxControl);
 
-wxBEGIN_EVENT_TABLE(ZBitmapButton, wxControl) EVT_PAINT(ZBitmapButton::OnPaint)
-    EVT_WINDOW_CREATE(ZBitmapButton::OnCreate) EVT_ENTER_WINDOW(ZBitmapButton::OnEnterWindow)
-        EVT_LEAVE_WINDOW(ZBitmapButton::OnLeaveWindow) EVT_LEFT_DOWN(ZBitmapButton::OnLeftDown)
-            EVT_LEFT_DCLICK(ZBitmapButton::OnLeftDown) EVT_LEFT_UP(ZBitmapButton::OnLeftUp)
-                EVT_MOUSE_CAPTURE_LOST(ZBitmapButton::OnCaptureLost)
-                    EVT_KEY_DOWN(ZBitmapButton::OnKeyDown)
-                        EVT_SET_FOCUS(ZBitmapButton::OnFocusChange)
-                            EVT_KILL_FOCUS(ZBitmapButton::OnFocusChange) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ZBitmapButton, wxControl)
+    EVT_PAINT(ZBitmapButton::OnPaint)
+    EVT_WINDOW_CREATE(ZBitmapButton::OnCreate)
+    EVT_ENTER_WINDOW(ZBitmapButton::OnEnterWindow)
+    EVT_LEAVE_WINDOW(ZBitmapButton::OnLeaveWindow)
+    EVT_LEFT_DOWN(ZBitmapButton::OnLeftDown)
+    EVT_LEFT_DCLICK(ZBitmapButton::OnLeftDown)
+    EVT_LEFT_UP(ZBitmapButton::OnLeftUp)
+    EVT_MOUSE_CAPTURE_LOST(ZBitmapButton::OnCaptureLost)
+    EVT_KEY_DOWN(ZBitmapButton::OnKeyDown)
+    EVT_SET_FOCUS(ZBitmapButton::OnFocusChange)
+    EVT_KILL_FOCUS(ZBitmapButton::OnFocusChange)
+wxEND_EVENT_TABLE()
 
-                                namespace {
-    constexpr int kAutoDrawMargin = 4;
-    constexpr int kLabelPointSize = 12;
+namespace {
+constexpr int kAutoDrawMargin = 4;
+constexpr int kLabelPointSize = 12;
 
-    int WidthOf(const wxBitmap* bmp) { return bmp && bmp->IsOk() ? bmp->GetWidth() : 0; }
-    int HeightOf(const wxBitmap* bmp) { return bmp && bmp->IsOk() ? bmp->GetHeight() : 0; }
+int WidthOf(const wxBitmap* bmp) { return bmp && bmp->IsOk() ? bmp->GetWidth() : 0; }
+int HeightOf(const wxBitmap* bmp) { return bmp && bmp->IsOk() ? bmp->GetHeight() : 0; }
 }  // namespace
 
 ZBitmapButton::ZBitmapButton() { Init(); }

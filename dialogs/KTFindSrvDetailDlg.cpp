@@ -10,11 +10,13 @@
 #include "XrcMissing.h"
 
 wxBEGIN_EVENT_TABLE(CKTFindSrvDetailDlg, wxDialog)
-    EVT_INIT_DIALOG(CKTFindSrvDetailDlg::OnInitDialog) wxEND_EVENT_TABLE()
+    EVT_INIT_DIALOG(CKTFindSrvDetailDlg::OnInitDialog)
+wxEND_EVENT_TABLE()
 
-        namespace {
-    // The list's border and a vertical scroll bar beside the columns.
-    constexpr int kListFrame = 24;
+namespace {
+
+// The list's border and a vertical scroll bar beside the columns.
+constexpr int kListFrame = 24;
 
 }  // namespace
 
