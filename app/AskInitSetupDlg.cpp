@@ -21,6 +21,9 @@ wxString CAskInitSetupDlg::BuildMessage(const wxString& format, const wxString& 
                                         const wxString& ip, bool* changed) {
     wxString text = FillLabelPlaceholders(format, {name, ip});
     const size_t replaced = text.Replace(wxS(")"), wxS(")\n"));
+    // The blank that followed the parenthesis would start the next line.
+    while (text.Replace(wxS(")\n "), wxS(")\n")) > 0) {
+    }
     if (changed) *changed = replaced > 0;
     return text;
 }

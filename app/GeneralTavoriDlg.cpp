@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 #include "BundleVersion.h"
 #include "GeneralTavoriApp.h"
 #include "AppDeviceDialogs.h"
@@ -49,6 +51,17 @@ wxBEGIN_EVENT_TABLE(CGeneralTavoriDlg, wxDialog)
     EVT_COMMAND(wxID_ANY, EVT_UPDATE_CHECK_DONE, CGeneralTavoriDlg::OnCheckUpdateDone)
 wxEND_EVENT_TABLE()
 
+namespace {
+
+void ShowFocusRings(wxWindow* window) {
+    using FocusVisibleFn = void (*)(void*, int);
+    static const auto setFocusVisible =
+        reinterpret_cast<FocusVisibleFn>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus_visible"));
+    if (setFocusVisible && window->GetHandle()) setFocusVisible(window->GetHandle(), 1);
+}
+
+}  // namespace
+
 CGeneralTavoriDlg::CGeneralTavoriDlg() : CGeneralTavoriDlg(nullptr, nullptr) {}
 
 CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWindowID,
@@ -69,6 +82,12 @@ CGeneralTavoriDlg::CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWin
     if (wxTheApp) wxTheApp->Bind(wxEVT_IDLE, &CGeneralTavoriDlg::OnIntakeIdle, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         FollowSize();
+        event.Skip();
+    });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        // The toolkit moves the focus on Tab itself, so GTK never learns that the keyboard is
+        // in use and draws no focus ring on Exit: say so.
+        if (event.GetKeyCode() == WXK_TAB) ShowFocusRings(this);
         event.Skip();
     });
     Bind(EVT_WOL_REMOVE_DEVICE, &CGeneralTavoriDlg::OnWOLRemoveDevice, this);
@@ -191,9 +210,11 @@ void CGeneralTavoriDlg::LayoutBanner(wxWindow* banner) {
     auto moveY = [this](const char* name, int y) {
         if (wxWindow* w = FindWindow(XRCID(name))) w->Move(w->GetPosition().x, y);
     };
+    // A button taller than the lower half of the banner ends at the banner's edge: below it the
+    // list would cover the button's label.
     for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
                              "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"})
-        moveY(name, H / 2);
+        if (wxWindow* w = FindWindow(XRCID(name))) moveY(name, std::min(H / 2, H - w->GetSize().y));
     for (const char* name : {"IDC_IMG_VLINE2", "IDC_IMG_VLINE1"}) moveY(name, H / 2 + 8);
     for (const char* name : {"IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT",
                              "IDC_BTN_CONFIG_TEXT", "IDC_BTN_DETAIL_TEXT", "IDC_BTN_REFRESH_TEXT"})

@@ -19,6 +19,8 @@ wxBEGIN_EVENT_TABLE(ZBitmapButton, wxControl)
     EVT_LEFT_UP(ZBitmapButton::OnLeftUp)
     EVT_MOUSE_CAPTURE_LOST(ZBitmapButton::OnCaptureLost)
     EVT_KEY_DOWN(ZBitmapButton::OnKeyDown)
+    EVT_SET_FOCUS(ZBitmapButton::OnFocusChange)
+    EVT_KILL_FOCUS(ZBitmapButton::OnFocusChange)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -118,8 +120,21 @@ bool ZBitmapButton::Enable(bool enable) {
         m_pressed = false;
         if (HasCapture()) ReleaseMouse();
     }
+    // A disabled window hears no leave notice: the hover picture would outlast the pointer.
+    FollowPointer();
     Refresh();
     return true;
+}
+
+void ZBitmapButton::FollowPointer() {
+    const bool over =
+        IsEnabled() && IsShownOnScreen() && GetScreenRect().Contains(wxGetMousePosition());
+    SetState(over ? STATE_HOVER : STATE_NORMAL);
+}
+
+void ZBitmapButton::OnFocusChange(wxFocusEvent& event) {
+    event.Skip();
+    Refresh();
 }
 
 wxSize ZBitmapButton::GetBestButtonSize() const {
@@ -155,6 +170,12 @@ void ZBitmapButton::Render(wxDC& dc, const wxSize& size) const {
         picture = &m_bmpDisabled;
     }
     if (picture) dc.DrawBitmap(*picture, (size.x - picture->GetWidth()) / 2, m_marginY, false);
+    if (ShowsFocusMark()) {
+        // Reached by Tab: a dotted frame in the label's colour, just inside the edge.
+        dc.SetPen(wxPen(wxColour(255, 255, 255), 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(1, 1, size.x - 2, size.y - 2);
+    }
     if (previous.IsOk()) dc.SetFont(previous);
 }
 
@@ -224,9 +245,7 @@ void ZBitmapButton::Click() {
     click.SetEventObject(this);
     wxWeakRef<ZBitmapButton> self(this);
     ProcessWindowEvent(click);
-    // A modal dialog opened by the click swallows the pointer's leave notice: the picture
-    // follows where the pointer is now.
-    if (self)
-        self->SetState(self->GetScreenRect().Contains(wxGetMousePosition()) ? STATE_HOVER
-                                                                            : STATE_NORMAL);
+    // A modal dialog opened by the click swallows the pointer's leave notice, and a button
+    // disabled by it hears none: the picture follows where the pointer is now.
+    if (self) self->FollowPointer();
 }

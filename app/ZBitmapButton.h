@@ -74,6 +74,10 @@ public:
 
     // Draws the button as its paint handler does, into any context of the given size.
     void Render(wxDC& dc, const wxSize& size) const;
+    // The dotted focus frame is drawn while the button has the keyboard focus.
+    bool ShowsFocusMark() const { return IsEnabled() && HasFocus(); }
+    // Hover picture when enabled with the pointer over it, the normal one otherwise.
+    void FollowPointer();
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -88,6 +92,7 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
     void ApplyLabelFont();
     void Click();
 

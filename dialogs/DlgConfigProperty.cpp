@@ -1,11 +1,15 @@
 #include "DlgConfigProperty.h"
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "PanelServices.h"
@@ -106,6 +110,30 @@ void CDlgConfigProperty::OnInitDialog(wxInitDialogEvent& event) {
     BuildConfigPages();
     if (m_pNotebook && m_pNotebook->GetPageCount() > 0) m_pNotebook->SetSelection(0);
     if (wxWindow* apply = FindWindow(XRCID("IDAPPLY"))) apply->Disable();
+    FitToAllTabs();
+}
+
+void CDlgConfigProperty::FitToAllTabs() {
+    if (!m_pNotebook || !m_pNotebook->GetHandle()) return;
+    // GTK scrolls tabs that do not fit with arrows that change the page, so a tab past the
+    // edge looks absent; the toolkit's best size counts the pages, not the tabs. Without
+    // scrolling GTK asks for the width of all tabs: that width becomes the minimum, and
+    // scrolling is turned on again.
+    using ScrollableFn = void (*)(void*, int);
+    using PreferredWidthFn = void (*)(void*, int*, int*);
+    static const auto setScrollable =
+        reinterpret_cast<ScrollableFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
+    static const auto preferredWidth =
+        reinterpret_cast<PreferredWidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    if (!setScrollable || !preferredWidth) return;
+    int tabsWidth = 0, natural = 0;
+    setScrollable(m_pNotebook->GetHandle(), 0);
+    preferredWidth(m_pNotebook->GetHandle(), &tabsWidth, &natural);
+    setScrollable(m_pNotebook->GetHandle(), 1);
+    const wxSize min = m_pNotebook->GetMinSize();
+    if (tabsWidth <= min.x) return;
+    m_pNotebook->SetMinSize(wxSize(tabsWidth, min.y));
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
 }
 
 int CDlgConfigProperty::BuildConfigPages() {

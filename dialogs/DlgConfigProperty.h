@@ -59,6 +59,8 @@ private:
     ZoneList ReadTimeZoneList();
     int BuildConfigPages();
     void PrepareNetworkAdPage();
+    // Widens the sheet until every tab's title shows.
+    void FitToAllTabs();
     bool ValidateConfigPages();
     void UpdateApplyButton();
     bool IsPageModified(wxWindow* page) const;

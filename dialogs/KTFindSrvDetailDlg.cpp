@@ -2,14 +2,23 @@
 
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "DetailRows.h"
+#include "ListColumns.h"
 #include "XrcMissing.h"
 
 wxBEGIN_EVENT_TABLE(CKTFindSrvDetailDlg, wxDialog)
     EVT_INIT_DIALOG(CKTFindSrvDetailDlg::OnInitDialog)
 wxEND_EVENT_TABLE()
+
+namespace {
+
+// The list's border and a vertical scroll bar beside the columns.
+constexpr int kListFrame = 24;
+
+}  // namespace
 
 CKTFindSrvDetailDlg::CKTFindSrvDetailDlg(wxWindow* parent, wxWindowID, const wxString&,
                                          const wxPoint&, const wxSize&, long) {
@@ -42,5 +51,14 @@ void CKTFindSrvDetailDlg::OnInitDialog(wxInitDialogEvent& event) {
         const long item = m_pList->InsertItem(row, wxString::FromUTF8(r.label));
         m_pList->SetItem(item, 1, wxString::FromUTF8(r.value));
         ++row;
+    }
+    // Labels such as "Configuration of Network Interfaces" are longer than the first widths.
+    FitColumnToTexts(m_pList, 0, 150);
+    FitColumnToTexts(m_pList, 1, 300);
+    // The dialog widens to show both columns whole.
+    const int columns = m_pList->GetColumnWidth(0) + m_pList->GetColumnWidth(1) + kListFrame;
+    if (GetSizer() && columns > m_pList->GetMinSize().x) {
+        m_pList->SetMinSize(wxSize(columns, m_pList->GetMinSize().y));
+        GetSizer()->SetSizeHints(this);
     }
 }

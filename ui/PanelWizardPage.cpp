@@ -9,16 +9,23 @@ CPanelWizardPage::CPanelWizardPage(wxWizard* wizard,
     : wxWizardPageSimple(wizard) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pPanel = make(this);
-    sizer->Add(m_pPanel, 0, 0, 0);
+    // The panel fills the page area, which is as large as the largest page.
+    sizer->Add(m_pPanel, 1, wxEXPAND, 0);
     SetSizer(sizer);
-    sizer->SetSizeHints(this);
-    sizer->Fit(this);
-    if (wizard) wizard->FitToPage(this);
+    FitToPanel();
 
     Bind(TAVORI_EVT_PAGE_SHOWN, &CSettingsPanel::OnPageShown, m_pPanel);
     Bind(TAVORI_EVT_PAGE_LEAVING, &CSettingsPanel::OnPageLeaving, m_pPanel);
     Bind(wxEVT_WIZARD_CANCEL, &CSettingsPanel::OnWizardCancel, m_pPanel);
     Bind(wxEVT_INIT_DIALOG, &CSettingsPanel::HandleInitDialog, m_pPanel);
+}
+
+void CPanelWizardPage::FitToPanel() {
+    SetMinSize(wxDefaultSize);
+    m_pPanel->InvalidateBestSize();
+    GetSizer()->SetSizeHints(this);
+    GetSizer()->Fit(this);
+    if (auto* wizard = dynamic_cast<wxWizard*>(GetParent())) wizard->FitToPage(this);
 }
 
 CPanelWizardPage::~CPanelWizardPage() {

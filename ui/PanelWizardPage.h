@@ -25,6 +25,9 @@ public:
     ~CPanelWizardPage() override;
 
     CSettingsPanel* GetSettingsPanel() const { return m_pPanel; }
+    // Takes the size the panel needs now (after its contents changed before the wizard runs)
+    // and makes the wizard's page area at least as large.
+    void FitToPanel();
 
 private:
     CSettingsPanel* m_pPanel = nullptr;

@@ -7,11 +7,13 @@
 
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
+#include "WrappedText.h"
 #include "XrcMissing.h"
 
 CSettingsPanel::CSettingsPanel(wxWindow* parent, const wxString& resource,
                                const wxString& caption) {
     LoadXrcPanel(this, parent, resource);
+    FitWrappedTexts(this);
     m_strTabTitle = wxGetTranslation(caption);
     Bind(wxEVT_INIT_DIALOG, &CSettingsPanel::HandleInitDialog, this);
 }

@@ -1,5 +1,7 @@
 #include "SetupWizard.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -22,11 +24,20 @@ const int kDeleteOrder[] = {
     WIZARD_PAGE_USER,        WIZARD_PAGE_UPDATE,         WIZARD_PAGE_UPLOAD_PACKAGE,
     WIZARD_PAGE_CONFIRM,     WIZARD_PAGE_CONFIGURING,    WIZARD_PAGE_FINISH};
 
-// A button of the wizard made wider and moved left; height and y stay.
-void WidenButton(wxWindow* button, int widen, int left) {
-    if (!button) return;
-    const wxRect r = button->GetRect();
-    button->SetSize(r.x - left, r.y, r.width + widen, r.height);
+// A button of the wizard made wider. The width goes into the button's minimum, so that the
+// wizard's sizers keep it through every later layout (a page change lays the buttons out
+// anew and would undo a plain size); they also place it, so the row stays aligned.
+// `otherLabel` is a label the button takes later (Next becomes Finish on the last page).
+void WidenButton(wxWindow* button, int widen, const wxString& otherLabel = wxString()) {
+    auto* control = dynamic_cast<wxControl*>(button);
+    if (!control) return;
+    int width = control->GetBestSize().x;
+    if (!otherLabel.empty()) {
+        const int frame = width - control->GetTextExtent(control->GetLabelText()).x;
+        width = std::max(width,
+                         control->GetTextExtent(wxControl::RemoveMnemonics(otherLabel)).x + frame);
+    }
+    control->SetMinSize(wxSize(width + widen, -1));
 }
 
 }  // namespace
@@ -47,8 +58,13 @@ CWizard::CWizard(const wxString& deviceKey, const wxString& modelName,
     for (int id : WizardPageIds(model.c_str(), platform.c_str()))
         AddWizardPage(id, wxGetTranslation(WizardStepTitleOf(id)));
     if (auto* update = GetPageOf<CWizardUpdate>()) update->GetPanel()->SetModelName(modelName);
-    if (auto* welcome = GetPageOf<CWizardWelcome>())
+    if (auto* welcome = GetPageOf<CWizardWelcome>()) {
         welcome->GetPanel()->SetStepTable(&m_steps);
+        // The steps are known now: the page is sized with them, before the wizard sizes
+        // itself (its init-dialog event comes after the wizard is on the screen).
+        welcome->GetPanel()->OnInitDialog();
+        welcome->FitToPanel();
+    }
     // Every page goes into the page area, not only the first: a sizer whose only page is
     // hidden counts as hidden, and the next layout would leave no room for the pages.
     for (const auto& entry : m_pages) GetPageAreaSizer()->Add(entry.second);
@@ -218,10 +234,12 @@ void CWizard::OnInitDialog(wxInitDialogEvent& event) {
     }
     if (wxWindow* cancel = FindWindow(wxID_CANCEL)) {
         cancel->SetLabel(_("Cancel"));
-        WidenButton(cancel, 20, 12);
+        WidenButton(cancel, 20);
     }
-    WidenButton(FindWindow(wxID_FORWARD), 10, 20);
-    WidenButton(FindWindow(wxID_BACKWARD), 10, 30);
+    // The toolkit's own label of the last page's button.
+    WidenButton(FindWindow(wxID_FORWARD), 10, wxGetTranslation("&Finish"));
+    WidenButton(FindWindow(wxID_BACKWARD), 10);
+    Layout();
     event.Skip();
 }
 

@@ -5,6 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ConfirmCodePage.h"
+#include "ListColumns.h"
 #include "PanelServices.h"
 #include "WizardNavigation.h"
 #include "WizardSettings.h"
@@ -38,6 +39,9 @@ void CWizardConfirmPanel::OnPageShown(wxCommandEvent&) {
     // Not the base's: this page sends nothing, so it leaves the core's parent window alone.
     ShowWizardNextAndBack(this);
     FillReport();
+    // The list fills what the page area offers (the page got its size while hidden).
+    if (wxWindow* page = GetParent()) page->Layout();
+    Layout();
 }
 
 void CWizardConfirmPanel::FillReport() {
@@ -50,6 +54,8 @@ void CWizardConfirmPanel::FillReport() {
         const long row = list->InsertItem(long(i), report.rows[i].label);
         list->SetItem(row, 1, report.rows[i].value);
     }
+    // A translated label can be longer than the column's first width.
+    FitColumnToTexts(list, 0, 150);
     m_dateTimeRow = report.clockRow;
 }
 

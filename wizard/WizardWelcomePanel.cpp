@@ -14,6 +14,7 @@
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WizardPageList.h"
+#include "WrappedText.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ void CWizardWelcomePanel::OnInitDialog() {
         } else {
             line->SetLabel(wxString::Format("%d. %s", n, title));
             // A new label is not wrapped by itself.
-            if (auto* text = wxDynamicCast(line, wxStaticText)) text->Wrap(FromDIP(kStepWrapWidth));
+            if (auto* text = dynamic_cast<wxStaticText*>(line))
+                WrapToFit(text, FromDIP(kStepWrapWidth));
         }
     }
     Layout();

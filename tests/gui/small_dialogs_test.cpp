@@ -140,10 +140,11 @@ TEST_F(SmallDialogs, AskSetupMessageBreaksAfterEveryClosingParenthesis) {
         bool changed;
     };
     const Case cases[] = {
-        {"Set up %s (%s) now?", "NAS1", "10.0.0.5", "Set up NAS1 (10.0.0.5)\n now?", true},
-        {"Set up %s (%s) now?", "100%s)", "%d", "Set up 100%s)\n (%d)\n now?", true},
+        {"Set up %s (%s) now?", "NAS1", "10.0.0.5", "Set up NAS1 (10.0.0.5)\nnow?", true},
+        {"Set up %s (%s) now?", "100%s)", "%d", "Set up 100%s)\n(%d)\nnow?", true},
         {"Set up %s at %s now?", "NAS1", "10.0.0.5", "Set up NAS1 at 10.0.0.5 now?", false},
         {"Set up %s at %s now?", "N)AS", "ip", "Set up N)\nAS at ip now?", true},
+        {"Set up %s (%s)   now?", "NAS1", "10.0.0.5", "Set up NAS1 (10.0.0.5)\nnow?", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);

@@ -56,9 +56,12 @@ TEST_F(ConfirmPage, ReportShowsTheRecord) {
     heading.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(0, heading);
     EXPECT_EQ(heading.GetText(), "Configuration");
-    EXPECT_EQ(list->GetColumnWidth(0), 150);
     EXPECT_EQ(list->GetColumnWidth(1), 400);
     ASSERT_EQ(list->GetItemCount(), 9);
+    // At least 150 pixels, and wide enough for the longest label.
+    EXPECT_GE(list->GetColumnWidth(0), 150);
+    for (long r = 0; r < list->GetItemCount(); ++r)
+        EXPECT_GT(list->GetColumnWidth(0), list->GetTextExtent(list->GetItemText(r, 0)).x) << r;
     EXPECT_EQ(list->GetItemText(0, 1), "store-1");
     EXPECT_EQ(list->GetItemText(6, 0), "Disk 1");
     EXPECT_EQ(list->GetItemText(6, 1), "KD-4000 4000 GB");

@@ -1,0 +1,261 @@
+// Every wizard page and the device and small dialogs shown in English and in German, each
+// checked for text that is cut, reaches outside its window or lies over other text, with a
+// picture of each under <build>/artifacts/walk/. Also: the wizard's buttons keep one size
+// on every page, the confirmation list shows all its rows, the sheet shows all its tabs, and
+// list columns are as wide as their texts.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
+#include <wx/xrc/xmlres.h>
+
+#include "AskInitSetupDlg.h"
+#include "DeviceDatagram.h"
+#include "DlgConfigProperty.h"
+#include "GuiLayoutCheck.h"
+#include "GuiTestSupport.h"
+#include "KTFindSrvDetailDlg.h"
+#include "ScratchFiles.h"
+#include "SetupWizard.h"
+#include "WizardDriving.h"
+#include "WizardPageKit.h"
+#include "WizardPages.h"
+
+namespace tavori::test {
+namespace {
+
+using tavori_test::FindCutText;
+using tavori_test::JoinFindings;
+using tavori_test::ModalScript;
+using tavori_test::Pump;
+using tavori_test::ScratchFiles;
+
+const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0x41};
+
+std::string Shot(const std::string& name) {
+    const wxString dir = wxString::FromUTF8(tavori_test::ArtifactPath("walk"));
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return std::string(dir.utf8_str()) + "/" + name + ".png";
+}
+
+void SaveShot(wxWindow* top, const std::string& name) {
+    top->Raise();
+    Pump(250);
+    const wxImage shot = tavori_test::CaptureWindow(top);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(Shot(name)), wxBITMAP_TYPE_PNG));
+}
+
+// The catalogs of a language for the windows made while it lives; English without one.
+class Language {
+public:
+    explicit Language(const char* name) {
+        if (std::string(name) == "en") return;
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TAVORI_LANG_DIR);
+        auto* translations = new wxTranslations;
+        translations->SetLanguage(wxString::FromUTF8(name));
+        EXPECT_TRUE(translations->AddCatalog(wxS("Tavori")));
+        EXPECT_TRUE(translations->AddCatalog(wxS("Ravlo_NVR")));
+        wxTranslations::Set(translations);
+    }
+    ~Language() { wxTranslations::Set(nullptr); }
+};
+
+const char* const kLanguages[] = {"en", "de_DE"};
+
+// The widest text of a list column, as the list draws it.
+int WidestText(wxListCtrl* list, int column) {
+    int widest = 0;
+    for (long r = 0; r < list->GetItemCount(); ++r)
+        widest = std::max(widest, list->GetTextExtent(list->GetItemText(r, column)).x);
+    return widest;
+}
+
+class LayoutWalk : public tavori_test::WizardPageTest {};
+
+TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
+    ScratchFiles files;
+    const std::string image = files.Image("fw.img", "HR-210", "3.5.2");
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        // A two-bay server with the firmware page: seven titled steps.
+        CWizard w("00-08-9B-AB-CD-41", "HR-210", "PL2200", "HR-X", 0x03010200, "Velmora", frame_);
+        tavori_test::ScriptedDiskSource disks;
+        disks.SetDisks({{"KD-4000 Enterprise", "4000 GB"}, {"KD-4000 Enterprise", "4000 GB"}});
+        w.GetPageOf<CWizardWelcome>()->GetPanel()->SetDiskSource(&disks);
+        w.GetPageOf<CWizardRAID>()->GetPanel()->SetDiskSource(&disks);
+        WizardSettings& record = w.GetSettings();
+        SetSettingsText(record.serverName, "store-1");
+        record.diskCount = 2;
+        SetSettingsText(record.diskModels[0], "KD-4000 Enterprise");
+        SetSettingsText(record.diskCapacities[0], "4000 GB");
+        SetSettingsText(record.diskModels[1], "KD-4000 Enterprise");
+        SetSettingsText(record.diskCapacities[1], "4000 GB");
+        record.codePage = 850;
+        record.ntpOn = 1;
+        SetSettingsText(record.ntpServer, "pool.ntp.example");
+        record.installFirmware = 1;
+        record.firmwarePath = image;
+        std::vector<wxRect> buttons;  // Back, Next, Cancel of the first page
+        // A failed assertion leaves the walk; the wizard is ended all the same.
+        auto walk = [&] {
+            for (int id : w.GetPageIds()) {
+                // The configuring page would start its run against the device (its own test
+                // has its pictures).
+                if (id == WIZARD_PAGE_CONFIGURING) continue;
+                SCOPED_TRACE(id);
+                CPanelWizardPage* page = w.GetPageById(id);
+                if (auto* name = dynamic_cast<wxTextCtrl*>(w.FindWindow(XRCID("IDC_KZP_SVRNAME"))))
+                    name->ChangeValue("store-1");  // an empty name may not be left
+                if (w.GetCurrentPage() != page) EXPECT_TRUE(w.ShowPage(page));
+                Pump(150);
+                ASSERT_EQ(w.GetCurrentPage(), page);
+                if (id == WIZARD_PAGE_UPDATE) {
+                    auto* box =
+                        dynamic_cast<wxTextCtrl*>(page->FindWindow(XRCID("IDC_UPDATE_PATH")));
+                    ASSERT_NE(box, nullptr);
+                    box->SetValue(wxString::FromUTF8(image));  // the model line appears
+                    Pump(100);
+                    EXPECT_TRUE(page->FindWindow(XRCID("IDC_FIRMWARE_INFO"))->IsShown());
+                }
+                const auto cut = FindCutText(page);
+                EXPECT_TRUE(cut.empty()) << JoinFindings(cut);
+                std::vector<wxRect> now;
+                for (int b : {wxID_BACKWARD, wxID_FORWARD, wxID_CANCEL})
+                    now.push_back(w.FindWindow(b)->GetRect());
+                if (buttons.empty()) buttons = now;
+                // Cancel and Back are hidden on the finish page, where Next moves into their place.
+                const bool allShown =
+                    w.FindWindow(wxID_BACKWARD)->IsShown() && w.FindWindow(wxID_CANCEL)->IsShown();
+                for (size_t i = 0; i < now.size(); ++i) {
+                    EXPECT_EQ(now[i].width, buttons[i].width) << i;
+                    if (allShown) EXPECT_EQ(now[i].x, buttons[i].x) << i;
+                }
+                if (id == WIZARD_PAGE_CONFIRM) {
+                    auto* list =
+                        dynamic_cast<wxListCtrl*>(page->FindWindow(XRCID("IDC_KZP_REPORT")));
+                    ASSERT_NE(list, nullptr);
+                    ASSERT_GE(list->GetItemCount(), 11);
+                    EXPECT_GE(list->GetColumnWidth(0), WidestText(list, 0));
+                }
+                SaveShot(&w, std::string("wizard_") + language + "_" + std::to_string(id));
+            }
+        };
+        ModalScript script({ModalScript::RunForReal([&](wxDialog*) {
+            Pump(200);
+            walk();
+            w.EndModal(wxID_CANCEL);
+        })});
+        w.RunWizard(w.GetFirstPage());
+    }
+}
+
+TEST_F(LayoutWalk, TheSheetShowsEveryTabAndEveryPageWhole) {
+    using TabLabelFn = void* (*)(void*, void*);
+    using NthPageFn = void* (*)(void*, int);
+    using MappedFn = int (*)(void*);
+    const auto tabLabel =
+        reinterpret_cast<TabLabelFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
+    const auto nthPage =
+        reinterpret_cast<NthPageFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_nth_page"));
+    const auto mapped =
+        reinterpret_cast<MappedFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_child_visible"));
+    ASSERT_TRUE(tabLabel && nthPage && mapped);
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        CDlgConfigProperty sheet(frame_);
+        sheet.SetKey("00-00-00-00-00-01");  // unknown device: the default pages
+        auto look = [&](wxDialog* d) {
+            wxNotebook* book = sheet.GetNotebook();
+            ASSERT_EQ(book->GetPageCount(), 5u);
+            for (size_t i = 0; i < book->GetPageCount(); ++i) {
+                SCOPED_TRACE(book->GetPageText(i).utf8_str().data());
+                void* label = tabLabel(book->GetHandle(), nthPage(book->GetHandle(), int(i)));
+                ASSERT_NE(label, nullptr);
+                EXPECT_TRUE(mapped(label)) << "tab reachable only through the arrows";
+            }
+            for (size_t i = 0; i < book->GetPageCount(); ++i) {
+                book->SetSelection(i);
+                Pump(150);
+                const auto cut = FindCutText(d);
+                EXPECT_TRUE(cut.empty())
+                    << book->GetPageText(i).utf8_str().data() << JoinFindings(cut);
+                SaveShot(d, std::string("sheet_") + language + "_" + std::to_string(i));
+            }
+        };
+        ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+            Pump(300);
+            look(d);
+            d->EndModal(wxID_CANCEL);
+        })});
+        sheet.ShowModal();
+    }
+}
+
+TEST_F(LayoutWalk, DetailsLabelsFitTheirColumn) {
+    const std::vector<uint8_t> answer = DeviceDatagram(kMac, CMD_DETAILS)
+                                            .Text(1, "store-1")
+                                            .Int(70, 2)
+                                            .Int(71, 14)
+                                            .Int(74, 0)
+                                            .Text(38, "KD-4000 Enterprise")
+                                            .Text(39, "4000 GB")
+                                            .Text(76, "SN-0001")
+                                            .Build();
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        CKTFindSrvDetailDlg dialog(frame_);
+        dialog.SetAnswer(answer.data(), int(answer.size()));
+        dialog.SetServerName("store-1");
+        auto look = [&](wxDialog* d) {
+            wxListCtrl* list = dialog.GetList();
+            ASSERT_NE(list, nullptr);
+            // Text plus the list's own inner margins on both sides.
+            EXPECT_GE(list->GetColumnWidth(0), WidestText(list, 0) + 8);
+            EXPECT_GE(list->GetColumnWidth(1), WidestText(list, 1) + 8);
+            const auto cut = FindCutText(d);
+            EXPECT_TRUE(cut.empty()) << JoinFindings(cut);
+            SaveShot(d, std::string("details_") + language);
+        };
+        ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+            Pump(200);
+            look(d);
+            d->EndModal(wxID_OK);
+        })});
+        dialog.ShowModal();
+    }
+}
+
+TEST_F(LayoutWalk, TheSetUpOfferShowsItsLinesWithoutLeadingBlanks) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        CAskInitSetupDlg dialog(frame_);
+        dialog.SetDeviceName("new-nas");
+        dialog.SetDeviceIp("10.0.0.5");
+        ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+            Pump(200);
+            const wxString text = d->FindWindow(XRCID("IDC_MSG_ASK_INIT_SETUP"))->GetLabel();
+            EXPECT_TRUE(text.Contains("(10.0.0.5)\n")) << text.utf8_str().data();
+            EXPECT_FALSE(text.Contains("\n ")) << text.utf8_str().data();
+            const auto cut = FindCutText(d);
+            EXPECT_TRUE(cut.empty()) << JoinFindings(cut);
+            SaveShot(d, std::string("ask_setup_") + language);
+            d->EndModal(wxID_CANCEL);
+        })});
+        dialog.ShowModal();
+    }
+}
+
+}  // namespace
+}  // namespace tavori::test
