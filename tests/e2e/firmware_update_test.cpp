@@ -34,14 +34,7 @@
 #include "UploadStream.h"
 #include "WaitProgressDlg.h"
 
-using tavori::test::SimOptions;
-using tavori::test::SimRecord;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 int ThreadCount() {
@@ -323,3 +316,4 @@ TEST_F(FirmwareUpdate, CancelAndCloseBoxEndTheJobsWithoutARestart) {
 }
 
 }  // namespace
+}  // namespace tavori::test

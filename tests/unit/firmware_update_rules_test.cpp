@@ -6,6 +6,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "UploadJob.h"
 
+namespace tavori::test {
 namespace {
 
 JobSnapshot Done(int result) { return {true, JOB_UPLOADING, 100, result}; }
@@ -105,3 +106,4 @@ TEST(FirmwareUpdateList, ReleaseLookupKey) {
 }
 
 }  // namespace
+}  // namespace tavori::test
