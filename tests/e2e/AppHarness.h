@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace tavori_apps {
+namespace tavori::test {
 
 inline std::string SelfPath() {
     char buf[4096];
@@ -101,4 +101,4 @@ struct Relocator {
 
 inline Relocator relocator;
 
-}  // namespace tavori_apps
+}  // namespace tavori::test

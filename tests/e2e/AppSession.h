@@ -30,7 +30,7 @@
 #include "TestNet.h"
 #include "WaitProgressDlg.h"
 
-namespace tavori_apps {
+namespace tavori::test {
 
 // Text of a device's discovery-answer MAC as the list shows it.
 inline wxString ListMac(const std::string& colonMac) {
@@ -64,11 +64,11 @@ public:
     wxListCtrl* List() const { return Dialog() ? Dialog()->GetList() : nullptr; }
 
     bool WaitSearchEnd(int timeoutMs) {
-        return tavori_test::PumpUntil([this] { return !Dialog() || !Dialog()->IsSearching(); },
+        return tavori::test::PumpUntil([this] { return !Dialog() || !Dialog()->IsSearching(); },
                                       timeoutMs);
     }
     bool WaitRows(int rows, int timeoutMs) {
-        return tavori_test::PumpUntil([&] { return List() && List()->GetItemCount() >= rows; },
+        return tavori::test::PumpUntil([&] { return List() && List()->GetItemCount() >= rows; },
                                       timeoutMs);
     }
     long RowOfMac(const wxString& mac) const {
@@ -79,14 +79,14 @@ public:
     bool Select(long row) {
         if (!List() || row < 0) return false;
         List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        tavori_test::Pump(30);
+        tavori::test::Pump(30);
         return Dialog()->GetSelectedRow() == row;
     }
     void Close() {
         if (frame_) {
             frame_->Destroy();
             frame_.Release();
-            tavori_test::Pump(100);
+            tavori::test::Pump(100);
         }
         StopReleaseFetches(12000);
     }
@@ -94,8 +94,6 @@ public:
 private:
     wxWeakRef<TavoriMainFrame> frame_;
 };
-
-using tavori_test::RunCapture;
 
 // The X window of a top-level window (0 when it has none yet).
 inline unsigned long XidOf(wxWindow* window) {
@@ -106,8 +104,6 @@ inline unsigned long XidOf(wxWindow* window) {
     void* native = (getWindow && window->GetHandle()) ? getWindow(window->GetHandle()) : nullptr;
     return native && xid ? xid(native) : 0;
 }
-
-using tavori_test::ArtifactPath;
 
 // A stand-in for the desktop's URL handler: "xdg-open" first on PATH, appending each URL it
 // is given to a file.
@@ -133,11 +129,11 @@ public:
     }
     // Waits (events pumped) until `count` URLs were handed over.
     bool WaitFor(size_t count, int timeoutMs) const {
-        return tavori_test::PumpUntil([&] { return Urls().size() >= count; }, timeoutMs);
+        return tavori::test::PumpUntil([&] { return Urls().size() >= count; }, timeoutMs);
     }
 
 private:
     std::string dir_, log_, oldPath_;
 };
 
-}  // namespace tavori_apps
+}  // namespace tavori::test

@@ -50,7 +50,7 @@ protected:
     void StartDevices(const std::vector<nlohmann::json>& devices) {
         if (!TestNet::Available() || !TestNet::InTestNamespace())
             GTEST_SKIP() << "needs the private test network (tools/netrun)";
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         for (size_t i = 0; i < devices.size(); ++i) {
             nlohmann::json d = devices[i];
             d["mac"] = SimMac(int(i) + 1);
@@ -64,9 +64,9 @@ protected:
         core_ = std::make_unique<Ravlo_NAS_Dll>();
         core_->SetUiBridge(&bridge_);
         core_->Refresh();
-        ASSERT_TRUE(tavori_test::PumpUntil(
+        ASSERT_TRUE(tavori::test::PumpUntil(
             [&] { return core_->GetServerCount() == int(devices.size()); }, 10000));
-        tavori_test::Pump(500);  // the search's later answers
+        tavori::test::Pump(500);  // the search's later answers
         for (size_t i = 0; i < devices.size(); ++i)
             core_->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
     }

@@ -26,15 +26,8 @@
 
 extern char** environ;
 
+namespace tavori::test {
 namespace {
-
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_apps::AppSession;
-using tavori_apps::ListMac;
-using tavori_apps::UrlHandlerRecorder;
-using tavori_test::ModalScript;
 
 constexpr int kShortSearchMs = 2000;
 
@@ -43,9 +36,9 @@ constexpr int kShortSearchMs = 2000;
 class LocalWebServer {
 public:
     LocalWebServer() {
-        root_ = tavori_apps::AppDir() + "www";
+        root_ = tavori::test::AppDir() + "www";
         wxFileName::Mkdir(root_ + "/Generic", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        log_ = tavori_apps::AppDir() + "www.log";
+        log_ = tavori::test::AppDir() + "www.log";
     }
     ~LocalWebServer() { Stop(); }
     void Put(const std::string& path, const std::string& body) {
@@ -105,7 +98,7 @@ class AppCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(TestNet::Available()) << "runs inside tools/netrun";
-        ASSERT_FALSE(tavori_apps::AppDir().empty());
+        ASSERT_FALSE(tavori::test::AppDir().empty());
         CGeneralTavoriDlg::SetSearchDurationMs(kShortSearchMs);
     }
     void StartDevices(const std::vector<std::string>& configs) {
@@ -169,7 +162,7 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
     ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:63")));
     app_.Dialog()->OnOpenAdminWeb(none);  // not set up, no offer: the root page
     ASSERT_TRUE(urls.WaitFor(5, 5000));
-    tavori_test::Pump(300);
+    tavori::test::Pump(300);
     const std::vector<std::string> expected = {
         "http://" + Ip(0) + ":8080/index.html", "smb://" + Ip(0), "ftp://admin@" + Ip(0) + ":21/",
         "http://" + Ip(1) + ":6000/", "http://" + Ip(2) + ":8080/"};
@@ -189,11 +182,11 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
     ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:63")));
     app_.Dialog()->OnBtnConnect(none);
     EXPECT_TRUE(asked);
-    tavori_test::Pump(500);
+    tavori::test::Pump(500);
     EXPECT_EQ(urls.Urls().size(), 5u);
 
     // No handler on the computer: the page and both fallbacks fail, and one box says so.
-    const std::string empty = tavori_apps::AppDir() + "no-bin";
+    const std::string empty = tavori::test::AppDir() + "no-bin";
     wxFileName::Mkdir(empty, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const std::string path = std::getenv("PATH");
     setenv("PATH", empty.c_str(), 1);
@@ -201,8 +194,8 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
         UrlOpenFailedText(wxString("http://" + Ip(0) + ":8080/index.html")), "Message")});
     ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:61")));
     app_.Dialog()->OnBtnConnect(none);
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return told.Remaining() == 0; }, 3000));
-    tavori_test::Pump(300);
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return told.Remaining() == 0; }, 3000));
+    tavori::test::Pump(300);
     EXPECT_EQ(told.Seen().size(), 1u);
     setenv("PATH", path.c_str(), 1);
 }
@@ -270,8 +263,8 @@ TEST_F(AppCommandsTest, SoftwareUpdateCheckFlows) {
         ModalScript script({std::move(step)});
         app_.Dialog()->CheckSoftwareUpdate();
         app_.Dialog()->CheckSoftwareUpdate();  // refused while the first runs
-        EXPECT_TRUE(tavori_test::PumpUntil([&] { return script.Remaining() == 0; }, 20000));
-        tavori_test::Pump(300);
+        EXPECT_TRUE(tavori::test::PumpUntil([&] { return script.Remaining() == 0; }, 20000));
+        tavori::test::Pump(300);
         EXPECT_FALSE(app_.Dialog()->IsUpdateCheckRunning());
     };
 
@@ -307,7 +300,7 @@ TEST_F(AppCommandsTest, SoftwareUpdateCheckFlows) {
 TEST_F(AppCommandsTest, CtrlRRefreshesAndRefetchesTheFirmwareListOnlyAfterAFailure) {
     StartDevices({Device("00:08:9B:AB:CD:91", "fw")});
     StartApp(1);  // no server yet: the fetch fails
-    ASSERT_TRUE(tavori_test::PumpUntil([&] { return !app_.Dialog()->IsFirmwareListUsable(); }, 15000));
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return !app_.Dialog()->IsFirmwareListUsable(); }, 15000));
     EXPECT_STREQ(app_.Dialog()->GetRowRecord(0)->status, "(Failed to check)");
 
     LocalWebServer server;
@@ -322,23 +315,24 @@ TEST_F(AppCommandsTest, CtrlRRefreshesAndRefetchesTheFirmwareListOnlyAfterAFailu
         key.m_controlDown = true;
         key.SetEventObject(app_.List());
         app_.List()->GetEventHandler()->ProcessEvent(key);
-        EXPECT_TRUE(tavori_test::PumpUntil([&] { return app_.Dialog()->IsSearching(); }, 3000));
+        EXPECT_TRUE(tavori::test::PumpUntil([&] { return app_.Dialog()->IsSearching(); }, 3000));
         EXPECT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 6000));
         EXPECT_TRUE(app_.WaitRows(1, 3000));
     };
     const size_t broadcasts = sims_[0]->Requests(1).size();
     ctrlR();
     EXPECT_GT(sims_[0]->Requests(1).size(), broadcasts);  // a new search ran
-    ASSERT_TRUE(tavori_test::PumpUntil([&] {
+    ASSERT_TRUE(tavori::test::PumpUntil([&] {
         return app_.Dialog()->GetRowRecord(0) &&
                std::string(app_.Dialog()->GetRowRecord(0)->status) == "(Up-to-date)";
     }, 10000));
     EXPECT_EQ(server.Requests("/Generic/FirmwareReleaseG.xml"), 1);
 
     ctrlR();  // the list is loaded now: no new fetch
-    tavori_test::Pump(500);
+    tavori::test::Pump(500);
     EXPECT_EQ(server.Requests("/Generic/FirmwareReleaseG.xml"), 1);
     EXPECT_STREQ(app_.Dialog()->GetRowRecord(0)->status, "(Up-to-date)");
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -23,12 +23,9 @@
 #include "AppSession.h"
 #include "SimHarness.h"
 
+namespace tavori::test {
 namespace {
 
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_apps::AppSession;
 using Clock = std::chrono::steady_clock;
 
 long ResidentKb() {
@@ -124,7 +121,7 @@ void MeasureIntake(int count) {
     Clock::time_point lastRow = start;
     int rows = 0;
     while (app.Dialog()->IsSearching()) {
-        tavori_test::PumpUntil([] { return false; }, 20);
+        tavori::test::PumpUntil([] { return false; }, 20);
         const int now = app.List()->GetItemCount();
         if (now != rows) {
             rows = now;
@@ -136,7 +133,7 @@ void MeasureIntake(int count) {
     const double toLastRow = std::chrono::duration<double>(lastRow - start).count();
     EXPECT_EQ(listed, count);
     // The end of the search (setup offers, selection) belongs to the first search.
-    tavori_test::Pump(500);
+    tavori::test::Pump(500);
     const double firstSearchEndMs = probe->NowMs();
 
     // Memory across 20 refreshes (shorter searches; the rows are rebuilt each time).
@@ -147,7 +144,7 @@ void MeasureIntake(int count) {
         wxCommandEvent refresh;
         app.Dialog()->OnBtnRefresh(refresh);
         app.WaitSearchEnd(20000);
-        tavori_test::Pump(200);
+        tavori::test::Pump(200);
         if (app.List()->GetItemCount() == count) ++refreshedOk;
     }
     const long rssAfter = ResidentKb();
@@ -191,3 +188,4 @@ TEST(AppIntakeFigures, DISABLED_ThousandDevices) { MeasureIntake(1000); }
 TEST(AppIntakeFigures, DISABLED_FiveThousandDevices) { MeasureIntake(5000); }
 
 }  // namespace
+}  // namespace tavori::test

@@ -36,16 +36,8 @@
 #include "WizardDriving.h"
 #include "WizardPages.h"
 
+namespace tavori::test {
 namespace {
-
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_apps::AppSession;
-using tavori_apps::ListMac;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
 
 constexpr int kShortSearchMs = 2000;
 const char* kMac = "00:08:9B:AB:CD:41";
@@ -180,8 +172,8 @@ protected:
         ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 120000));
         Pump(200);
     }
-    static void Click(wxWizard* w, int id) { tavori_test::ClickWizardButton(w, id, 150); }
-    static int CurrentId(CWizard* w) { return tavori_test::CurrentWizardPageId(*w); }
+    static void Click(wxWizard* w, int id) { tavori::test::ClickWizardButton(w, id, 150); }
+    static int CurrentId(CWizard* w) { return tavori::test::CurrentWizardPageId(*w); }
     template <class T>
     static T* Control(wxWindow* page, const char* name) {
         return dynamic_cast<T*>(page->FindWindow(XRCID(name)));
@@ -206,7 +198,7 @@ protected:
         e.SetString(text);
         box->GetEventHandler()->ProcessEvent(e);
     }
-    static void Shot(CWizard* w, const std::string& name) { tavori_test::SaveWizardShot(w, name); }
+    static void Shot(CWizard* w, const std::string& name) { tavori::test::SaveWizardShot(w, name); }
     wxString Key() const { return ListMac(kMac); }
 
     std::unique_ptr<SimulatedDevices> sim_;
@@ -361,7 +353,7 @@ TEST_F(SetupWizardFromMainWindow, UnansweredDetailsAskWhetherToTryAgain) {
 
 TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
     StartDevice(R"(,"restart_quiet_s":1.0,"share_ready_after":1)");
-    tavori_test::ScratchFiles files;
+    tavori::test::ScratchFiles files;
     const std::string image = files.Image("fw.img", "HR-210", "3.6.0");
     const std::string ip = TestNet::Info().deviceIps[0];
     Dialogs dialogs;
@@ -454,3 +446,4 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
 }
 
 }  // namespace
+}  // namespace tavori::test

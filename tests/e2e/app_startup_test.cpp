@@ -21,20 +21,17 @@
 #include <thread>
 #include <vector>
 
+#include "FileText.h"
 #include "GuiTestSupport.h"
 #include "SimHarness.h"
 #include "TestNet.h"
 
 extern char** environ;
 
+namespace tavori::test {
 namespace {
 
 namespace fs = std::filesystem;
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_test::ArtifactPath;
-using tavori_test::RunCapture;
 using Clock = std::chrono::steady_clock;
 
 // A private application folder holding a link to the built program.
@@ -62,12 +59,7 @@ public:
         fs::remove_all(root_, ec);
     }
     fs::path Dir() const { return macos_; }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(macos_ / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const std::string& name) const { return tavori::test::FileText(macos_ / name); }
 
 private:
     std::string root_;
@@ -109,12 +101,7 @@ public:
     bool Running() const { return pid_ > 0; }
     void Signal(int sig) { if (pid_ > 0) kill(pid_, sig); }
     double Seconds() const { return std::chrono::duration<double>(ended_ - started_).count(); }
-    std::string Stderr() const {
-        std::ifstream in(out_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Stderr() const { return tavori::test::FileText(out_); }
     ~Program() {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
@@ -328,3 +315,4 @@ TEST(AppStartup, MissingOrBrokenResourceFileEndsWithoutAWindow) {
 }
 
 }  // namespace
+}  // namespace tavori::test

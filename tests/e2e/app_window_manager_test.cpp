@@ -18,16 +18,10 @@
 #include "SimHarness.h"
 #include "WelcomeInitDlg.h"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 extern char** environ;
 
+namespace tavori::test {
 namespace {
-
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_apps::AppSession;
-using tavori_test::ModalScript;
 
 class WindowManagerTest : public testing::Test {
 protected:
@@ -36,8 +30,8 @@ protected:
         char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
         ASSERT_EQ(posix_spawnp(&wm_, "openbox", nullptr, nullptr, argv, environ), 0)
             << "openbox is installed by tools/install-deps.sh";
-        ASSERT_TRUE(tavori_test::PumpUntil([] {
-            return tavori_apps::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+        ASSERT_TRUE(tavori::test::PumpUntil([] {
+            return tavori::test::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                    std::string::npos;
         }, 10000));
         CGeneralTavoriDlg::SetSearchDurationMs(2500);
@@ -46,7 +40,7 @@ protected:
         ASSERT_TRUE(sim_->Ready()) << sim_->Error();
         ASSERT_TRUE(app_.Start());
         ASSERT_TRUE(app_.WaitSearchEnd(8000));
-        tavori_test::Pump(500);
+        tavori::test::Pump(500);
     }
     void TearDown() override {
         app_.Close();
@@ -65,7 +59,7 @@ TEST_F(WindowManagerTest, WelcomeDialogStandsOverTheMainDialog) {
     wxRect seen;
     CWelcomeInitDlg welcome;
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
-        tavori_test::Pump(800);
+        tavori::test::Pump(800);
         seen = d->GetScreenRect();
         d->EndModal(wxID_CANCEL);
     })});
@@ -75,3 +69,4 @@ TEST_F(WindowManagerTest, WelcomeDialogStandsOverTheMainDialog) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -31,17 +31,8 @@
 #include "WelcomeInitDlg.h"
 #include "ZBitmapButton.h"
 
-// The C library keeps the search path it builds from LOCPATH at every setlocale call.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
+namespace tavori::test {
 namespace {
-
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_apps::AppSession;
-using tavori_apps::ListMac;
-using tavori_test::ModalScript;
 
 constexpr int kShortSearchMs = 2500;
 
@@ -53,7 +44,7 @@ class AppWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(TestNet::Available()) << "runs inside tools/netrun";
-        ASSERT_FALSE(tavori_apps::AppDir().empty()) << "runs from a private application folder";
+        ASSERT_FALSE(tavori::test::AppDir().empty()) << "runs from a private application folder";
         CGeneralTavoriDlg::SetSearchDurationMs(kShortSearchMs);
     }
     // One simulator per device namespace, one device each.
@@ -110,14 +101,14 @@ TEST_F(AppWindowTest, ThreeDevicesAreListedBelowTheMenuStrip) {
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 5u);
 
     // A picture for people: the window with its menu and the three rows.
-    tavori_test::Pump(300);
-    wxImage shot = tavori_test::CaptureScreen(strip.Union(dialog));
+    tavori::test::Pump(300);
+    wxImage shot = tavori::test::CaptureScreen(strip.Union(dialog));
     ASSERT_TRUE(shot.IsOk());
-    EXPECT_TRUE(shot.SaveFile(tavori_apps::ArtifactPath("app_window_three_devices.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_three_devices.png"), wxBITMAP_TYPE_PNG));
 
     // Moving the dialog takes the strip along.
     app_.Dialog()->Move(dialog.GetLeft() + 40, dialog.GetTop() + 30);
-    ASSERT_TRUE(tavori_test::PumpUntil([&] {
+    ASSERT_TRUE(tavori::test::PumpUntil([&] {
         return frame->GetScreenRect().GetBottom() + 1 == app_.Dialog()->GetScreenRect().GetTop() &&
                frame->GetScreenRect().GetLeft() == app_.Dialog()->GetScreenRect().GetLeft();
     }, 3000));
@@ -182,7 +173,7 @@ TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
     StartDevices({OneDevice("00:08:9B:AB:CD:46", "centre")});
     ASSERT_TRUE(app_.Start());
     ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    tavori_test::Pump(200);
+    tavori::test::Pump(200);
     const wxRect main = app_.Dialog()->GetScreenRect();
     const wxPoint centre(main.x + main.width / 2, main.y + main.height / 2);
     auto expectCentred = [&](const wxRect& r, const char* what) {
@@ -203,11 +194,11 @@ TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
         wxDialog* dialog = c.make();
         wxRect seen;
         ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
-            tavori_test::Pump(300);
+            tavori::test::Pump(300);
             seen = d->GetScreenRect();
             if (c.artifact) {
-                wxImage shot = tavori_test::CaptureScreen(app_.Frame()->GetScreenRect().Union(main));
-                EXPECT_TRUE(shot.SaveFile(tavori_apps::ArtifactPath(c.artifact), wxBITMAP_TYPE_PNG));
+                wxImage shot = tavori::test::CaptureScreen(app_.Frame()->GetScreenRect().Union(main));
+                EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath(c.artifact), wxBITMAP_TYPE_PNG));
             }
             d->EndModal(wxID_CANCEL);
         })});
@@ -217,7 +208,7 @@ TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
     }
     // A native message box, as the reboot notice is shown: found by its caption on the display.
     ModalScript script({ModalScript::RunForReal([&](wxDialog*) {
-        tavori_test::Pump(300);
+        tavori::test::Pump(300);
         wxRect box;
         FILE* p = popen("xwininfo -name 'centre-notice' 2>/dev/null", "r");
         char line[256];
@@ -232,7 +223,7 @@ TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
         wxUIActionSimulator input;
         input.MouseMove(box.x + box.width / 2, box.y + box.height / 2);
         input.MouseClick();
-        tavori_test::Pump(100);
+        tavori::test::Pump(100);
         input.Char(WXK_RETURN);
     })});
     wxMessageBox("The system is rebooting, please wait for a while.", "centre-notice", wxOK);
@@ -264,7 +255,7 @@ TEST_F(AppWindowTest, LanguageMessageIsEmptyInEnglish) {
 
 TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     StartDevices({OneDevice("00:08:9B:AB:CD:45", "deutsch")});
-    const std::string locpath = tavori_apps::AppDir() + "locales";
+    const std::string locpath = tavori::test::AppDir() + "locales";
     wxFileName::Mkdir(locpath, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const std::string cmd = "localedef -i de_DE -f UTF-8 " + locpath + "/de_DE.UTF-8 >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
@@ -303,10 +294,10 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
             }
     }
     ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    tavori_test::Pump(300);
+    tavori::test::Pump(300);
     const wxRect strip = app_.Frame()->GetScreenRect();
-    wxImage shot = tavori_test::CaptureScreen(strip.Union(app_.Dialog()->GetScreenRect()));
-    EXPECT_TRUE(shot.SaveFile(tavori_apps::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
+    wxImage shot = tavori::test::CaptureScreen(strip.Union(app_.Dialog()->GetScreenRect()));
+    EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
 
     // Each button's shortcut label: German, clear of the button's caption and of the next
     // button, and the key it names is the key that clicks the button.
@@ -318,7 +309,7 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
         event.m_controlDown = true;
         event.SetEventObject(app_.List());
         app_.List()->GetEventHandler()->ProcessEvent(event);
-        tavori_test::Pump(30);
+        tavori::test::Pump(30);
     };
     // What each button draws: its picture, and its caption at the bottom.
     std::vector<wxRect> drawn;
@@ -385,18 +376,18 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
     wxUIActionSimulator input;
     const wxRect dialog = app_.Dialog()->GetScreenRect();
     input.MouseMove(dialog.GetLeft() + dialog.GetWidth() / 2, dialog.GetTop() + 300);
-    tavori_test::Pump(200);
+    tavori::test::Pump(200);
     app_.Dialog()->Raise();
     app_.List()->SetFocus();
-    tavori_test::Pump(200);
+    tavori::test::Pump(200);
 
     // F10 from the dialog opens the first menu; Escape closes it.
     input.Char(WXK_F10);
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return opened >= 1; }, 3000)) << "F10 opened no menu";
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return opened >= 1; }, 3000)) << "F10 opened no menu";
     input.Char(WXK_ESCAPE);
-    tavori_test::PumpUntil([&] { return closed >= 1; }, 2000);
+    tavori::test::PumpUntil([&] { return closed >= 1; }, 2000);
     input.Char(WXK_ESCAPE);
-    tavori_test::Pump(200);
+    tavori::test::Pump(200);
 
     // Alt+H opens Help; its last item is About, which the frame opens over the dialog.
     bool about = false;
@@ -405,24 +396,24 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
         return int(wxID_OK);
     }});
     app_.List()->SetFocus();
-    tavori_test::Pump(100);
+    tavori::test::Pump(100);
     input.Char('h', wxMOD_ALT);
-    ASSERT_TRUE(tavori_test::PumpUntil([&] { return opened >= 2; }, 3000)) << "Alt+H opened no menu";
-    tavori_test::Pump(200);
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return opened >= 2; }, 3000)) << "Alt+H opened no menu";
+    tavori::test::Pump(200);
     input.Char(WXK_UP);
-    tavori_test::Pump(100);
+    tavori::test::Pump(100);
     input.Char(WXK_RETURN);
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return about; }, 3000));
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return about; }, 3000));
 
     // A click on the strip's first title opens that menu.
     const wxRect strip = frame->GetScreenRect();
     input.MouseMove(strip.GetLeft() + 20, strip.GetTop() + strip.GetHeight() / 2);
-    tavori_test::Pump(100);
+    tavori::test::Pump(100);
     const int before = opened;
     input.MouseClick();
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return opened > before; }, 3000)) << "click opened no menu";
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return opened > before; }, 3000)) << "click opened no menu";
     input.Char(WXK_ESCAPE);
-    tavori_test::Pump(200);
+    tavori::test::Pump(200);
 }
 
 TEST_F(AppWindowTest, WakeOnLanCommandOpensTheDialogWithTheDevicesSeen) {
@@ -455,7 +446,7 @@ TEST_F(AppWindowTest, ExitDuringASearchEndsTheProgram) {
     wxWeakRef<wxDialog> dialog(app_.Dialog());
     wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
     app_.Frame()->GetEventHandler()->ProcessEvent(exit);
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return !frame && !dialog; }, 5000));
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return !frame && !dialog; }, 5000));
 }
 
 // The window can be made smaller: at its smallest and largest size every control stays
@@ -468,8 +459,8 @@ TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
     for (const wxSize& size : {dialog->GetMinSize(), dialog->GetMaxSize()}) {
         SCOPED_TRACE(size.x);
         dialog->SetSize(size);
-        ASSERT_TRUE(tavori_test::PumpUntil([&] { return dialog->GetSize() == size; }, 3000));
-        tavori_test::Pump(200);
+        ASSERT_TRUE(tavori::test::PumpUntil([&] { return dialog->GetSize() == size; }, 3000));
+        tavori::test::Pump(200);
         const wxRect client(dialog->GetClientSize());
         std::vector<wxRect> buttons;
         for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
@@ -497,7 +488,7 @@ TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
 // Top-level X windows of the display, the top-most first (as xwininfo lists them).
 std::vector<unsigned long> StackingOrder() {
     std::vector<unsigned long> ids;
-    const std::string out = tavori_apps::RunCapture("xwininfo -root -children 2>/dev/null");
+    const std::string out = tavori::test::RunCapture("xwininfo -root -children 2>/dev/null");
     for (size_t pos = out.find("\n     0x"); pos != std::string::npos; pos = out.find("\n     0x", pos + 1))
         ids.push_back(std::stoul(out.substr(pos + 6), nullptr, 16));
     return ids;
@@ -508,11 +499,11 @@ TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
     StartDevices({OneDevice("00:08:9B:AB:CD:55", "front")});
     ASSERT_TRUE(app_.Start());
     ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    const unsigned long strip = tavori_apps::XidOf(app_.Frame());
+    const unsigned long strip = tavori::test::XidOf(app_.Frame());
     auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", app_.Frame()->GetScreenPosition(), wxSize(600, 200));
     cover->Show();
-    tavori_test::Pump(300);
-    const unsigned long coverId = tavori_apps::XidOf(cover);
+    tavori::test::Pump(300);
+    const unsigned long coverId = tavori::test::XidOf(cover);
     auto above = [](unsigned long a, unsigned long b) {
         const std::vector<unsigned long> ids = StackingOrder();
         int ia = -1, ib = -1;
@@ -524,12 +515,12 @@ TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
     };
     ASSERT_TRUE(above(coverId, strip)) << "the cover is not in front";
     cover->Raise();
-    tavori_test::Pump(200);
+    tavori::test::Pump(200);
     app_.Dialog()->Raise();  // as a click on the main dialog brings it back
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return above(strip, coverId); }, 3000))
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return above(strip, coverId); }, 3000))
         << "the strip stays behind the other window";
     cover->Destroy();
-    tavori_test::Pump(100);
+    tavori::test::Pump(100);
 }
 
 // The menu shows Exit with Ctrl+Q: typed in the main dialog, it ends the program.
@@ -545,7 +536,7 @@ TEST_F(AppWindowTest, ExitAcceleratorOfTheMenuWorksFromTheMainDialog) {
     key.m_controlDown = true;
     key.SetEventObject(app_.List());
     app_.Dialog()->GetEventHandler()->ProcessEvent(key);
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return !frame; }, 5000));
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return !frame; }, 5000));
 }
 
 // Another program holds the port: while its message stands nothing is listed, and no device
@@ -586,7 +577,8 @@ TEST_F(AppWindowTest, CloseButtonEndsTheProgramThroughTheFrame) {
     wxWeakRef<wxFrame> frame(app_.Frame());
     wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
     app_.Dialog()->GetEventHandler()->ProcessEvent(cancel);
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return !frame; }, 5000));
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return !frame; }, 5000));
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -33,15 +33,8 @@
 #include "WizardNetworkExPanel.h"
 #include "WizardNetworkPanel.h"
 
+namespace tavori::test {
 namespace {
-
-using tavori::test::SimOptions;
-using tavori::test::SimRecord;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_apps::AppSession;
-using tavori_apps::ListMac;
-using tavori_test::ModalScript;
 
 constexpr int kShortSearchMs = 2000;
 
@@ -71,7 +64,7 @@ struct Driver {
             }
             if (auto* details = dynamic_cast<CKTFindSrvDetailDlg*>(d)) {
                 return ModalScript::RunForReal([this, details](wxDialog*) {
-                    tavori_test::Pump(200);
+                    tavori::test::Pump(200);
                     if (onDetails) onDetails(details);
                     details->EndModal(wxID_OK);
                 })(d);
@@ -104,7 +97,7 @@ struct Driver {
                 if (!ready) {
                     ADD_FAILURE() << "the sheet built no pages within 20 s";
                 } else {
-                    tavori_test::Pump(300);  // the pages' own init events
+                    tavori::test::Pump(300);  // the pages' own init events
                     if (onSheet) onSheet(sheet);
                 }
                 if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
@@ -113,12 +106,6 @@ struct Driver {
         timer->Start(50);
     }
 };
-
-void Click(wxWindow* dialog, const char* name) {
-    wxCommandEvent e(wxEVT_BUTTON, XRCID(name));
-    e.SetEventObject(dialog->FindWindow(XRCID(name)));
-    dialog->GetEventHandler()->ProcessEvent(e);
-}
 
 template <class T>
 T* Control(wxWindow* root, const char* name) {
@@ -265,12 +252,12 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
         Driver driver;
         driver.onSheet = [&](CDlgConfigProperty* sheet) {
             sheet->GetNotebook()->SetSelection(e.tab);
-            tavori_test::Pump(100);
+            tavori::test::Pump(100);
             e.edit(Tab(sheet, e.tab));
-            tavori_test::Pump(100);
+            tavori::test::Pump(100);
             EXPECT_TRUE(sheet->FindWindow(XRCID("IDAPPLY"))->IsEnabled()) << e.what;
-            Click(sheet, "IDAPPLY");
-            tavori_test::Pump(200);
+            ClickButton(sheet, "IDAPPLY");
+            tavori::test::Pump(200);
             EXPECT_TRUE(sheet->IsModal()) << e.what;
             EXPECT_FALSE(sheet->FindWindow(XRCID("IDAPPLY"))->IsEnabled()) << e.what;
         };
@@ -297,8 +284,8 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
         Driver driver;
         driver.onSheet = [&](CDlgConfigProperty* sheet) {
             Control<wxTextCtrl>(Tab(sheet, 0), "IDC_KZP_SVRNAME")->SetValue("other");
-            tavori_test::Pump(100);
-            Click(sheet, "IDAPPLY");
+            tavori::test::Pump(100);
+            ClickButton(sheet, "IDAPPLY");
         };
         Configure(d, driver);
         // One apply sends the name once. Every simulator hears the broadcast requests of the
@@ -345,9 +332,9 @@ TEST_F(DeviceDialogsTest, UntouchedTabsNeverBlockAnEditElsewhere) {
         const wxString name = wxString::Format("renamed%d", n++);
         driver.onSheet = [&](CDlgConfigProperty* sheet) {
             Control<wxTextCtrl>(Tab(sheet, 0), "IDC_KZP_SVRNAME")->SetValue(name);
-            tavori_test::Pump(100);
-            Click(sheet, "wxID_OK");
-            tavori_test::Pump(100);
+            tavori::test::Pump(100);
+            ClickButton(sheet, "wxID_OK");
+            tavori::test::Pump(100);
             closed = !sheet->IsModal() && sheet->GetReturnCode() == wxID_OK;
         };
         Configure(kOne, driver);
@@ -370,9 +357,9 @@ TEST_F(DeviceDialogsTest, UntouchedTabsNeverBlockAnEditElsewhere) {
         sheet->GetNotebook()->SetSelection(0);
         Control<wxTextCtrl>(Tab(sheet, 0), "IDC_KZP_SVRNAME")->SetValue("renamed");
         Control<wxTextCtrl>(Tab(sheet, 4), "IDC_KZP_IPADDRESS")->SetValue("10.99.0.77");
-        tavori_test::Pump(100);
-        Click(sheet, "wxID_OK");
-        tavori_test::Pump(100);
+        tavori::test::Pump(100);
+        ClickButton(sheet, "wxID_OK");
+        tavori::test::Pump(100);
         stayed = sheet->IsModal();
         selected = sheet->GetNotebook()->GetSelection();
     };
@@ -427,9 +414,9 @@ TEST_F(DeviceDialogsTest, InterfaceRecordEditKeepsTheDevicesDnsServers) {
         EXPECT_EQ(Control<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->GetValue(), "10.99.0.1");
         EXPECT_EQ(Control<wxTextCtrl>(panel, "IDC_KZP_DNS_2")->GetValue(), "10.99.0.3");
         panel->GetTab(0)->AddressBox()->SetValue("10.99.0.42");
-        tavori_test::Pump(100);
-        Click(sheet, "IDAPPLY");
-        tavori_test::Pump(100);
+        tavori::test::Pump(100);
+        ClickButton(sheet, "IDAPPLY");
+        tavori::test::Pump(100);
     };
     Configure(kRecords, driver);
     std::string mac = macs_[kRecords];
@@ -463,11 +450,11 @@ TEST_F(DeviceDialogsTest, FailedAppliesAreNamedAndTheSheetStaysOpen) {
         driver.onSheet = [&](CDlgConfigProperty* sheet) {
             sheet->GetNotebook()->SetSelection(3);
             Control<wxTextCtrl>(Tab(sheet, 0), "IDC_KZP_SVRNAME")->SetValue("nope");
-            tavori_test::Pump(100);
+            tavori::test::Pump(100);
             driver.waitsTimeOut = true;  // the silent device's waits end at once
-            Click(sheet, "wxID_OK");
+            ClickButton(sheet, "wxID_OK");
             driver.waitsTimeOut = false;
-            tavori_test::Pump(100);
+            tavori::test::Pump(100);
             stayed = sheet->IsModal();
             EXPECT_EQ(sheet->GetNotebook()->GetSelection(), 0);  // the failed tab
         };
@@ -490,7 +477,7 @@ TEST_F(DeviceDialogsTest, NetworkChangeWithYesRestartsTheDeviceAndClosesTheSheet
         auto* dhcp = Control<wxRadioButton>(network, "IDC_KZP_BY_DHCP");
         dhcp->SetValue(true);
         Fire(dhcp, wxEVT_RADIOBUTTON, 1);
-        tavori_test::Pump(100);
+        tavori::test::Pump(100);
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         sheet->GetEventHandler()->ProcessEvent(ok);
         closedWithOk = !sheet->IsModal() && sheet->GetReturnCode() == wxID_OK;
@@ -530,7 +517,7 @@ TEST_F(DeviceDialogsTest, DetailsShowTheDeviceRowByRow) {
         driver.onDetails = [&](CKTFindSrvDetailDlg* dlg) {
             rows = ListRows(dlg->GetList());
             title = dlg->GetTitle();
-            const wxImage shot = tavori_test::CaptureWindow(dlg);
+            const wxImage shot = tavori::test::CaptureWindow(dlg);
             EXPECT_TRUE(shot.IsOk() && shot.SaveFile(dir + "/" + c.name + ".png", wxBITMAP_TYPE_PNG));
         };
         Details(c.device, driver);
@@ -546,3 +533,4 @@ TEST_F(DeviceDialogsTest, DetailsShowTheDeviceRowByRow) {
 }
 
 }  // namespace
+}  // namespace tavori::test

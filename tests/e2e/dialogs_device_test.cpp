@@ -17,10 +17,7 @@
 #include "LoginCheckDlg.h"
 #include "WaitProgressDlg.h"
 
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 constexpr int kLoginCommand = 3;
@@ -30,7 +27,7 @@ class DialogsWithDevice : public tavori::test::CommandRig {
 protected:
     // One device that checks the account (admin / admin), its core using the real dialogs.
     void StartDevice() {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         ASSERT_NO_FATAL_FAILURE(StartDevices({nlohmann::json::object()}));
         if (IsSkipped()) return;
         core_->SetUiBridge(&bridge_);
@@ -168,3 +165,4 @@ TEST_F(DialogsWithDevice, SilentDeviceRunsThreeGrowingWaits) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -35,14 +35,7 @@
 #include "UploadJob.h"
 #include "WaitProgressDlg.h"
 
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori::test::ZipMember;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 constexpr const char* kVersion = "3.6.0";
@@ -57,14 +50,14 @@ protected:
     void SetUp() override {
         FirmwareRig::SetUp();
         savedLimits_ = GetFirmwareDownloadLimits();
-        dir_ = release_test::MakeTempDir();
+        dir_ = tavori::test::MakeTempDir();
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         SetFirmwareDownloadLimits(savedLimits_);
         CFirmwareReleaseList::GetInstance()->Clear();
         FirmwareRig::TearDown();
-        release_test::RemoveTree(dir_);
+        tavori::test::RemoveTree(dir_);
     }
 
     void StartDevices(int count) {
@@ -85,7 +78,7 @@ protected:
     }
 
     std::string Url(const std::string& file) const {
-        return "Http://" + release_test::DeviceAddress(1) + "/images/" + file;
+        return "Http://" + tavori::test::DeviceAddress(1) + "/images/" + file;
     }
 
     std::string Zip(const std::vector<ZipMember>& members) {
@@ -157,7 +150,7 @@ TEST_F(FirmwareDownload, ReleaseListToZipToPrivateFolderToUpload) {
     const auto image = tavori::test::FirmwareImageBytes(2 << 20, Model(), kVersion);
     const std::string imagePath = dir_ + "/FW_1.img";
     ASSERT_TRUE(tavori::test::WriteBytes(imagePath, image));
-    release_test::ScriptedServer server(1, "ok", "", {"--body", Zip({{"FW_1.img", image}})});
+    tavori::test::ScriptedServer server(1, "ok", "", {"--body", Zip({{"FW_1.img", image}})});
     ASSERT_TRUE(server.WaitReady());
     LoadReleaseList(Url("FW_1.zip"));
 
@@ -245,7 +238,7 @@ TEST_F(FirmwareDownload, FailedDownloadsAndArchivesUploadNothing) {
         const std::string body = c.zip.empty() ? std::string() : Zip(c.zip);
         std::vector<std::string> extra;
         if (!body.empty()) extra = {"--body", body};
-        release_test::ScriptedServer server(1, c.mode, "", extra);
+        tavori::test::ScriptedServer server(1, c.mode, "", extra);
         ASSERT_TRUE(server.WaitReady());
         LoadReleaseList(Url(c.file));
         const Run run = UpdateAutomatically();
@@ -267,7 +260,7 @@ TEST_F(FirmwareDownload, CancelDuringAStalledDownload) {
     ASSERT_NO_FATAL_FAILURE(StartDevices(1));
     if (IsSkipped()) return;
     const auto good = tavori::test::FirmwareImageBytes(300000, Model(), kVersion);
-    release_test::ScriptedServer server(1, "stall-body", "", {"--body", Zip({{"FW_1.img", good}})});
+    tavori::test::ScriptedServer server(1, "stall-body", "", {"--body", Zip({{"FW_1.img", good}})});
     ASSERT_TRUE(server.WaitReady());
     LoadReleaseList(Url("FW_1.zip"));
     std::vector<wxString> messages;
@@ -306,3 +299,4 @@ TEST_F(FirmwareDownload, CancelDuringAStalledDownload) {
 }
 
 }  // namespace
+}  // namespace tavori::test

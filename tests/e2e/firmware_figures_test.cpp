@@ -39,15 +39,10 @@
 #include "UploadJob.h"
 #include "WaitProgressDlg.h"
 
-using tavori::test::SimOptions;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-using Clock = std::chrono::steady_clock;
-
+namespace tavori::test {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -129,7 +124,7 @@ TEST_F(FirmwareFigures, DISABLED_FourThrottledDevicesAgainstOne) {
     constexpr double kRate = 4e6;  // bytes per second per receiver
     ASSERT_NO_FATAL_FAILURE(StartDevices(4, kRate));
     if (IsSkipped()) return;
-    const std::string image = release_test::MakeTempDir() + "/fw.img";
+    const std::string image = tavori::test::MakeTempDir() + "/fw.img";
     ASSERT_TRUE(tavori::test::WriteBytes(
         image, tavori::test::FirmwareImageBytes(16 << 20, Model(), "3.6.0")));
     double latencyOne = 0, latencyFour = 0;
@@ -142,19 +137,19 @@ TEST_F(FirmwareFigures, DISABLED_FourThrottledDevicesAgainstOne) {
                 "%.1f ms (one), %.1f ms (four)\n",
                 kRate / 1e6, one, four, four / one, uploads, latencyOne, latencyFour);
     EXPECT_EQ(uploads, 5u);
-    release_test::RemoveTree(image.substr(0, image.rfind('/')));
+    tavori::test::RemoveTree(image.substr(0, image.rfind('/')));
 }
 
 TEST_F(FirmwareFigures, DISABLED_DownloadAgainstCurl) {
     if (!TestNet::Available() || !TestNet::InTestNamespace())
         GTEST_SKIP() << "needs the private test network (tools/netrun)";
-    const std::string dir = release_test::MakeTempDir();
+    const std::string dir = tavori::test::MakeTempDir();
     const std::string body = dir + "/FW_1.zip";
     constexpr size_t kMb = 256;
     ASSERT_TRUE(tavori::test::WriteBytes(body, std::vector<uint8_t>(kMb << 20, 0x5A)));
-    release_test::ScriptedServer server(1, "ok", "", {"--body", body, "--max-seconds", "600"});
+    tavori::test::ScriptedServer server(1, "ok", "", {"--body", body, "--max-seconds", "600"});
     ASSERT_TRUE(server.WaitReady());
-    const std::string url = "http://" + release_test::DeviceAddress(1) + "/images/FW_1.zip";
+    const std::string url = "http://" + tavori::test::DeviceAddress(1) + "/images/FW_1.zip";
     FirmwareDownloadLimits limits = GetFirmwareDownloadLimits();
     double best = 1e30, bestCurl = 1e30;
     for (int i = 0; i < 3; ++i) {
@@ -181,7 +176,8 @@ TEST_F(FirmwareFigures, DISABLED_DownloadAgainstCurl) {
                 "%.1f MB/s, curl -o %.1f MB/s, ratio %.3f (best of 3 each, interleaved)\n",
                 kMb, double(kMb << 20) / best / 1e6, double(kMb << 20) / bestCurl / 1e6,
                 bestCurl / best);
-    release_test::RemoveTree(dir);
+    tavori::test::RemoveTree(dir);
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -36,14 +36,7 @@
 #include "UploadStream.h"
 #include "WaitProgressDlg.h"
 
-using tavori::test::SimOptions;
-using tavori::test::SimRecord;
-using tavori::test::SimulatedDevices;
-using tavori::test::TestNet;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 int ThreadCount() {
@@ -467,3 +460,4 @@ TEST_F(FirmwareUpdate, JobsEndingBehindTheAbortQuestionAreAnnouncedOnce) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -29,7 +29,7 @@
 #include "WizardNetworkExPanel.h"
 #include "WizardNetworkPanel.h"
 
-using tavori_test::Pump;
+using tavori::test::Pump;
 
 namespace tavori::test {
 namespace {
@@ -103,7 +103,7 @@ class NetworkPanelsApply : public CommandRig {
 protected:
     void Start(const nlohmann::json& device)
     {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         ASSERT_NO_FATAL_FAILURE(StartDevices({device}));
         if (IsSkipped())
             return;

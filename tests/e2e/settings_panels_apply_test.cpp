@@ -22,10 +22,8 @@
 #include "WizardServerNamePanel.h"
 #include "WizardTimePanel.h"
 
+namespace tavori::test {
 namespace {
-
-using tavori::test::SimRecord;
-using tavori::test::SimTag;
 
 // A request's tags as "<tag>=<text>", "<tag>#<int>" or "<tag>*<length>" (masked by the
 // simulator: 10, 51, 52).
@@ -53,7 +51,7 @@ T* Control(wxWindow* panel, const char* name) {
 class PanelApply : public tavori::test::CommandRig {
 protected:
     void Start(nlohmann::json device = nlohmann::json::object()) {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         ASSERT_NO_FATAL_FAILURE(StartDevices({device}));
         if (IsSkipped()) return;
         PanelServices s;
@@ -69,7 +67,7 @@ protected:
     }
     void TearDown() override {
         if (frame_) frame_->Destroy();
-        tavori_test::Pump(50);
+        tavori::test::Pump(50);
         services_.reset();
         CommandRig::TearDown();
     }
@@ -215,3 +213,4 @@ TEST_F(PanelApply, ExemptModelFailureAnswerStillClearsTheTab) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -23,12 +23,8 @@
 #include "WizardPageEvents.h"
 #include "WizardPageKit.h"
 
+namespace tavori::test {
 namespace {
-
-using tavori::test::SimRecord;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
 
 constexpr double kScale = 0.02;
 
@@ -65,7 +61,7 @@ std::vector<std::string> Folded(const std::vector<std::string>& lines) {
 class ConfiguringRun : public tavori::test::CommandRig {
 protected:
     void Start(nlohmann::json device) {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         ASSERT_NO_FATAL_FAILURE(StartDevices({device}));
         if (IsSkipped()) return;
         core_->SetUiBridge(&ui_);
@@ -145,7 +141,7 @@ protected:
             fixedLogicalMs_ = p->GetRunState().FixedWaitMs();
             longestTickMs_ = p->GetLongestTickDelayMs();
             protocolLevel_ = p->GetProtocolLevel();
-            tavori_test::SaveScreenshot(p, shot_);
+            tavori::test::SaveScreenshot(p, shot_);
             wizard->EndModal(wxID_CANCEL);
         })});
         wizard->RunWizard(page);
@@ -193,11 +189,11 @@ protected:
     }
 
     ScriptedUi ui_;
-    tavori_test::MessageBoxRecorder boxes_;
+    tavori::test::MessageBoxRecorder boxes_;
     std::unique_ptr<ScopedPanelServices> services_;
     wxFrame* frame_ = nullptr;
     WizardSettings record_;
-    tavori_test::ScratchFiles files_;
+    tavori::test::ScratchFiles files_;
     bool finished_ = false;
     int64_t wallMs_ = 0, fixedMs_ = 0, fixedLogicalMs_ = 0, longestTickMs_ = 0;
     int64_t endSeenMs_ = -1, endShownLagMs_ = 0;
@@ -385,3 +381,4 @@ TEST_F(ConfiguringRun, DiskStallAsksThenInitialisesAgain) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -15,9 +15,7 @@
 #include "LanguageManager.h"
 #include "LegacyLanguages.h"
 
-// The C library keeps the search path it builds from LOCPATH at every setlocale call.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
+namespace tavori::test {
 namespace {
 
 bool IsEnglish(int language) {
@@ -196,3 +194,4 @@ TEST(LegacyLanguages, OldNumbersKeepTheirLanguages) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -24,6 +24,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "WaitProgressDlg.h"
 
+namespace tavori::test {
 namespace {
 
 struct Device {
@@ -57,7 +58,7 @@ wxString MacText(uint8_t last) { return wxString::Format("00-08-9B-AB-CD-%02X", 
 class MainListTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         menuBar_ = wxXmlResource::Get()->LoadMenuBar(nullptr, "IDR_KZP_MENU");
         ASSERT_NE(menuBar_, nullptr);
         frame_ = new wxFrame(nullptr, wxID_ANY, "test frame");
@@ -71,15 +72,15 @@ protected:
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
         if (frame_) frame_->Destroy();
-        tavori_test::Pump(50);
+        tavori::test::Pump(50);
     }
 
     // Hands an answer to the core and waits until the list has `rows` rows.
     void Feed(const Device& d, int rows) {
         const std::vector<uint8_t> bytes = DiscoveryAnswer(d);
         core_->OnDatagram(d.ip, bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(tavori_test::PumpUntil([&] { return list_->GetItemCount() == rows; }, 3000));
-        tavori_test::Pump(20);
+        ASSERT_TRUE(tavori::test::PumpUntil([&] { return list_->GetItemCount() == rows; }, 3000));
+        tavori::test::Pump(20);
     }
     wxString Cell(long row, int column) const { return list_->GetItemText(row, column); }
     int StatusImage(long row) const {
@@ -158,7 +159,7 @@ TEST_F(MainListTest, DetailsAnswerCompletesTheSameRow) {
     details.Sequence(3).Text(40, "PD-400").Text(1, "ignored");
     const std::vector<uint8_t> bytes = details.Build();
     core_->OnDatagram(bare.ip, bytes.data(), int(bytes.size()));
-    ASSERT_TRUE(tavori_test::PumpUntil([&] { return Cell(0, COL_SERVER_TYPE) == "NVR"; }, 3000));
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return Cell(0, COL_SERVER_TYPE) == "NVR"; }, 3000));
     EXPECT_EQ(list_->GetItemCount(), 1);
     EXPECT_EQ(Cell(0, COL_NAME), "alpha");  // details leave the name
 }
@@ -203,12 +204,12 @@ TEST_F(MainListTest, SortingKeepsTheSelectedDeviceAndItsCommands) {
     Feed(kAlpha, 3);
     dialog_->EnableControls(true);
     list_->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // bravo
-    tavori_test::Pump(30);
+    tavori::test::Pump(30);
     ASSERT_TRUE(ButtonOn("IDC_BTN_CONFIG"));
     for (int column : {COL_IP, COL_IP, COL_NAME, COL_MAC}) {
         SCOPED_TRACE(column);
         ClickColumn(column);
-        tavori_test::Pump(30);
+        tavori::test::Pump(30);
         const long row = dialog_->GetSelectedRow();
         ASSERT_GE(row, 0);
         EXPECT_EQ(Cell(row, COL_NAME), "bravo");
@@ -323,7 +324,7 @@ TEST_F(MainListTest, SelectionIsUndoneWhileASearchProgressDialogStands) {
     dialog_->ShowSearchProgress(60000);  // the dialog alone; no search thread runs
     ASSERT_TRUE(dialog_->IsSearching());
     list_->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    tavori_test::Pump(50);
+    tavori::test::Pump(50);
     EXPECT_EQ(dialog_->GetSelectedRow(), -1);
     dialog_->CloseSearchProgress();
     EXPECT_FALSE(dialog_->IsSearching());
@@ -348,7 +349,7 @@ TEST_F(MainListTest, TimeUpWaitsForTheAnswersReceivedBeforeIt) {
     dialog_->OnTimer(timeUp);
     EXPECT_TRUE(dialog_->IsSearching());
     EXPECT_FALSE(ButtonOn("IDC_BTN_REFRESH"));
-    ASSERT_TRUE(tavori_test::PumpUntil([&] { return !dialog_->IsSearching(); }, 10000));
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return !dialog_->IsSearching(); }, 10000));
     EXPECT_EQ(list_->GetItemCount(), devices);
     EXPECT_EQ(dialog_->GetSelectedRow(), 0);  // the end ran: controls back on select row 0
     EXPECT_TRUE(ButtonOn("IDC_BTN_REFRESH"));
@@ -372,7 +373,7 @@ TEST_F(MainListTest, CtrlKeyClicksTheButtonWithThatMnemonicOnce) {
         event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
         event.SetEventObject(target);
         target->GetEventHandler()->ProcessEvent(event);
-        tavori_test::Pump(30);
+        tavori::test::Pump(30);
     };
     press(list_, 'R', wxMOD_CONTROL);
     ASSERT_EQ(clicks.size(), 1u);
@@ -389,13 +390,13 @@ TEST_F(MainListTest, CtrlKeyClicksTheButtonWithThatMnemonicOnce) {
 }
 
 TEST(MainDialogWithoutResource, ReportsItOnceAndSkipsTheMissingControls) {
-    ASSERT_TRUE(tavori_test::LoadProjectResources());
-    tavori_test::ProjectResourcesUnloaded unloaded;
-    tavori_test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
-    tavori_test::ModalScript script(
-        {tavori_test::ModalScript::ExpectMessage("Missing wxXmlResource::Get()->Load() in OnInit()?", "Message")});
+    ASSERT_TRUE(tavori::test::LoadProjectResources());
+    tavori::test::ProjectResourcesUnloaded unloaded;
+    tavori::test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
+    tavori::test::ModalScript script(
+        {tavori::test::ModalScript::ExpectMessage("Missing wxXmlResource::Get()->Load() in OnInit()?", "Message")});
     auto* dialog = new CGeneralTavoriDlg(nullptr, nullptr);
-    tavori_test::FailingLog::ExpectErrors(false);
+    tavori::test::FailingLog::ExpectErrors(false);
     EXPECT_EQ(script.Remaining(), 0u);
     ASSERT_NE(dialog->GetList(), nullptr);  // the list is made in code all the same
     dialog->InsertListColumns(dialog->ColumnFactor());
@@ -408,7 +409,8 @@ TEST(MainDialogWithoutResource, ReportsItOnceAndSkipsTheMissingControls) {
     key.m_controlDown = true;
     dialog->OnKeyDown(key);  // no buttons: nothing is clicked
     dialog->Destroy();
-    tavori_test::Pump(50);
+    tavori::test::Pump(50);
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -14,11 +14,12 @@
 #include "GuiXrcInventory.h"
 #include "ZBitmapButton.h"
 
+namespace tavori::test {
 namespace {
 
 TEST(AppResources, MenuBarHoldsEveryCommandUnderItsMenu) {
-    ASSERT_TRUE(tavori_test::LoadProjectResources());
-    tavori_test::XrcErrorScope errors;
+    ASSERT_TRUE(tavori::test::LoadProjectResources());
+    tavori::test::XrcErrorScope errors;
     std::unique_ptr<wxMenuBar> bar(wxXmlResource::Get()->LoadMenuBar(nullptr, "IDR_KZP_MENU"));
     ASSERT_NE(bar, nullptr);
     struct Menu {
@@ -46,9 +47,9 @@ TEST(AppResources, MenuBarHoldsEveryCommandUnderItsMenu) {
 }
 
 TEST(AppResources, MainDialogHoldsItsControls) {
-    ASSERT_TRUE(tavori_test::LoadProjectResources());
-    EXPECT_TRUE(tavori_test::CheckPlainResource(
-        "IDD_GENERALTAVORI_DIALOG", tavori_test::XrcKind::Dialog,
+    ASSERT_TRUE(tavori::test::LoadProjectResources());
+    EXPECT_TRUE(tavori::test::CheckPlainResource(
+        "IDD_GENERALTAVORI_DIALOG", tavori::test::XrcKind::Dialog,
         {{"IDC_LOGO", CLASSINFO(wxStaticBitmap)},
          {"IDC_LIST_SERVER", nullptr},
          {"IDC_BTN_CONNECT", CLASSINFO(ZBitmapButton)},
@@ -67,17 +68,18 @@ TEST(AppResources, MainDialogHoldsItsControls) {
 }
 
 TEST(AppResources, UpdateAndNoDeviceDialogsHoldTheirControls) {
-    ASSERT_TRUE(tavori_test::LoadProjectResources());
-    EXPECT_TRUE(tavori_test::CheckPlainResource(
-        "IDD_RUN_SOFTWARE_UPDATE", tavori_test::XrcKind::Dialog,
+    ASSERT_TRUE(tavori::test::LoadProjectResources());
+    EXPECT_TRUE(tavori::test::CheckPlainResource(
+        "IDD_RUN_SOFTWARE_UPDATE", tavori::test::XrcKind::Dialog,
         {{"IDC_STATIC_CHECK_UPDATTE_TEXT", CLASSINFO(wxStaticText)},
          {"IDC_STATIC_VERSION", CLASSINFO(wxStaticText)},
          {"wxID_OK", CLASSINFO(wxButton)}}));
-    EXPECT_TRUE(tavori_test::CheckPlainResource(
-        "IDD_NO_SOFTWARE_UPDATE", tavori_test::XrcKind::Dialog,
+    EXPECT_TRUE(tavori::test::CheckPlainResource(
+        "IDD_NO_SOFTWARE_UPDATE", tavori::test::XrcKind::Dialog,
         {{"IDC_STATIC_CHECK_UPDATTE_TEXT", CLASSINFO(wxStaticText)}, {"wxID_OK", CLASSINFO(wxButton)}}));
-    EXPECT_TRUE(tavori_test::CheckPlainResource("IDD_WARN_NOSERVER", tavori_test::XrcKind::Dialog,
+    EXPECT_TRUE(tavori::test::CheckPlainResource("IDD_WARN_NOSERVER", tavori::test::XrcKind::Dialog,
                                                 {{"wxID_OK", CLASSINFO(wxButton)}}));
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -15,11 +15,12 @@
 #include "UrlRecorder.h"
 #include "WarnNoServerDlg.h"
 
+namespace tavori::test {
 namespace {
 
 class UpdateDialogsTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
 
     static SoftwareReleaseEntry Entry(const wxString& version, const wxString& build,
                                       const wxString& url) {
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(UpdateDialogsTest, BothLayoutsNameTheRunningVersion) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     for (bool update : {true, false}) {
         SCOPED_TRACE(update);
         CUpdateTavoriDlg dialog(nullptr, update);
@@ -110,7 +111,7 @@ TEST_F(UpdateDialogsTest, ModalRunEndsWithOk) {
     CUpdateTavoriDlg dialog(nullptr, true);
     dialog.SetUrlOpener(&recorder);
     dialog.SetReleaseInfo(&entry);
-    tavori_test::ModalScript script({[](wxDialog* d) {
+    tavori::test::ModalScript script({[](wxDialog* d) {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         d->GetEventHandler()->ProcessEvent(ok);
         return wxID_OK;
@@ -120,31 +121,32 @@ TEST_F(UpdateDialogsTest, ModalRunEndsWithOk) {
 }
 
 TEST_F(UpdateDialogsTest, NoDeviceDialogLoadsItsResource) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     CWarnNoServerDlg dialog(nullptr, 100, "Orvanta");
-    EXPECT_TRUE(tavori_test::HasControls(&dialog, {{"wxID_OK", CLASSINFO(wxButton)},
+    EXPECT_TRUE(tavori::test::HasControls(&dialog, {{"wxID_OK", CLASSINFO(wxButton)},
                                                    {"IDC_STATIC_WARN_NOSERVER", CLASSINFO(wxStaticText)}}));
     EXPECT_TRUE(errors.Clean());
 }
 
 TEST_F(UpdateDialogsTest, MissingResourcesAreReportedOnceEach) {
-    tavori_test::ProjectResourcesUnloaded unloaded;
-    tavori_test::FailingLog::ExpectErrors(true);  // the loader logs each missing resource
+    tavori::test::ProjectResourcesUnloaded unloaded;
+    tavori::test::FailingLog::ExpectErrors(true);  // the loader logs each missing resource
     std::vector<wxString> texts;
     auto record = [&texts](wxDialog* d) {
         if (auto* box = dynamic_cast<wxMessageDialog*>(d)) texts.push_back(box->GetMessage());
         return wxID_OK;
     };
-    tavori_test::ModalScript script({record, record, record});
+    tavori::test::ModalScript script({record, record, record});
     {
         CUpdateTavoriDlg update(nullptr, true);
         update.SetReleaseInfo(nullptr);  // no label to fill: nothing happens
         CUpdateTavoriDlg none(nullptr, false);
         CWarnNoServerDlg warn(nullptr);
     }
-    tavori_test::FailingLog::ExpectErrors(false);
+    tavori::test::FailingLog::ExpectErrors(false);
     ASSERT_EQ(texts.size(), 3u);
     for (const wxString& t : texts) EXPECT_EQ(t, "Missing wxXmlResource::Get()->Load() in OnInit()?");
 }
 
 }  // namespace
+}  // namespace tavori::test

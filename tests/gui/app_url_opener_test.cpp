@@ -16,13 +16,13 @@
 namespace tavori::test {
 namespace {
 
-using tavori_test::ModalScript;
+using tavori::test::ModalScript;
 
 class UrlOpenerTest : public testing::Test {
 protected:
     void SetUp() override {
         // One folder per case: ctest runs the cases side by side.
-        m_dir = tavori_test::ArtifactPath(
+        m_dir = tavori::test::ArtifactPath(
             std::string("url-opener-") +
             testing::UnitTest::GetInstance()->current_test_info()->name());
         wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE);
@@ -62,8 +62,8 @@ TEST_F(UrlOpenerTest, HandlerThatTakesTheAddressShowsNothing) {
     InstallHandler(0);
     ModalScript none({});
     EXPECT_TRUE(m_opener.OpenUrl("http://10.99.0.10:8080/index.html"));
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return Opened().size() == 1; }, 5000));
-    tavori_test::Pump(500);  // the handler's end arrives: no box
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return Opened().size() == 1; }, 5000));
+    tavori::test::Pump(500);  // the handler's end arrives: no box
     EXPECT_EQ(Opened(), std::vector<std::string>{"http://10.99.0.10:8080/index.html"});
     EXPECT_TRUE(none.Seen().empty());
 }
@@ -73,7 +73,7 @@ TEST_F(UrlOpenerTest, HandlerThatRefusesTheAddressIsTold) {
     ModalScript script(
         {ModalScript::ExpectMessage(UrlOpenFailedText("smb://10.99.0.10"), "Message")});
     EXPECT_TRUE(m_opener.OpenUrl("smb://10.99.0.10"));
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return script.Remaining() == 0; }, 5000));
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return script.Remaining() == 0; }, 5000));
     EXPECT_EQ(Opened().size(), 1u);
 }
 
@@ -83,15 +83,15 @@ TEST_F(UrlOpenerTest, MissingHandlerIsToldOncePerCommand) {
         {ModalScript::ExpectMessage(UrlOpenFailedText("http://10.99.0.10:8080/"), "Message")});
     EXPECT_FALSE(m_opener.OpenUrl("http://10.99.0.10:8080/"));
     EXPECT_FALSE(m_opener.OpenUrl("http://10.99.0.10"));
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return script.Remaining() == 0; }, 3000));
-    tavori_test::Pump(300);
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return script.Remaining() == 0; }, 3000));
+    tavori::test::Pump(300);
     EXPECT_EQ(script.Seen().size(), 1u);
 
     // The next command is told again.
     ModalScript again(
         {ModalScript::ExpectMessage(UrlOpenFailedText("ftp://admin@10.99.0.10:21/"), "Message")});
     EXPECT_FALSE(m_opener.OpenUrl("ftp://admin@10.99.0.10:21/"));
-    EXPECT_TRUE(tavori_test::PumpUntil([&] { return again.Remaining() == 0; }, 3000));
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return again.Remaining() == 0; }, 3000));
 }
 
 TEST_F(UrlOpenerTest, AddressLikeAnOptionIsNeitherStartedNorTold) {
@@ -99,7 +99,7 @@ TEST_F(UrlOpenerTest, AddressLikeAnOptionIsNeitherStartedNorTold) {
     ModalScript none({});
     EXPECT_FALSE(m_opener.OpenUrl("--help"));
     EXPECT_FALSE(m_opener.OpenUrl(""));
-    tavori_test::Pump(300);
+    tavori::test::Pump(300);
     EXPECT_TRUE(Opened().empty());
     EXPECT_TRUE(none.Seen().empty());
 }

@@ -14,15 +14,14 @@
 #include "KTFindSrvDetailDlg.h"
 #include "WizardNetworkPanel.h"
 
+namespace tavori::test {
 namespace {
-
-using tavori_test::ModalScript;
 
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF};
 
 class DeviceDialogsGui : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
 };
 
 TEST_F(DeviceDialogsGui, DetailsListTheirOwnCopyOfTheAnswer) {
@@ -57,7 +56,7 @@ TEST_F(DeviceDialogsGui, SheetOfAnUnknownDeviceShowsDefaultPagesAndCancels) {
     int pages = 0;
     bool singlePort = false;
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
-        tavori_test::Pump(200);
+        tavori::test::Pump(200);
         pages = int(sheet.GetNotebook()->GetPageCount());
         singlePort = dynamic_cast<CWizardNetworkPanel*>(sheet.GetNotebook()->GetPage(4)) != nullptr;
         wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
@@ -70,3 +69,4 @@ TEST_F(DeviceDialogsGui, SheetOfAnUnknownDeviceShowsDefaultPagesAndCancels) {
 }
 
 }  // namespace
+}  // namespace tavori::test

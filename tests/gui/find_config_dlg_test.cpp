@@ -14,10 +14,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "RecordingDeviceDialogs.h"
 
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 const uint8_t kMac[6] = {0x00, 0x11, 0x32, 0xaa, 0xbb, 0xcc};
@@ -38,22 +35,11 @@ wxTextCtrl* Box(wxWindow* d, const char* name)
     return wxDynamicCast(d->FindWindow(XRCID(name)), wxTextCtrl);
 }
 
-void ClickOn(wxWindow* w)
-{
-    tavori_test::ClickOn(w, 150);
-}
-
 void PressOk(wxWindow* d)
 {
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     ok.SetEventObject(d);
     d->GetEventHandler()->ProcessEvent(ok);
-}
-
-void EndIfStillModal(wxDialog* d)
-{
-    if (d->IsModal())
-        d->EndModal(wxID_CANCEL);
 }
 
 // Counts the focus arrivals at each of the three address boxes.
@@ -71,10 +57,8 @@ struct FocusCounter {
 
 class FindConfigDlg : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
 };
-
-}  // namespace
 
 TEST_F(FindConfigDlg, FillsFromTheAnswerAndDhcpDisablesTheAddresses)
 {
@@ -120,7 +104,7 @@ TEST_F(FindConfigDlg, OkWithAnEmptyYearShowsTheErrorAndPutsTheYearBack)
     ModalScript script(
         {ModalScript::RunForReal([&](wxDialog* d) {
              wxTextCtrl* year = Box(d, "IDC_DATE_YY");
-             ClickOn(year);
+             ClickOn(year, 150);
              year->SelectAll();
              wxUIActionSimulator().Char(WXK_DELETE);
              Pump(100);
@@ -129,7 +113,7 @@ TEST_F(FindConfigDlg, OkWithAnEmptyYearShowsTheErrorAndPutsTheYearBack)
              stillOpen = d->IsModal();
              yearAfter = year->GetValue();
              yearFocused = PumpUntil([&] { return wxWindow::FindFocus() == year; }, 1000);
-             EndIfStillModal(d);
+             CancelIfStillModal(d);
          }),
          ModalScript::ExpectMessage("The year in the \"Date\" field is invalid, please try again.",
                                     "Error")});
@@ -147,7 +131,7 @@ TEST_F(FindConfigDlg, OkAfterChangingTheSecondsClosesWithOnlyTheDateTimeFlag)
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
         Box(d, "IDC_TIME_SS")->ChangeValue("46");
         PressOk(d);
-        EndIfStillModal(d);
+        CancelIfStillModal(d);
     })});
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
     EXPECT_TRUE(dlg.IsModified());
@@ -171,14 +155,14 @@ TEST_F(FindConfigDlg, TwoZeroAddressBoxesDoNotBounceTheFocus)
         EXPECT_EQ(address->GetValue(), "0.0.0.0");
         EXPECT_EQ(mask->GetValue(), "0.0.0.0");
         FocusCounter counter(d);
-        ClickOn(address);
-        ClickOn(mask);
-        ClickOn(address);
+        ClickOn(address, 150);
+        ClickOn(mask, 150);
+        ClickOn(address, 150);
         Pump(1000);
         arrivals = counter.count;
         focus = wxWindow::FindFocus();
         addressText = address->GetValue();
-        EndIfStillModal(d);
+        CancelIfStillModal(d);
     })});
     dlg.ShowModal();
     EXPECT_LE(arrivals, 3);  // one per click, none bounced
@@ -207,16 +191,16 @@ TEST_F(FindConfigDlg, AnUnusableAddressIsPutBackAndTheBoxGetsTheFocusOnce)
         ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
             wxTextCtrl* address = Box(d, "IDC_IPADDRESS1");
             wxTextCtrl* gateway = Box(d, "IDC_IPADDRESS3");
-            ClickOn(address);
+            ClickOn(address, 150);
             address->ChangeValue(c.typed);
             FocusCounter counter(d);
-            ClickOn(gateway);
+            ClickOn(gateway, 150);
             addressFocused = PumpUntil([&] { return wxWindow::FindFocus() == address; }, 1000);
             Pump(1000);
             arrivals = counter.count;
             addressText = address->GetValue();
             gatewayText = gateway->GetValue();
-            EndIfStillModal(d);
+            CancelIfStillModal(d);
         })});
         dlg.ShowModal();
         EXPECT_TRUE(addressFocused);
@@ -233,12 +217,12 @@ TEST_F(FindConfigDlg, OnlyDotsAndDigitsCanBeTypedIntoAnAddress)
     wxString text;
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
         wxTextCtrl* mask = Box(d, "IDC_IPADDRESS2");
-        ClickOn(mask);
+        ClickOn(mask, 150);
         mask->SelectAll();
         wxUIActionSimulator().Text("25x5.2-55 .a0.0");
         Pump(200);
         text = mask->GetValue();
-        EndIfStillModal(d);
+        CancelIfStillModal(d);
     })});
     dlg.ShowModal();
     EXPECT_EQ(text, "255.255.0.0");
@@ -262,7 +246,7 @@ TEST_F(FindConfigDlg, WizardButtonRunsTheQuickSetupForTheDeviceAndEndsWithOk)
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
         wxCommandEvent launch(wxEVT_BUTTON, XRCID("ID_LAUNCH_VELMORA"));
         d->GetEventHandler()->ProcessEvent(launch);
-        EndIfStillModal(d);
+        CancelIfStillModal(d);
     })});
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
     EXPECT_EQ(key, "00:11:32:AA:BB:CC");
@@ -283,7 +267,10 @@ TEST_F(FindConfigDlg, WizardButtonReachesTheCoresQuickSetup)
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
         wxCommandEvent launch(wxEVT_BUTTON, XRCID("ID_LAUNCH_VELMORA"));
         d->GetEventHandler()->ProcessEvent(launch);
-        EndIfStillModal(d);
+        CancelIfStillModal(d);
     })});
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -25,10 +25,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "UpdateFirmwareDlg.h"
 
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 std::string Model() { return FirstModelInGroup(ModelGroup::TwoBayFirmwareModels); }
@@ -49,7 +46,7 @@ SERVER_NODE Node(int k, const std::string& model) {
 class FirmwareUpdateDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         core_.AppendServer(Node(1, Model()));
         core_.AppendServer(Node(2, "XZ-9000"));
         core_.AppendServer(Node(3, Model()));
@@ -257,3 +254,4 @@ TEST_F(FirmwareUpdateDialog, UnlistedDeviceEndsAfterTheWarning) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -18,15 +18,12 @@
 #include "GuiXrcInventory.h"
 #include "WaitProgressDlg.h"
 
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 class GuiBridgeTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
     GuiBridge bridge_;
 };
 
@@ -155,3 +152,4 @@ TEST_F(GuiBridgeTest, MessageBoxShowsTextAndCaption) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -11,10 +11,7 @@
 #include "GuiXrcInventory.h"
 #include "LoginCheckDlg.h"
 
-using tavori_test::ClickOn;
-using tavori_test::ModalScript;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 wxTextCtrl* NameBox(wxDialog* d) {
@@ -28,12 +25,12 @@ wxTextCtrl* PasswordBox(wxDialog* d) {
 void TypeText(const char* text) {
     wxUIActionSimulator sim;
     sim.Text(text);
-    tavori_test::Pump(150);
+    tavori::test::Pump(150);
 }
 
 class LoginCheck : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
     wxString resourceTitle_ = wxS("Login");
 };
 
@@ -167,3 +164,4 @@ TEST_F(LoginCheck, EscapeEndsWithCancel) {
 }
 
 }  // namespace
+}  // namespace tavori::test

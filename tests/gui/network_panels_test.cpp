@@ -31,10 +31,7 @@
 #include "WizardNetworkPanel.h"
 #include "WizardSettings.h"
 
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 void Set(uint8_t (&out)[4], const char* dotted) { ParseDottedAddress(dotted, out); }
@@ -47,11 +44,6 @@ T* Find(wxWindow* root, const char* name)
 
 wxString Text(wxWindow* root, const char* name) { return Find<wxTextCtrl>(root, name)->GetValue(); }
 
-void ClickOn(wxWindow* w)
-{
-    tavori_test::ClickOn(w, 150);
-}
-
 // Every message the panels showed, answered with `answer`.
 struct Messages {
     std::vector<wxString> texts;
@@ -62,7 +54,7 @@ class NetworkPanels : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         frame_ = new wxFrame(nullptr, wxID_ANY, "network panel", wxDefaultPosition,
                              wxSize(560, 560));
         frame_->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -88,7 +80,7 @@ protected:
         Pump(200);
         const wxString dir = wxString(TAVORI_BINARY_DIR) + "/screenshots/network";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        const wxImage shot = tavori_test::CaptureWindow(frame_);
+        const wxImage shot = tavori::test::CaptureWindow(frame_);
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(shot.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG));
     }
@@ -411,7 +403,7 @@ TEST_F(NetworkPanels, InterfaceRecordBondOfFourAndTheBondingDialog)
         ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
             auto* dlg = static_cast<CNetworkInterfaceBondingSetupDlg*>(d);
             Pump(200);
-            ClickOn(dlg->Cell(2, 0));
+            ClickOn(dlg->Cell(2, 0), 150);
             EXPECT_TRUE(dlg->Cell(3, 0)->GetValue());
             d->EndModal(wxID_CANCEL);
         })});
@@ -427,7 +419,7 @@ TEST_F(NetworkPanels, InterfaceRecordBondOfFourAndTheBondingDialog)
         ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
             auto* dlg = static_cast<CNetworkInterfaceBondingSetupDlg*>(d);
             Pump(200);
-            ClickOn(dlg->Cell(2, 0));
+            ClickOn(dlg->Cell(2, 0), 150);
             dlg->GetGroupChoices()[0]->SetSelection(6);
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             d->GetEventHandler()->ProcessEvent(ok);
@@ -464,16 +456,16 @@ TEST_F(NetworkPanels, BondingGridForFourPorts)
         Pump(200);
         for (int row = 0; row < 4; ++row)
             shown += g->Cell(row, 0)->GetValue() ? 1 : 0;
-        const wxImage shot = tavori_test::CaptureWindow(d);
+        const wxImage shot = tavori::test::CaptureWindow(d);
         const wxString dir = wxString(TAVORI_BINARY_DIR) + "/screenshots/network";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         shot.SaveFile(dir + "/bonding_dialog.png", wxBITMAP_TYPE_PNG);
         // A click in the third port's group-1 cell moves ports 3 and 4 together.
-        ClickOn(g->Cell(2, 1));
+        ClickOn(g->Cell(2, 1), 150);
         EXPECT_TRUE(g->Cell(3, 1)->GetValue());
         EXPECT_FALSE(g->Cell(2, 0)->GetValue());
         EXPECT_FALSE(g->Cell(3, 0)->GetValue());
-        ClickOn(g->GetGroupChoices()[0]);  // the pointer over the dialog gives it the keys
+        ClickOn(g->GetGroupChoices()[0], 150);  // the pointer over the dialog gives it the keys
         Pump(100);
         wxUIActionSimulator sim;
         sim.Char(WXK_ESCAPE);
@@ -565,20 +557,20 @@ TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
     ShowAlone(panel);
     auto* address = Find<wxTextCtrl>(panel, "IDC_KZP_IPADDRESS");
     auto* dns1 = Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1");
-    ClickOn(address);
+    ClickOn(address, 150);
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == address; }, 2000));
     address->SetValue("0.0.0.0");
-    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_GATEWAY"));
+    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_GATEWAY"), 150);
     EXPECT_EQ(address->GetValue(), "10.99.0.20");
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == address; }, 2000));
     // A DNS box keeps "0.0.0.0" (no server), but not a partial address.
-    ClickOn(dns1);
+    ClickOn(dns1, 150);
     dns1->SetValue("0.0.0.0");
-    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_2"));
+    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_2"), 150);
     EXPECT_EQ(dns1->GetValue(), "0.0.0.0");
-    ClickOn(dns1);
+    ClickOn(dns1, 150);
     dns1->SetValue("192.168.1");
-    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_2"));
+    ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_2"), 150);
     EXPECT_EQ(dns1->GetValue(), "0.0.0.0");
     Pump(200);
     frame_->GetSizer()->Clear(true);
@@ -594,18 +586,18 @@ TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
     frame_->GetSizer()->Add(tab, 1, wxEXPAND);
     frame_->Layout();
     Pump(100);
-    ClickOn(tab->GatewayBox());
+    ClickOn(tab->GatewayBox(), 150);
     tab->GatewayBox()->SetValue("10.0.0");
-    ClickOn(tab->AddressBox());
+    ClickOn(tab->AddressBox(), 150);
     EXPECT_EQ(tab->GatewayBox()->GetValue(), "192.168.1.1");
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == tab->AddressBox(); }, 2000));
 }
 
 TEST_F(NetworkPanels, ResourcesHoldEveryControl)
 {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     auto* single = new CWizardNetworkPanel(frame_);
-    EXPECT_TRUE(tavori_test::HasControls(single, {{"IDC_KZP_BY_DHCP", CLASSINFO(wxRadioButton)},
+    EXPECT_TRUE(tavori::test::HasControls(single, {{"IDC_KZP_BY_DHCP", CLASSINFO(wxRadioButton)},
                                                   {"IDC_KZP_BY_FIXED_IP", CLASSINFO(wxRadioButton)},
                                                   {"IDC_KZP_IPADDRESS", CLASSINFO(wxTextCtrl)},
                                                   {"IDC_KZP_SUBNETMASK", CLASSINFO(wxTextCtrl)},
@@ -616,14 +608,14 @@ TEST_F(NetworkPanels, ResourcesHoldEveryControl)
                                                   {"IDC_STATIC_DNS_1", nullptr},
                                                   {"IDC_STATIC_DNS_2", nullptr}}));
     auto* multi = new CWizardNetworkExPanel(frame_);
-    EXPECT_TRUE(tavori_test::HasControls(multi, {{"IDC_TAB", CLASSINFO(wxNotebook)},
+    EXPECT_TRUE(tavori::test::HasControls(multi, {{"IDC_TAB", CLASSINFO(wxNotebook)},
                                                  {"IDC_NIC_MODE", CLASSINFO(wxComboBox)},
                                                  {"IDC_NIC_TRUNKING_MODE", CLASSINFO(wxComboBox)},
                                                  {"IDC_TRUNKING_MODE_TITLE", nullptr},
                                                  {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
                                                  {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
     auto* ad = new CWizardNetworkAd(frame_);
-    EXPECT_TRUE(tavori_test::HasControls(
+    EXPECT_TRUE(tavori::test::HasControls(
         ad, {{"IDC_TAB_AD", CLASSINFO(wxNotebook)},
              {"IDC_BUTTON_SETTINGS_NETWORK_LAN", CLASSINFO(wxButton)},
              {"IDC_DEFAULT_GATEWAY", CLASSINFO(wxComboBox)},
@@ -632,7 +624,7 @@ TEST_F(NetworkPanels, ResourcesHoldEveryControl)
              {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
              {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
     auto* tab = new CPageIPSettings(0, frame_);
-    EXPECT_TRUE(tavori_test::HasControls(tab, {{"IDC_STATIC_IP", nullptr},
+    EXPECT_TRUE(tavori::test::HasControls(tab, {{"IDC_STATIC_IP", nullptr},
                                                {"IDC_STATIC_MASK", nullptr},
                                                {"IDC_STATIC_GATEWAY", nullptr}}));
     // GTK combo boxes keep the toolkit's height.
@@ -641,3 +633,4 @@ TEST_F(NetworkPanels, ResourcesHoldEveryControl)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -10,6 +10,7 @@
 #include "ReleaseFetchTarget.h"
 #include "ReleaseFetchThreads.h"
 
+namespace tavori::test {
 namespace {
 
 TEST(ReleaseEventGui, ResultsAreCommandEventsOfTheRightTypeAndId)
@@ -39,3 +40,4 @@ TEST(ReleaseEventGui, PostedResultReachesACommandHandlerOnTheGuiThread)
 }
 
 }  // namespace
+}  // namespace tavori::test

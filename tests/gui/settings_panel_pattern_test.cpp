@@ -15,8 +15,7 @@
 #include "WizardPageEvents.h"
 #include "WizardSettings.h"
 
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 PanelServices WithCore(std::function<Ravlo_NAS_Dll*()> core) {
@@ -52,7 +51,7 @@ protected:
 class PanelPattern : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         frame_ = new wxFrame(nullptr, wxID_ANY, "host");
         frame_->Bind(TEST_EVT_MODIFIED, [this](wxCommandEvent& e) { posted_.push_back(e.GetId()); });
     }
@@ -70,7 +69,7 @@ TEST_F(PanelPattern, SetModifiedPostsForTrueAndFalseOnlyWithATarget) {
     EXPECT_EQ(panel.GetTabTitle(), "Server Name");
     panel.SetModified(true);
     EXPECT_TRUE(panel.IsModified());
-    tavori_test::Pump(50);
+    tavori::test::Pump(50);
     EXPECT_TRUE(posted_.empty());
 
     panel.SetNotify(frame_, TEST_EVT_MODIFIED);
@@ -81,7 +80,7 @@ TEST_F(PanelPattern, SetModifiedPostsForTrueAndFalseOnlyWithATarget) {
     EXPECT_EQ(posted_[0], 0);
     EXPECT_FALSE(panel.IsModified());
     panel.ResetModified();
-    tavori_test::Pump(50);
+    tavori::test::Pump(50);
     EXPECT_EQ(posted_.size(), 2u);
 }
 
@@ -162,7 +161,7 @@ TEST_F(PageWrapper, PageShownMakesThePanelTheCoresParentWindow) {
     ASSERT_TRUE(PumpUntil([&] { return core_.GetParentWindow() == panel; }, 2000));
     // Leaving changes nothing for a panel without its own leave step.
     PostPageEvent(page_->GetEventHandler(), TAVORI_EVT_PAGE_LEAVING);
-    tavori_test::Pump(50);
+    tavori::test::Pump(50);
     EXPECT_EQ(core_.GetParentWindow(), panel);
 }
 
@@ -205,3 +204,4 @@ TEST(PageEvents, OwnTypesDifferFromTheToolkitsAndComeInOrder) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -28,9 +28,7 @@
 #include "WizardSettingsPages.h"
 #include "WizardTimePanel.h"
 
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 wxDEFINE_EVENT(TEST_EVT_TAB_MODIFIED, wxCommandEvent);
@@ -53,7 +51,7 @@ struct Shown {
 class Panels : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         PanelServices s;
         s.messageBox = [this](const wxString& t, const wxString& c, long st, wxWindow* p) {
             shown_.push_back({t, c, st, p});
@@ -115,7 +113,7 @@ TEST_F(Panels, EachPanelShownAloneHoldsItsControls) {
     struct Case {
         const char* which;
         const char* title;
-        std::vector<tavori_test::ControlSpec> controls;
+        std::vector<tavori::test::ControlSpec> controls;
     } cases[] = {
         {"server-name", "Server Name", {{"IDC_KZP_SVRNAME", CLASSINFO(wxTextCtrl)}}},
         {"password", "Password",
@@ -131,16 +129,16 @@ TEST_F(Panels, EachPanelShownAloneHoldsItsControls) {
     };
     const wxString dir = wxString(TAVORI_BINARY_DIR) + "/artifacts/panels";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     ASSERT_EQ(PreviewPanelNames().size(), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.which);
         CSettingsPanel* panel = Show<CSettingsPanel>(c.which);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->GetTabTitle(), c.title);
-        EXPECT_TRUE(tavori_test::HasControls(panel, c.controls));
+        EXPECT_TRUE(tavori::test::HasControls(panel, c.controls));
         EXPECT_FALSE(panel->IsModified()) << "filling the controls is no edit";
-        const wxImage shot = tavori_test::CaptureWindow(panel->GetParent());
+        const wxImage shot = tavori::test::CaptureWindow(panel->GetParent());
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(shot.SaveFile(dir + "/" + c.which + ".png", wxBITMAP_TYPE_PNG));
     }
@@ -501,10 +499,6 @@ TEST_F(TimePanel, MediaPlayerHidesTheTimeServerControls) {
     EXPECT_TRUE(panel->FindWindow(XRCID("IDC_CHANGE_TIME"))->IsShown());
 }
 
-}  // namespace
-
-namespace {
-
 // With the German catalogs: translated titles and names, the table's order kept.
 TEST_F(Panels, GermanCatalogTranslatesButKeepsTheTableOrder) {
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TAVORI_LANG_DIR);
@@ -528,3 +522,4 @@ TEST_F(Panels, GermanCatalogTranslatesButKeepsTheTableOrder) {
 }
 
 }  // namespace
+}  // namespace tavori::test

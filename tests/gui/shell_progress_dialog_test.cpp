@@ -9,6 +9,7 @@
 #include "ShellProgressDialog.h"
 #include "ShellRunners.h"
 
+namespace tavori::test {
 namespace {
 
 int ShownProgressDialogs()
@@ -20,8 +21,6 @@ int ShownProgressDialogs()
     }
     return count;
 }
-
-}  // namespace
 
 TEST(ShellProgressDialog, ShownWhileTheCommandRunsAndGoneAfterwards)
 {
@@ -39,7 +38,7 @@ TEST(ShellProgressDialog, ShownWhileTheCommandRunsAndGoneAfterwards)
         }
         window->SetGauge(150);  // clamped: a value beyond the range would assert
     }
-    tavori_test::Pump(100);
+    tavori::test::Pump(100);
     EXPECT_EQ(shownDuring, 1);
     EXPECT_EQ(title, "Tavori");
     EXPECT_EQ(ShownProgressDialogs(), 0);
@@ -50,6 +49,9 @@ TEST(ShellProgressDialog, ShownWhileTheCommandRunsAndGoneAfterwards)
               0);
     EXPECT_EQ(lines.Count(), 2);
     EXPECT_EQ(tavori::shell::RunShellWithProgress(&ui, "exit 1", "Tavori", "", 1), -1);
-    tavori_test::Pump(100);
+    tavori::test::Pump(100);
     EXPECT_EQ(ShownProgressDialogs(), 0);
 }
+
+}  // namespace
+}  // namespace tavori::test

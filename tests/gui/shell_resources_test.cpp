@@ -22,20 +22,18 @@
 #include "WaitProgressDlg.h"
 #include "XrcMissing.h"
 
-using tavori_test::ControlSpec;
-using tavori_test::ModalScript;
-
+namespace tavori::test {
 namespace {
 
 class ShellResources : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
 };
 
 TEST_F(ShellResources, WaitProgressHoldsGaugeAndCancel) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     CWaitProgressDlg dlg(nullptr, 0, 0, 0, 0);
-    EXPECT_TRUE(tavori_test::HasControls(&dlg, {{"IDC_PROGRESS", CLASSINFO(wxGauge)},
+    EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_PROGRESS", CLASSINFO(wxGauge)},
                                                 {"wxID_CANCEL", CLASSINFO(wxButton)}}));
     ASSERT_NE(dlg.GetGauge(), nullptr);
     EXPECT_EQ(dlg.GetGauge()->GetRange(), 100);
@@ -45,9 +43,9 @@ TEST_F(ShellResources, WaitProgressHoldsGaugeAndCancel) {
 }
 
 TEST_F(ShellResources, LoginHoldsNameAndPasswordBoxes) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     CLoginCheckDlg dlg(nullptr);
-    EXPECT_TRUE(tavori_test::HasControls(&dlg, {{"IDC_EDIT_ADMINNAME", CLASSINFO(wxTextCtrl)},
+    EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_EDIT_ADMINNAME", CLASSINFO(wxTextCtrl)},
                                                 {"IDC_EDIT_ADMINPASS", CLASSINFO(wxTextCtrl)},
                                                 {"wxID_OK", CLASSINFO(wxButton)},
                                                 {"wxID_CANCEL", CLASSINFO(wxButton)}}));
@@ -59,15 +57,15 @@ TEST_F(ShellResources, LoginHoldsNameAndPasswordBoxes) {
 }
 
 TEST_F(ShellResources, AboutAndAskSetupHoldTheirControls) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     {
         CAboutDlg about(nullptr);
-        EXPECT_TRUE(tavori_test::HasControls(&about, {{"IDC_STATIC_VERSION", CLASSINFO(wxStaticText)},
+        EXPECT_TRUE(tavori::test::HasControls(&about, {{"IDC_STATIC_VERSION", CLASSINFO(wxStaticText)},
                                                       {"wxID_OK", CLASSINFO(wxButton)}}));
     }
     {
         CAskInitSetupDlg ask(nullptr);
-        EXPECT_TRUE(tavori_test::HasControls(
+        EXPECT_TRUE(tavori::test::HasControls(
             &ask, {{"IDC_MSG_ASK_INIT_SETUP", CLASSINFO(wxStaticText)},
                    {"IDC_CHECK_NO_ASK_AGAIN", CLASSINFO(wxCheckBox)},
                    {"wxID_OK", CLASSINFO(wxButton)},
@@ -118,8 +116,8 @@ TEST_F(ShellResources, AnimationLiesAtItsWorkingDirectoryPath) {
 // Each class whose resource is missing shows the one message and goes on without controls.
 TEST_F(ShellResources, MissingResourceShowsTheMessageOnceAndGoesOn) {
     const wxString text = wxS("Missing wxXmlResource::Get()->Load() in OnInit()?");
-    tavori_test::ProjectResourcesUnloaded unloaded;
-    tavori_test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
+    tavori::test::ProjectResourcesUnloaded unloaded;
+    tavori::test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
     ModalScript script({ModalScript::ExpectMessage(text, wxS("Message")),
                         ModalScript::ExpectMessage(text, wxS("Message")),
                         ModalScript::ExpectMessage(text, wxS("Message")),
@@ -135,19 +133,20 @@ TEST_F(ShellResources, MissingResourceShowsTheMessageOnceAndGoesOn) {
         CAskInitSetupDlg ask(nullptr);
         EXPECT_FALSE(ask.GetDontAskAgain());
     }
-    tavori_test::FailingLog::ExpectErrors(false);
+    tavori::test::FailingLog::ExpectErrors(false);
     EXPECT_EQ(script.Remaining(), 0u);
 }
 
 // A wait dialog without its resource still runs and times out (no gauge is moved).
 TEST_F(ShellResources, WaitDialogWithoutResourceStillTimesOut) {
-    tavori_test::ProjectResourcesUnloaded unloaded;
-    tavori_test::FailingLog::ExpectErrors(true);
+    tavori::test::ProjectResourcesUnloaded unloaded;
+    tavori::test::FailingLog::ExpectErrors(true);
     ModalScript script({ModalScript::ExpectMessage(XrcMissingMessage(), wxS("Message")),
                         ModalScript::RunForReal()});
     CWaitProgressDlg wait(nullptr, 300, 0, 0, 0);
     EXPECT_EQ(wait.ShowModal(), wxID_OK);
-    tavori_test::FailingLog::ExpectErrors(false);
+    tavori::test::FailingLog::ExpectErrors(false);
 }
 
 }  // namespace
+}  // namespace tavori::test

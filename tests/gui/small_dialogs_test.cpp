@@ -22,17 +22,8 @@
 #include "LabelFormat.h"
 #include "WelcomeInitDlg.h"
 
-using tavori_test::ClickOn;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
-
-// Ends a dialog that real input failed to end, so that the test still stops.
-void EndIfStillModal(wxDialog* d) {
-    if (!PumpUntil([d] { return !d->IsModal(); }, 3000)) d->EndModal(wxID_ABORT);
-}
 
 TEST(FillPlaceholders, FillsOnlyTextPlaceholdersAndNeverTheValues) {
     struct Case {
@@ -61,7 +52,7 @@ TEST(FillPlaceholders, FillsOnlyTextPlaceholdersAndNeverTheValues) {
 // The shell's resources, or stand-ins with other labels for the same names.
 class SmallDialogs : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
     void TearDown() override { SetBundleVersion(nullptr, nullptr); }
 };
 
@@ -82,7 +73,7 @@ public:
     }
 
 private:
-    tavori_test::ProjectResourcesUnloaded unloaded_;
+    tavori::test::ProjectResourcesUnloaded unloaded_;
     wxString path_;
 };
 
@@ -126,7 +117,7 @@ TEST_F(SmallDialogs, AboutEndsWithItsOkButton) {
     CAboutDlg about(nullptr);
     ModalScript script({ModalScript::RunForReal([](wxDialog* d) {
         ClickOn(d->FindWindow(wxID_OK));
-        EndIfStillModal(d);
+        AbortUnlessEndedWithin(d, 3000);
     })});
     EXPECT_EQ(about.ShowModal(), wxID_OK);
 }
@@ -218,7 +209,7 @@ TEST_F(SmallDialogs, AskSetupDontAskAgainCountsOnEveryWayOut) {
             } else {
                 ClickOn(d->FindWindow(way == "ok" ? wxID_OK : wxID_CANCEL));
             }
-            EndIfStillModal(d);
+            AbortUnlessEndedWithin(d, 3000);
         })});
         EXPECT_EQ(dlg.ShowModal(), c.code);
         EXPECT_EQ(dlg.GetDontAskAgain(), c.tick);
@@ -267,7 +258,7 @@ TEST_F(SmallDialogs, WelcomeWithDamagedPictureShowsThePlainPanel) {
     ASSERT_TRUE(wxMkdir(dir));
     ASSERT_TRUE(wxMkdir(dir + "/res"));
     std::ofstream(std::string((dir + "/res/WelcomeInit.bmp").utf8_str())) << "BM not a picture";
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     {
         CWelcomeInitDlg dlg(dir + "/");
         EXPECT_EQ(dlg.GetPicture(), nullptr);
@@ -293,7 +284,7 @@ TEST_F(SmallDialogs, WelcomeEndsWithOkCancelAndEscape) {
             } else {
                 ClickOn(way == "ok" ? static_cast<wxWindow*>(dlg.GetOkButton()) : dlg.GetCancelButton());
             }
-            EndIfStillModal(d);
+            AbortUnlessEndedWithin(d, 3000);
         })});
         EXPECT_EQ(dlg.ShowModal(), c.code);
     }
@@ -312,3 +303,4 @@ TEST_F(SmallDialogs, WelcomeChildrenAreDestroyedOnce) {
 }
 
 }  // namespace
+}  // namespace tavori::test

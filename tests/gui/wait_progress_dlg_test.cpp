@@ -16,9 +16,7 @@
 #include "GuiXrcInventory.h"
 #include "WaitProgressDlg.h"
 
-using tavori_test::ModalScript;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 constexpr int kSearchOk = 9999;
@@ -45,7 +43,7 @@ struct NotifiedParent {
 
 class WaitProgress : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tavori_test::LoadProjectResources()); }
+    void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
 };
 
 TEST_F(WaitProgress, ModalTimeUpReturnsOkWithFullGauge) {
@@ -69,7 +67,7 @@ TEST_F(WaitProgress, ModalTimeUpReturnsOkWithFullGauge) {
 
 TEST_F(WaitProgress, TimeCountsFromShowNotFromConstruction) {
     CWaitProgressDlg dlg(nullptr, 400, 0, 0, 0);
-    tavori_test::Pump(700);  // longer than the time-out, before the dialog is shown
+    tavori::test::Pump(700);  // longer than the time-out, before the dialog is shown
     ModalScript script({ModalScript::RunForReal()});
     wxStopWatch sw;
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
@@ -80,14 +78,14 @@ TEST_F(WaitProgress, NoTimeLimitWaitsForTheCancelButton) {
     CWaitProgressDlg dlg(nullptr, 0, 0, 0, 0);
     int gaugeBeforeClick = -1;
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
-        tavori_test::Pump(1000);
+        tavori::test::Pump(1000);
         gaugeBeforeClick = dlg.GetGaugeValue();
         EXPECT_TRUE(d->IsModal());
         wxWindow* cancel = d->FindWindow(wxID_CANCEL);
         ASSERT_NE(cancel, nullptr);
         wxUIActionSimulator sim;
         sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
-        tavori_test::Pump(100);
+        tavori::test::Pump(100);
         sim.MouseClick();
         // If the real click never arrives, end it so the test still stops.
         if (!PumpUntil([&] { return dlg.HasEnded(); }, 3000)) dlg.OnOK();
@@ -215,7 +213,7 @@ TEST_F(WaitProgress, ModelessCancelNotifiesWithTheCancelId) {
     auto* dlg = new CWaitProgressDlg(&parent.frame, 8000, wxEVT_TIMER, kSearchOk, kSearchCancel);
     wxWeakRef<CWaitProgressDlg> alive(dlg);
     dlg->Show();
-    tavori_test::Pump(300);
+    tavori::test::Pump(300);
     wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
     dlg->GetEventHandler()->ProcessEvent(click);
     dlg->OnOK();  // a late answer: ignored, the dialog is already on its way out
@@ -254,7 +252,7 @@ TEST_F(WaitProgress, SecondFormFollowsTheProgressValueAndNeverTimesOut) {
     ModalScript script({ModalScript::RunForReal([&](wxDialog*) {
         for (int16_t v : {int16_t(40), int16_t(75), int16_t(-5), int16_t(300)}) {
             progress = v;
-            tavori_test::Pump(300);
+            tavori::test::Pump(300);
             seen.push_back(dlg.GetGaugeValue());
         }
         EXPECT_FALSE(dlg.HasEnded());
@@ -266,3 +264,4 @@ TEST_F(WaitProgress, SecondFormFollowsTheProgressValueAndNeverTimesOut) {
 }
 
 }  // namespace
+}  // namespace tavori::test

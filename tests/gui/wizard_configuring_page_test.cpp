@@ -18,15 +18,10 @@
 #include "WizardPageEvents.h"
 #include "WizardPageKit.h"
 
-using tavori::test::PollUntil;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-using tavori_test::ScriptedConfigDevice;
-
+namespace tavori::test {
 namespace {
 
-class ConfiguringPage : public tavori_test::WizardPageTest {
+class ConfiguringPage : public tavori::test::WizardPageTest {
 protected:
     void SetUp() override {
         WizardPageTest::SetUp();
@@ -96,7 +91,7 @@ TEST_F(ConfiguringPage, RowsFollowTheRunAndTheEndEnablesNext) {
         EXPECT_FALSE(Shown(p, "IDI_ICON_CHECK1"));
         EXPECT_FALSE(Shown(p, "IDC_STATIC2"));
         EXPECT_EQ(Gauge(p, "IDC_PROGRESS_TOTAL"), 12);
-        tavori_test::SaveScreenshot(p, "wizard_configuring_disk.png");
+        tavori::test::SaveScreenshot(p, "wizard_configuring_disk.png");
         release = true;
         ASSERT_TRUE(PumpUntil([&] { return next->IsEnabled(); }, 30000));
         EXPECT_EQ(record_.configuringResult, 0);
@@ -117,7 +112,7 @@ TEST_F(ConfiguringPage, RowsFollowTheRunAndTheEndEnablesNext) {
         EXPECT_FALSE(back->IsEnabled());
         EXPECT_FALSE(p->IsWorkerRunning());
         EXPECT_LT(p->GetLongestTickDelayMs(), 1000);
-        tavori_test::SaveScreenshot(p, "wizard_configuring_done.png");
+        tavori::test::SaveScreenshot(p, "wizard_configuring_done.png");
     });
     EXPECT_EQ(device_.Count("RestartAndWait"), 1u);
 }
@@ -210,3 +205,4 @@ TEST_F(ConfiguringPage, NoToTheQuitQuestionPausesOnlyWhileItIsOpen) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -16,11 +16,10 @@
 #include "WizardPageKit.h"
 #include "WizardSettings.h"
 
-using tavori_test::Pump;
-
+namespace tavori::test {
 namespace {
 
-class ConfirmPage : public tavori_test::WizardPageTest {
+class ConfirmPage : public tavori::test::WizardPageTest {
 protected:
     void SetUp() override {
         WizardPageTest::SetUp();
@@ -41,7 +40,7 @@ protected:
 };
 
 TEST_F(ConfirmPage, ReportShowsTheRecord) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     record_.diskCount = 2;
     SetSettingsText(record_.diskModels[0], "KD-4000");
     SetSettingsText(record_.diskCapacities[0], "4000 GB");
@@ -69,7 +68,7 @@ TEST_F(ConfirmPage, ReportShowsTheRecord) {
     ASSERT_NE(p->GetClockTimer(), nullptr);
     EXPECT_TRUE(p->GetClockTimer()->IsRunning());
     EXPECT_EQ(p->GetClockTimer()->GetInterval(), 1000);
-    tavori_test::SaveScreenshot(p, "wizard_confirm.png");
+    tavori::test::SaveScreenshot(p, "wizard_confirm.png");
     EXPECT_TRUE(errors.Clean());
 }
 
@@ -96,8 +95,8 @@ TEST_F(ConfirmPage, ManualClockRunsOn) {
     // The real timer ticks too.
     SetSettingsText(record_.date, "12312009");
     now_ += 1000;
-    ASSERT_TRUE(tavori_test::PumpUntil([&] { return list->GetItemText(3, 1) == "2010-01-01 00:00:01"; }, 3000));
-    tavori_test::SaveScreenshot(p, "wizard_confirm_clock.png");
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return list->GetItemText(3, 1) == "2010-01-01 00:00:01"; }, 3000));
+    tavori::test::SaveScreenshot(p, "wizard_confirm_clock.png");
 }
 
 TEST_F(ConfirmPage, ShownRefillsAndLeavesTheCoresParentWindow) {
@@ -118,3 +117,4 @@ TEST_F(ConfirmPage, ShownRefillsAndLeavesTheCoresParentWindow) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -21,17 +21,14 @@
 #include "WizardPageKit.h"
 #include "WizardSettings.h"
 
-using tavori_test::MessageBoxRecorder;
-using tavori_test::Pump;
-using tavori_test::ScriptedDiskSource;
-
+namespace tavori::test {
 namespace {
 
 const wxString kEraseWarning =
     "All the data on the disk drives will be erased. Please confirm to proceed the disk "
     "initialization.";
 
-class DiskPages : public tavori_test::WizardPageTest {
+class DiskPages : public tavori::test::WizardPageTest {
 protected:
     // A panel of type P in the frame, filled by its init-dialog step from the scripted source.
     template <class P>
@@ -63,19 +60,19 @@ protected:
 };
 
 TEST_F(DiskPages, ResourcesHoldTheirControls) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     source_.SetDisks({{"KD-4000", "4000 GB"}});
     auto* single = Make<CWizardDiskPanel>(1);
-    EXPECT_TRUE(tavori_test::HasControls(single, {{"IDC_DISK_MODEL_NAME", CLASSINFO(wxTextCtrl)},
+    EXPECT_TRUE(tavori::test::HasControls(single, {{"IDC_DISK_MODEL_NAME", CLASSINFO(wxTextCtrl)},
                                                   {"IDC_DISK_CAPACITY", CLASSINFO(wxTextCtrl)},
                                                   {"IDC_DO_INIT_DISK", CLASSINFO(wxRadioButton)},
                                                   {"IDC_NO_INIT_DISK", CLASSINFO(wxRadioButton)},
                                                   {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
-    tavori_test::SaveScreenshot(single, "wizard_disk_single.png");
+    tavori::test::SaveScreenshot(single, "wizard_disk_single.png");
     single->Destroy();
     source_.SetDisks({{"KD-4000", "4000 GB"}, {"--", "--"}});
     auto* raid = Make<CWizardRAIDPanel>();
-    EXPECT_TRUE(tavori_test::HasControls(
+    EXPECT_TRUE(tavori::test::HasControls(
         raid, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
                {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
                {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
@@ -83,11 +80,11 @@ TEST_F(DiskPages, ResourcesHoldTheirControls) {
                {"IDC_KZP_DISKINIT_RAID0", CLASSINFO(wxRadioButton)},
                {"IDC_KZP_DISKINIT_JBOD", CLASSINFO(wxRadioButton)},
                {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
-    tavori_test::SaveScreenshot(raid, "wizard_disk_raid.png");
+    tavori::test::SaveScreenshot(raid, "wizard_disk_raid.png");
     raid->Destroy();
     source_.SetDisks({{"KD-A", "1 TB"}, {"KD-B", "2 TB"}, {"KD-C", "3 TB"}, {"", ""}});
     auto* big = Make<CWizardRAIDAbove4BaysPanel>(4);
-    EXPECT_TRUE(tavori_test::HasControls(
+    EXPECT_TRUE(tavori::test::HasControls(
         big, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
               {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
               {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
@@ -95,7 +92,7 @@ TEST_F(DiskPages, ResourcesHoldTheirControls) {
               {"IDC_STATIC_RAID_CONFIG", nullptr},
               {"IDC_COMBO_RAID_CONFIGURATION", CLASSINFO(wxComboBox)},
               {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
-    tavori_test::SaveScreenshot(big, "wizard_disk_above4.png");
+    tavori::test::SaveScreenshot(big, "wizard_disk_above4.png");
     EXPECT_TRUE(errors.Clean());
     EXPECT_TRUE(boxes_.asked.empty());
 }
@@ -287,7 +284,7 @@ TEST_F(DiskPages, SlotCountsAndHostileTexts) {
     EXPECT_STREQ(record_.diskModels[31], "");
 
     // Over-long texts from the device end inside the record's fields.
-    source_.answer = tavori_test::DetailsAnswer({{38, std::string(250, 'M')}, {39, std::string(250, 'C')}});
+    source_.answer = tavori::test::DetailsAnswer({{38, std::string(250, 'M')}, {39, std::string(250, 'C')}});
     p->SetDiskSlots(1);
     p->QueryDisks();
     boxes_.answers = {wxOK};
@@ -309,7 +306,7 @@ TEST_F(DiskPages, NextFollowsTheDisksFound) {
     p->OnInitDialog();
     wxWindow* next = nullptr;
     bool ranInside = false;
-    tavori_test::ModalScript script({tavori_test::ModalScript::RunForReal([&](wxDialog*) {
+    tavori::test::ModalScript script({tavori::test::ModalScript::RunForReal([&](wxDialog*) {
         ranInside = true;
         next = wizard->FindWindow(wxID_FORWARD);
         ASSERT_NE(next, nullptr);
@@ -317,7 +314,7 @@ TEST_F(DiskPages, NextFollowsTheDisksFound) {
         Pump(100);
         EXPECT_FALSE(next->IsEnabled()) << "no disk: Next disabled";
         EXPECT_EQ(core_.GetParentWindow(), p);
-        tavori_test::SaveScreenshot(p, "wizard_disk_raid_no_disk.png");
+        tavori::test::SaveScreenshot(p, "wizard_disk_raid_no_disk.png");
         // Rescan finds a disk: Next comes back.
         source_.SetDisks({{"KD-2000", "2000 GB"}, {"--", "--"}});
         wxCommandEvent click(wxEVT_BUTTON, XRCID("IDC_BUTTON_RESCAN"));
@@ -337,3 +334,4 @@ TEST_F(DiskPages, NextFollowsTheDisksFound) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -21,14 +21,10 @@
 #include "WizardSettings.h"
 #include "WizardUpdatePanel.h"
 
-using tavori_test::MessageBoxRecorder;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::ScratchFiles;
-
+namespace tavori::test {
 namespace {
 
-class FirmwarePage : public tavori_test::WizardPageTest {
+class FirmwarePage : public tavori::test::WizardPageTest {
 protected:
     void SetUp() override {
         WizardPageTest::SetUp();
@@ -71,9 +67,9 @@ protected:
 };
 
 TEST_F(FirmwarePage, StartsInTheWorkingDirectoryWithHints) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     auto* p = Make();
-    EXPECT_TRUE(tavori_test::HasControls(p, {{"IDC_UPDATE_PATH", CLASSINFO(wxTextCtrl)},
+    EXPECT_TRUE(tavori::test::HasControls(p, {{"IDC_UPDATE_PATH", CLASSINFO(wxTextCtrl)},
                                              {"IDC_BROWSE", CLASSINFO(wxButton)},
                                              {"IDC_FIRMWARE_INFO", CLASSINFO(wxStaticText)},
                                              {"IDC_STATIC_TIPS", nullptr},
@@ -85,7 +81,7 @@ TEST_F(FirmwarePage, StartsInTheWorkingDirectoryWithHints) {
     Box(p)->SetValue(wxString::FromUTF8(files_.Image("fw.img", "HR-219", "3.5.2")));
     EXPECT_TRUE(Info(p)->IsShown());
     EXPECT_EQ(Info(p)->GetLabel(), "Firmware Model: HR-219, Version: 3.5.2.");
-    tavori_test::SaveScreenshot(p, "wizard_firmware.png");
+    tavori::test::SaveScreenshot(p, "wizard_firmware.png");
     // Emptying the box keeps what was shown.
     Box(p)->SetValue("");
     EXPECT_TRUE(Info(p)->IsShown());
@@ -103,7 +99,7 @@ TEST_F(FirmwarePage, NoBrandHidesBothHints) {
     auto* p = Make();
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_STATIC_TIPS"))->IsShown());
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
-    tavori_test::SaveScreenshot(p, "wizard_firmware_no_brand.png");
+    tavori::test::SaveScreenshot(p, "wizard_firmware_no_brand.png");
 }
 
 TEST_F(FirmwarePage, NextRefusesWhatIsNoImageForThisModel) {
@@ -172,3 +168,4 @@ TEST_F(FirmwarePage, BrowseStartsInTheWorkingDirectory) {
 }
 
 }  // namespace
+}  // namespace tavori::test

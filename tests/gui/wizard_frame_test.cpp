@@ -22,15 +22,12 @@
 #include "WizardPageKit.h"
 #include "WizardPages.h"
 
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-using tavori_test::ScriptedDiskSource;
-
+namespace tavori::test {
 namespace {
 
 const char* kKey = "00-08-9B-AB-CD-41";
 
-class WizardFrame : public tavori_test::WizardPageTest {
+class WizardFrame : public tavori::test::WizardPageTest {
 protected:
     std::unique_ptr<CWizard> Make(const char* model, const char* platform) {
         auto w = std::make_unique<CWizard>(kKey, model, platform, "HR-X", 0x03010200, "Velmora",
@@ -39,7 +36,7 @@ protected:
             welcome->GetPanel()->SetDiskSource(&disks_);
         return w;
     }
-    static void Click(wxWizard* w, int id) { tavori_test::ClickWizardButton(w, id, 60); }
+    static void Click(wxWizard* w, int id) { tavori::test::ClickWizardButton(w, id, 60); }
     // Counts the page events each page receives (the page's own handlers still run).
     void CountEvents(CWizard& w) {
         for (int id : w.GetPageIds()) {
@@ -50,7 +47,7 @@ protected:
     }
     // Runs the wizard modally; `drive` runs inside its loop and must end it.
     int RunDriven(CWizard& w, std::function<void()> drive) {
-        tavori_test::ModalScript script({tavori_test::ModalScript::RunForReal([drive](wxDialog*) {
+        tavori::test::ModalScript script({tavori::test::ModalScript::RunForReal([drive](wxDialog*) {
             Pump(100);
             drive();
         })});
@@ -58,16 +55,16 @@ protected:
         EXPECT_EQ(script.Remaining(), 0u);
         return code;
     }
-    static int CurrentId(CWizard& w) { return tavori_test::CurrentWizardPageId(w); }
+    static int CurrentId(CWizard& w) { return tavori::test::CurrentWizardPageId(w); }
 
-    static void Shot(wxWizard* w, const std::string& name) { tavori_test::SaveWizardShot(w, name); }
+    static void Shot(wxWizard* w, const std::string& name) { tavori::test::SaveWizardShot(w, name); }
 
     ScriptedDiskSource disks_;
     std::map<int, int> leaving_, shown_;
 };
 
 TEST_F(WizardFrame, PagesAndNumberedStepsFollowTheModelGroups) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     struct Case {
         const char* model;
         const char* platform;
@@ -167,7 +164,7 @@ TEST_F(WizardFrame, WelcomeKeepsTheUserUntilADiskIsReported) {
     CWizardWelcomePanel* welcome = w->GetPageOf<CWizardWelcome>()->GetPanel();
     welcome->SetServerName("fresh");
     // Capacity tags alone, and "--" models, are no disks.
-    disks_.answer = tavori_test::DetailsAnswer({{39, "4000 GB"}, {47, "2000 GB"}, {38, "--"}});
+    disks_.answer = tavori::test::DetailsAnswer({{39, "4000 GB"}, {47, "2000 GB"}, {38, "--"}});
     EXPECT_FALSE(welcome->CheckDisksBeforeLeave());
     ASSERT_EQ(boxes_.asked.size(), 1u);
     EXPECT_EQ(boxes_.asked[0].text, CWizardWelcomePanel::NoDiskMessage("fresh", kKey));
@@ -175,7 +172,7 @@ TEST_F(WizardFrame, WelcomeKeepsTheUserUntilADiskIsReported) {
     EXPECT_EQ(boxes_.asked[0].style & wxICON_ERROR, wxICON_ERROR);
     EXPECT_EQ(boxes_.asked[0].parent, welcome);
     // Slots 9 and 16 count.
-    disks_.answer = tavori_test::DetailsAnswer({{230, "KD-9"}, {244, "KD-16"}, {246, "KD-17"}});
+    disks_.answer = tavori::test::DetailsAnswer({{230, "KD-9"}, {244, "KD-16"}, {246, "KD-17"}});
     EXPECT_EQ(welcome->CountDisks(), 2);
 
     // No answer: three queries, the question; Yes three more, then No gives up quietly.
@@ -245,3 +242,4 @@ TEST_F(WizardFrame, FinishPageShowsSuccessAfterACompletedRun) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -19,13 +19,10 @@
 #include "WizardSettings.h"
 #include "WizardUploadPanels.h"
 
-using tavori_test::MessageBoxRecorder;
-using tavori_test::Pump;
-using tavori_test::ScratchFiles;
-
+namespace tavori::test {
 namespace {
 
-class UploadPages : public tavori_test::WizardPageTest {
+class UploadPages : public tavori::test::WizardPageTest {
 protected:
     void TearDown() override {
         SetNoBrandSetting(0);
@@ -58,20 +55,20 @@ TEST_F(UploadPages, UserPageAlwaysGoesOn) {
     auto* p = new CWizardUserPanel(frame_);
     p->SetSettings(&record_);
     EXPECT_TRUE(p->StoreSettings());
-    tavori_test::SaveScreenshot(p, "wizard_user.png");
+    tavori::test::SaveScreenshot(p, "wizard_user.png");
 }
 
 TEST_F(UploadPages, SkipBoxAndRefusals) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     auto* p = Make(UPLOAD_KIND_PACKAGE);
-    EXPECT_TRUE(tavori_test::HasControls(p, {{"IDC_UPDATE_PATH", CLASSINFO(wxTextCtrl)},
+    EXPECT_TRUE(tavori::test::HasControls(p, {{"IDC_UPDATE_PATH", CLASSINFO(wxTextCtrl)},
                                              {"IDC_BROWSE", CLASSINFO(wxButton)},
                                              {"IDC_CHK_UPLOAD", CLASSINFO(wxCheckBox)},
                                              {"IDC_DESC", nullptr}, {"IDC_TIP1", nullptr},
                                              {"IDC_PATHDESC", nullptr},
                                              {"IDC_TIPS_FOR_UPDATE", nullptr}}));
     EXPECT_TRUE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
-    tavori_test::SaveScreenshot(p, "wizard_upload_package.png");
+    tavori::test::SaveScreenshot(p, "wizard_upload_package.png");
 
     Tick(p, true);
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_UPDATE_PATH"))->IsEnabled());
@@ -117,7 +114,7 @@ TEST_F(UploadPages, VideoKindLabelsAndRecord) {
     EXPECT_EQ(p->FindWindow(XRCID("IDC_PATHDESC"))->GetLabel(), "Path of the background display video:");
     EXPECT_EQ(Skip(p)->GetLabel(), "Skip uploading the background display video");
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
-    tavori_test::SaveScreenshot(p, "wizard_upload_video.png");
+    tavori::test::SaveScreenshot(p, "wizard_upload_video.png");
     const std::string deep = files_.DeepFile(300, {1, 2, 3});
     SetPath(p, deep);
     ASSERT_TRUE(p->StoreSettings());
@@ -136,3 +133,4 @@ TEST_F(UploadPages, NoBrandHidesThePackageHint) {
 }
 
 }  // namespace
+}  // namespace tavori::test

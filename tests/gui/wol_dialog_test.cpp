@@ -24,14 +24,14 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "FileText.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "WOLDlg.h"
 #include "WolEvents.h"
 #include "WolStore.h"
 
-using tavori_test::ModalScript;
-
+namespace tavori::test {
 namespace {
 
 bool PrivateNetworkWithLoopback() {
@@ -101,7 +101,7 @@ class WolDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(PrivateNetworkWithLoopback()) << std::strerror(errno);
-        ASSERT_TRUE(tavori_test::LoadProjectResources());
+        ASSERT_TRUE(tavori::test::LoadProjectResources());
         char tmpl[] = "/tmp/wol_dialog_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -120,16 +120,11 @@ protected:
     void TearDown() override {
         main_.reset();
         if (parent_) parent_->Destroy();
-        tavori_test::Pump(20);
+        tavori::test::Pump(20);
         wxFileName::Rmdir(wxString::FromUTF8(dir_), wxPATH_RMDIR_RECURSIVE);
     }
     void WriteFile(const std::string& text) { std::ofstream(path_.utf8_string()) << text; }
-    std::string ReadFile() {
-        std::ifstream in(path_.utf8_string());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string ReadFile() { return tavori::test::FileText(path_.utf8_string()); }
     // The usual fixture: three offline devices, one of them with two MACs, one of a dialog model.
     void WriteThreeDevices() {
         WriteFile("[WOLInfo]\nCount=4\n" +
@@ -146,11 +141,6 @@ protected:
     }
     template <typename T> T* Control(CWOLDlg& dlg, const char* name) {
         return dynamic_cast<T*>(dlg.FindWindow(XRCID(name)));
-    }
-    void Click(CWOLDlg& dlg, const char* name) {
-        wxCommandEvent e(wxEVT_BUTTON, XRCID(name));
-        e.SetEventObject(dlg.FindWindow(XRCID(name)));
-        dlg.GetEventHandler()->ProcessEvent(e);
     }
     void ClickColumn(CWOLDlg& dlg, int column) {
         wxListCtrl* list = Control<wxListCtrl>(dlg, "IDC_LIST_SERVER");
@@ -185,9 +175,9 @@ protected:
 };
 
 TEST_F(WolDialogTest, ResourceHoldsEveryControl) {
-    tavori_test::XrcErrorScope errors;
+    tavori::test::XrcErrorScope errors;
     CWOLDlg dlg(parent_, path_);
-    EXPECT_TRUE(tavori_test::HasControls(&dlg, {{"IDC_LIST_SERVER", CLASSINFO(wxListCtrl)},
+    EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_LIST_SERVER", CLASSINFO(wxListCtrl)},
                                                 {"IDC_EDIT_MAC", CLASSINFO(wxTextCtrl)},
                                                 {"IDC_WAKEUP", CLASSINFO(wxButton)},
                                                 {"IDC_REMOVE_SELECTED", CLASSINFO(wxButton)},
@@ -198,17 +188,17 @@ TEST_F(WolDialogTest, ResourceHoldsEveryControl) {
 }
 
 TEST_F(WolDialogTest, MissingResourceSaysSoOnceAndGoesOn) {
-    tavori_test::ProjectResourcesUnloaded unloaded;
-    tavori_test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
+    tavori::test::ProjectResourcesUnloaded unloaded;
+    tavori::test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
     wxString message, caption;
     ModalScript script({Answer(&message, &caption)});
     CWOLDlg dlg(parent_, path_);
     EXPECT_EQ(message, wxS("Missing wxXmlResource::Get()->Load() in OnInit()?"));
     EXPECT_EQ(caption, wxS("Message"));
     dlg.InitDialog();
-    Click(dlg, "IDC_REMOVE_ALL");  // no controls: nothing to do, nothing crashes
+    tavori::test::ClickButton(&dlg, "IDC_REMOVE_ALL");  // no controls: nothing to do, nothing crashes
     EXPECT_EQ(script.Remaining(), 0u);
-    tavori_test::FailingLog::ExpectErrors(false);
+    tavori::test::FailingLog::ExpectErrors(false);
 }
 
 TEST_F(WolDialogTest, ListsOnlyOfflineDevicesOutsideTheDialogModels) {
@@ -291,7 +281,7 @@ TEST_F(WolDialogTest, TwoMacRowSendsTwoPackets) {
     wxString message, caption;
     {
         ModalScript script({Answer(&message, &caption)});
-        Click(*dlg, "IDC_WAKEUP");
+        tavori::test::ClickButton(dlg.get(), "IDC_WAKEUP");
         EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_EQ(caption, wxS("Message"));
@@ -335,7 +325,7 @@ TEST_F(WolDialogTest, HeldPortShowsTheFailure) {
     ASSERT_TRUE(Control<wxButton>(*dlg, "IDC_WAKEUP")->IsEnabled());
     wxString message, caption;
     ModalScript script({Answer(&message, &caption)});
-    Click(*dlg, "IDC_WAKEUP");  // the real sender: its bind to port 40000 fails
+    tavori::test::ClickButton(dlg.get(), "IDC_WAKEUP");  // the real sender: its bind to port 40000 fails
     EXPECT_EQ(caption, wxS("Message"));
     EXPECT_EQ(message.Find(wxS("successfully")), wxNOT_FOUND) << message;
     EXPECT_NE(message.Find(wxS("40000")), wxNOT_FOUND) << message;
@@ -356,7 +346,7 @@ TEST_F(WolDialogTest, RefusedAddressIsReportedAndNotSent) {
     wxString message, caption;
     {
         ModalScript script({Answer(&message, &caption)});
-        Click(*dlg, "IDC_WAKEUP");
+        tavori::test::ClickButton(dlg.get(), "IDC_WAKEUP");
     }
     EXPECT_NE(message.Find(wxS("\"00-11-22-33-44-5\" is not a MAC address")), wxNOT_FOUND) << message;
     EXPECT_NE(message.Find(wxS("1 of 2")), wxNOT_FOUND) << message;
@@ -368,7 +358,7 @@ TEST_F(WolDialogTest, RefusedAddressIsReportedAndNotSent) {
     // An empty box sends nothing and says so instead of reporting success.
     Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->ChangeValue(wxString());
     ModalScript script({Answer(&message, &caption)});
-    Click(*dlg, "IDC_WAKEUP");
+    tavori::test::ClickButton(dlg.get(), "IDC_WAKEUP");
     EXPECT_EQ(message.Find(wxS("successfully")), wxNOT_FOUND) << message;
 }
 
@@ -378,7 +368,7 @@ TEST_F(WolDialogTest, RemoveSelectedChangesTheFileAtOnce) {
     auto dlg = OpenDialog();
     wxListCtrl* list = Control<wxListCtrl>(*dlg, "IDC_LIST_SERVER");
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    Click(*dlg, "IDC_REMOVE_SELECTED");
+    tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_SELECTED");
     EXPECT_EQ(removedDevices_, (std::vector<wxString>{wxS("00-00-00-00-00-0C")}));
     EXPECT_EQ(ReadFile().find("Charlie"), std::string::npos);  // the main dialog's store saved
     EXPECT_EQ(Names(*dlg), (std::vector<wxString>{wxS("alpha"), wxS("Bravo")}));
@@ -389,10 +379,10 @@ TEST_F(WolDialogTest, RemoveSelectedChangesTheFileAtOnce) {
     EXPECT_TRUE(Control<wxButton>(*dlg, "IDC_WAKEUP")->IsEnabled());
 
     list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    Click(*dlg, "IDC_REMOVE_SELECTED");  // the last row: the row before it is selected
+    tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_SELECTED");  // the last row: the row before it is selected
     EXPECT_EQ(Names(*dlg), (std::vector<wxString>{wxS("alpha")}));
     EXPECT_EQ(list->GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
-    Click(*dlg, "IDC_REMOVE_SELECTED");
+    tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_SELECTED");
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_FALSE(Control<wxButton>(*dlg, "IDC_REMOVE_SELECTED")->IsEnabled());
     EXPECT_FALSE(Control<wxButton>(*dlg, "IDC_REMOVE_ALL")->IsEnabled());
@@ -409,7 +399,7 @@ TEST_F(WolDialogTest, RemoveAllChangesTheFileAtOnce) {
     seen.Add(wxS("00-00-00-00-00-0B"));
     main_->AddOrUpdate(wxS("Bravo"), wxS("10.0.0.5"), wxS("1.0"), wxS("HR-3"), wxS("KLQ"), seen, true, false);
     auto dlg = OpenDialog();
-    Click(*dlg, "IDC_REMOVE_ALL");
+    tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_ALL");
     EXPECT_EQ(removedOffline_, 1);
     CWOLDeviceInfoArray now(path_);
     ASSERT_EQ(now.GetCount(), 1u);  // written by the main dialog's store at once
@@ -436,3 +426,4 @@ TEST_F(WolDialogTest, ColumnClicksSortAndFlip) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -19,10 +19,7 @@
 #include "ZBitmapButton.h"
 #include "ZBitmapButtonXmlHandler.h"
 
-using tavori_test::CaptureWindow;
-using tavori_test::Pump;
-using tavori_test::PumpUntil;
-
+namespace tavori::test {
 namespace {
 
 const wxColour kRed(220, 30, 30), kGreen(30, 200, 60), kBlue(30, 60, 220);
@@ -347,7 +344,7 @@ TEST_F(ZBitmapButtonTest, HoverPictureDoesNotOutliveADialogOpenedByTheClick) {
     ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
     frame_->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
         wxDialog dialog(frame_, wxID_ANY, "opened by the click");
-        tavori_test::ModalScript script({tavori_test::ModalScript::RunForReal([&](wxDialog* d) {
+        tavori::test::ModalScript script({tavori::test::ModalScript::RunForReal([&](wxDialog* d) {
             PointerAway();  // over to the dialog and its buttons, while modal
             d->EndModal(wxID_OK);
         })});
@@ -371,3 +368,4 @@ TEST_F(ZBitmapButtonTest, ButtonWithoutPicturesIgnoresTheMouse) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -11,7 +11,7 @@
 
 #include "ReleaseTestServers.h"
 
-namespace release_test {
+namespace tavori::test {
 
 // One behaviour of the scripted server and what the fetch must make of it.
 struct BehaviourCase {
@@ -34,4 +34,4 @@ inline HeaderSet HeadersOf(const LoggedRequest& request)
     return HeaderSet(request.headers.begin(), request.headers.end());
 }
 
-}  // namespace release_test
+}  // namespace tavori::test

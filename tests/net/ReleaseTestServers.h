@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
-namespace release_test {
+#include "FileText.h"
+
+namespace tavori::test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -258,13 +260,7 @@ public:
         return false;
     }
 
-    std::string AccessLog() const
-    {
-        std::ifstream in(dir_ + "/access.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string AccessLog() const { return tavori::test::FileText(dir_ + "/access.log"); }
 
 private:
     std::string dir_;
@@ -273,4 +269,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace release_test
+}  // namespace tavori::test

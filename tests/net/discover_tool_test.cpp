@@ -8,8 +8,7 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
-
+namespace tavori::test {
 namespace {
 
 TEST(DiscoverTool, ExitsPromptlyDuringAFlood) {
@@ -34,3 +33,4 @@ TEST(DiscoverTool, ExitsPromptlyDuringAFlood) {
 }
 
 }  // namespace
+}  // namespace tavori::test

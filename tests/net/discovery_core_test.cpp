@@ -17,8 +17,7 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
-
+namespace tavori::test {
 namespace {
 
 class Discovery : public ::testing::Test {
@@ -42,7 +41,6 @@ protected:
     FoundRecorder found{&ui};
     Ravlo_NAS_Dll core;
 };
-}  // namespace
 
 TEST_F(Discovery, ThreeSpacedBroadcastsGiveOneRecordAndThreeCallbacks) {
     SimulatedDevices sim(R"({"devices":[{"name":"alpha"}]})");
@@ -205,3 +203,6 @@ TEST_F(Discovery, LoopbackOnlyComputerHasNoEndpointAndCommandsReportIt) {
     EXPECT_EQ(isolated.CheckStoredLogin("02-77-00-00-00-02"), DEVICE_NO_ENDPOINT);
     EXPECT_EQ(isolated.CheckStoredLogin("02-77-00-00-00-03"), DEVICE_UNUSABLE);
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -12,7 +12,8 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
+namespace tavori::test {
+namespace {
 
 TEST(DiscoveryFloodLimits, IncompleteAnswersFromManyMacsGetRateLimitedDetailsRequests) {
     ASSERT_TRUE(TestNet::Available());
@@ -45,3 +46,6 @@ TEST(DiscoveryFloodLimits, IncompleteAnswersFromManyMacsGetRateLimitedDetailsReq
     core.SetCallback(nullptr, 0, nullptr);
     ui.Drain();
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -15,7 +15,8 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
+namespace tavori::test {
+namespace {
 
 TEST(DiscoveryStress, RepeatedSearchesUnderAFloodStayConsistent) {
     ASSERT_TRUE(TestNet::Available());
@@ -74,3 +75,6 @@ TEST(DiscoveryStress, RepeatedSearchesUnderAFloodStayConsistent) {
     core.SetCallback(nullptr, 0, nullptr);
     ui.Drain();
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -8,7 +8,8 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
+namespace tavori::test {
+namespace {
 
 TEST(TwoInterfaces, OnlyOneEndpointOpensAndItFindsTheDevice) {
     ASSERT_TRUE(TestNet::Available());
@@ -32,3 +33,6 @@ TEST(TwoInterfaces, OnlyOneEndpointOpensAndItFindsTheDevice) {
     core.SetCallback(nullptr, 0, nullptr);
     ui.Drain();
 }
+
+}  // namespace
+}  // namespace tavori::test

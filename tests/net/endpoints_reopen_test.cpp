@@ -13,7 +13,8 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
+namespace tavori::test {
+namespace {
 
 TEST(EndpointsReopen, SearchesOverlappingCloseAndOpenStayConsistent) {
     ASSERT_TRUE(TestNet::Available());
@@ -64,3 +65,6 @@ TEST(EndpointsReopen, SearchesOverlappingCloseAndOpenStayConsistent) {
     core.SetCallback(nullptr, 0, nullptr);
     ui.Drain();
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -11,34 +11,23 @@
 #include <thread>
 #include <vector>
 
+#include "FileText.h"
+#include "Elapsed.h"
 #include "HttpClient.h"
 #include "PeakRss.h"
 #include "ReleaseFetchCases.h"
 #include "ReleaseTestServers.h"
 
+namespace tavori::test {
 namespace {
 
-using namespace release_test;
 using namespace std::chrono_literals;
 using tavori::HttpError;
 using tavori::HttpGet;
 using tavori::HttpGetOptions;
 using tavori::HttpGetResult;
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string ServerUrl(const std::string& path = "/list.xml") { return "http://" + DeviceAddress(1) + path; }
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 class HttpClientTest : public testing::Test {
 protected:
@@ -223,3 +212,4 @@ TEST_F(HttpClientTest, RefusedUrlsAndConnections)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -8,29 +8,18 @@
 #include <string>
 #include <thread>
 
+#include "FileText.h"
+#include "Elapsed.h"
 #include "HttpText.h"
 #include "ReleaseTestServers.h"
 #include "ZHttpTran.h"
 
+namespace tavori::test {
 namespace {
 
-using namespace release_test;
 using namespace std::chrono_literals;
 
 const char kBodyFile[] = "software_list.xml";
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 class HttpTransferTest : public testing::Test {
 protected:
@@ -84,7 +73,7 @@ TEST_F(HttpTransferTest, ContentLengthEndsTheAnswerOnAnOpenConnection)
     int timeout = 20000;
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(ReceiveHttpResponse(transfer, answer, &timeout));
-    EXPECT_LT(Seconds(start), 5.0);
+    EXPECT_LT(SecondsSince(start), 5.0);
     EXPECT_GT(timeout, 15000);
     const char* at = FindHttpBody(answer.c_str(), nullptr);
     ASSERT_NE(at, nullptr);
@@ -106,7 +95,7 @@ TEST_F(HttpTransferTest, ClosedConnectionEndsTheReceiptAtOnce)
     int timeout = 20000;
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(transfer.ReceiveAll(answer, &timeout));
-    EXPECT_LT(Seconds(start), 5.0);
+    EXPECT_LT(SecondsSince(start), 5.0);
     EXPECT_EQ(std::string(FindHttpBody(answer.c_str(), nullptr)), body);
     // Nothing more comes on the closed connection.
     timeout = 3000;
@@ -139,8 +128,8 @@ TEST_F(HttpTransferTest, StalledServerRunsOutOfTime)
     int timeout = 2500;
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(transfer.ReceiveAll(answer, &timeout));
-    EXPECT_GE(Seconds(start), 2.3);
-    EXPECT_LT(Seconds(start), 6.0);
+    EXPECT_GE(SecondsSince(start), 2.3);
+    EXPECT_LT(SecondsSince(start), 6.0);
     EXPECT_EQ(timeout, 0);
     EXPECT_TRUE(answer.empty());
     char line[32];
@@ -160,7 +149,7 @@ TEST_F(HttpTransferTest, CancelFromAnotherThreadStopsTheWait)
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(transfer.ReceiveAll(answer, nullptr));  // 25 s without the cancel
     canceller.join();
-    EXPECT_LT(Seconds(start), 4.0);
+    EXPECT_LT(SecondsSince(start), 4.0);
     int timeout = 5000;
     EXPECT_FALSE(ReceiveHttpResponse(transfer, answer, &timeout));
     EXPECT_FALSE(transfer.Send("x", 1, &timeout));
@@ -190,7 +179,7 @@ TEST_F(HttpTransferTest, SendThatRunsOutOfTimeFails)
     timeout = 1500;
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(transfer.Send(big.data(), int(big.size()), &timeout));
-    EXPECT_LT(Seconds(start), 10.0);
+    EXPECT_LT(SecondsSince(start), 10.0);
     EXPECT_EQ(timeout, 0);
     transfer.Close();
     close(listener);
@@ -212,7 +201,7 @@ TEST_F(HttpTransferTest, ReceiptsAreCappedBySize)
     timeout = 20000;
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(ReceiveHttpResponse(transfer, answer, &timeout));
-    EXPECT_LT(Seconds(start), 5.0);
+    EXPECT_LT(SecondsSince(start), 5.0);
 }
 
 TEST_F(HttpTransferTest, ConnectFailures)
@@ -223,10 +212,11 @@ TEST_F(HttpTransferTest, ConnectFailures)
     EXPECT_FALSE(transfer.Connect("", 80, &timeout));
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(transfer.Connect(DeviceAddress(1), 81, &timeout));  // refused: nothing listens
-    EXPECT_LT(Seconds(start), 2.5);
+    EXPECT_LT(SecondsSince(start), 2.5);
     EXPECT_NE(transfer.GetLastError(), 0);
     transfer.Close();
     EXPECT_EQ(transfer.GetLastError(), 0);
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -23,8 +23,7 @@
 #include "TestNet.h"
 #include "WolStore.h"
 
-using namespace tavori::test;
-
+namespace tavori::test {
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -169,3 +168,4 @@ TEST_F(MagicPacketWire, CheckOnlineFollowsThePing) {
 }
 
 }  // namespace
+}  // namespace tavori::test

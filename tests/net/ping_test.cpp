@@ -16,6 +16,7 @@
 #include "HelpersIcmp.h"
 #include "HelpersPing.h"
 
+namespace tavori::test {
 namespace {
 
 std::vector<std::string> DeviceIps()
@@ -117,3 +118,4 @@ TEST_F(PingTest, IcmpEchoAnswersFromADeviceOnly)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -10,9 +10,9 @@
 #include "ReleaseFetchThreads.h"
 #include "ReleaseTestServers.h"
 
+namespace tavori::test {
 namespace {
 
-using namespace release_test;
 using namespace std::chrono_literals;
 
 TEST(ReleaseFetchExit, EndingDuringAStalledFetchAndAStalledUpdateCheckIsClean)
@@ -54,3 +54,4 @@ TEST(ReleaseFetchExit, EndingDuringAStalledFetchAndAStalledUpdateCheckIsClean)
 }
 
 }  // namespace
+}  // namespace tavori::test

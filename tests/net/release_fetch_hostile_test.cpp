@@ -17,9 +17,9 @@
 #include "ReleaseTestServers.h"
 #include "SoftwareReleaseList.h"
 
+namespace tavori::test {
 namespace {
 
-using namespace release_test;
 using namespace std::chrono_literals;
 
 constexpr int kLoaded = 9996;
@@ -131,3 +131,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileReleaseServer, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<HostileFetch>& info) { return info.param.name; });
 
 }  // namespace
+}  // namespace tavori::test

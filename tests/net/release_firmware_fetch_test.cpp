@@ -14,17 +14,22 @@
 #include "ReleaseFetchHttp.h"
 #include "ReleaseFetchCases.h"
 #include "ReleaseFetchThreads.h"
+#include "ReleaseFetchTimeouts.h"
 #include "ReleaseTestServers.h"
 
+namespace tavori::test {
 namespace {
 
-using namespace release_test;
 using namespace std::chrono_literals;
 
 constexpr int kLoaded = 9996;
 constexpr int kFailed = 9995;
 
 class FirmwareFetchTest : public testing::Test {
+public:
+    static constexpr int kServerDevice = 1;
+    static constexpr int kFailedId = kFailed;
+
 protected:
     void SetUp() override
     {
@@ -53,7 +58,9 @@ protected:
             return -1;
         return std::chrono::duration<double>(events[0].when - start).count();
     }
+    double Fetch(std::chrono::milliseconds limit) { return FetchOnce(limit); }
     int FirstId() const { return window.FirstId(); }
+    bool Loaded() const { return list->IsLoaded(); }
 
     ReleaseEventRecorder window;
     CFirmwareReleaseList* list = CFirmwareReleaseList::GetInstance();
@@ -118,74 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         BehaviourCase{"OversizeWithoutLength", "oversize-nolength", "", kFailed, false}),
     BehaviourCaseName);
 
-TEST_F(FirmwareFetchTest, StallingServerFailsOnceTheTenSecondTimeOutHasPassed)
-{
-    ScriptedServer server(1, "stall");
-    ASSERT_TRUE(server.WaitReady());
-    const double seconds = FetchOnce(40s);
-    std::printf("stall: event %d after %.2f s\n", FirstId(), seconds);
-    EXPECT_EQ(FirstId(), kFailed);
-    EXPECT_GE(seconds, 9.5);
-    EXPECT_LT(seconds, 25.0);
-    EXPECT_FALSE(list->IsLoaded());
-}
-
-TEST_F(FirmwareFetchTest, RefusedConnectionFailsAtOnce)
-{
-    // No server listens on device 1.
-    const double seconds = FetchOnce();
-    std::printf("refused: event %d after %.2f s\n", FirstId(), seconds);
-    EXPECT_EQ(FirstId(), kFailed);
-    EXPECT_LT(seconds, 3.0);
-}
-
-TEST_F(FirmwareFetchTest, KeepAliveServerLoadsWithoutWaitingForTheTimeOut)
-{
-    NginxServer server(1, "/Generic/FirmwareReleaseG.xml", "firmware_groups.xml");
-    ASSERT_TRUE(server.WaitReady());
-    const double seconds = FetchOnce();
-    std::printf("keep-alive server (nginx): list loaded in %.3f s\n", seconds);
-    RecordProperty("keep_alive_load_ms", static_cast<int>(seconds * 1000));
-    EXPECT_EQ(FirstId(), kLoaded);
-    EXPECT_TRUE(list->IsLoaded());
-    EXPECT_NE(list->FindByModel("NV-800"), nullptr);
-    EXPECT_LT(seconds, 5.0);  // far below the 10 s time-out
-    // nginx writes its access line once the response is out, maybe after the list was loaded.
-    const std::string served = "\"GET /Generic/FirmwareReleaseG.xml HTTP/1.0\" 200";
-    EXPECT_TRUE(tavori::test::PollUntil(
-        [&] { return server.AccessLog().find(served) != std::string::npos; }, 5000))
-        << server.AccessLog();
-}
-
-TEST_F(FirmwareFetchTest, OverlappingFetchesWhileTheGuiThreadReads)
-{
-    // The body trickles in, so that the two fetches are under way at the same time.
-    ScriptedServer server(1, "slow", "firmware_groups.xml", {"--chunk", "64", "--delay", "0.05"});
-    ASSERT_TRUE(server.WaitReady());
-    ASSERT_EQ(StartFirmwareInfoThread(&window, kLoaded, kFailed), 1);
-    ASSERT_EQ(StartFirmwareInfoThread(&window, kLoaded, kFailed), 1);
-
-    // The GUI thread's readers, until both results are in.
-    const Clock::time_point limit = Clock::now() + 30s;
-    size_t reads = 0;
-    while (window.Events().size() < 2 && Clock::now() < limit) {
-        if (const FirmwareReleaseEntry* e = list->FindByModel("NV-800")) {
-            EXPECT_EQ(e->version, "1.0.4");
-        }
-        for (size_t i = 0; i < list->GetCount(); ++i) {
-            if (const FirmwareReleaseEntry* e = list->GetAt(i)) {
-                EXPECT_FALSE(e->modelName.empty());
-            }
-        }
-        list->IsLoaded();
-        ++reads;
-    }
-    std::printf("reader loop: %zu rounds\n", reads);
-    ASSERT_EQ(window.Events().size(), 2u);
-    EXPECT_EQ(window.Events()[0].id, kLoaded);
-    EXPECT_EQ(window.Events()[1].id, kLoaded);
-    EXPECT_EQ(list->GetCount(), 6u);  // both loads, one behind the other
-    EXPECT_EQ(server.Requests().size(), 2u);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Firmware, ReleaseFetchTimeouts, FirmwareFetchTest);
 
 }  // namespace
+}  // namespace tavori::test

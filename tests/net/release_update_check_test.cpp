@@ -10,15 +10,20 @@
 #include "ReleaseFetchHttp.h"
 #include "ReleaseFetchCases.h"
 #include "ReleaseFetchThreads.h"
+#include "ReleaseFetchTimeouts.h"
 #include "ReleaseTestServers.h"
 #include "SoftwareReleaseList.h"
 
+namespace tavori::test {
 namespace {
 
-using namespace release_test;
 using namespace std::chrono_literals;
 
 class UpdateCheckTest : public testing::Test {
+public:
+    static constexpr int kServerDevice = 2;
+    static constexpr int kFailedId = ID_UPDATE_CHECK_FAILED;
+
 protected:
     void SetUp() override
     {
@@ -54,7 +59,9 @@ protected:
         EXPECT_EQ(events[0].type, EVT_UPDATE_CHECK_DONE);
         return std::chrono::duration<double>(events[0].when - start).count();
     }
+    double Fetch(std::chrono::milliseconds limit) { return CheckOnce(limit); }
     int FirstId() const { return window.FirstId(); }
+    bool Loaded() const { return list->IsLoaded(); }
 
     ReleaseEventRecorder window;
     CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
@@ -123,23 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         BehaviourCase{"Oversize", "oversize", "", ID_UPDATE_CHECK_FAILED, false}),
     BehaviourCaseName);
 
-TEST_F(UpdateCheckTest, StallingServerFailsOnceTheTenSecondTimeOutHasPassed)
-{
-    ScriptedServer server(2, "stall");
-    ASSERT_TRUE(server.WaitReady());
-    const double seconds = CheckOnce(40s);
-    std::printf("stall: event %d after %.2f s\n", FirstId(), seconds);
-    EXPECT_EQ(FirstId(), ID_UPDATE_CHECK_FAILED);
-    EXPECT_GE(seconds, 9.5);
-    EXPECT_LT(seconds, 25.0);
-}
-
-TEST_F(UpdateCheckTest, RefusedConnectionFailsAtOnce)
-{
-    const double seconds = CheckOnce();
-    std::printf("refused: event %d after %.2f s\n", FirstId(), seconds);
-    EXPECT_EQ(FirstId(), ID_UPDATE_CHECK_FAILED);
-    EXPECT_LT(seconds, 3.0);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Update, ReleaseFetchTimeouts, UpdateCheckTest);
 
 }  // namespace
+}  // namespace tavori::test

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "Elapsed.h"
 #include "BroadcastSocket.h"
 #include "CoreTestAccess.h"
 #include "FoundRecorder.h"
@@ -19,13 +20,8 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
-
+namespace tavori::test {
 namespace {
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A core with a scripted GUI that has discovered the simulated devices.
 class RequestRig : public ::testing::Test {
@@ -65,7 +61,6 @@ protected:
     Ravlo_NAS_Dll core;
     std::unique_ptr<SimulatedDevices> sim;
 };
-}  // namespace
 
 // Real time on purpose: the schedule a silent device sees.
 TEST_F(RequestRig, SilentDeviceGetsThreeTriesWithGrowingWaitsThenNoAnswer) {
@@ -452,3 +447,6 @@ TEST_F(RequestRig, CommandWithARefusedTagIsNotSent) {
     EXPECT_TRUE(sim->Requests(CMD_SET_SERVER_NAME).empty());
     EXPECT_EQ(sim->Requests(CMD_READ_CONFIG).size(), 1u);
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -20,8 +20,7 @@
 #include "SimHarness.h"
 #include "TestNet.h"
 
-using namespace tavori::test;
-
+namespace tavori::test {
 namespace {
 
 // A UDP endpoint like Tavori's: any-address, port 8097, broadcast enabled.
@@ -82,8 +81,6 @@ std::set<std::string> Interfaces() {
     freeifaddrs(list);
     return out;
 }
-
-}  // namespace
 
 TEST(TestNet, EnvironmentDescribesThisNetwork) {
     ASSERT_TRUE(TestNet::Available()) << "run under tools/netrun";
@@ -259,3 +256,6 @@ TEST(TestNet, HarnessControlsTheSimulatorAndReadsItsLog) {
     EXPECT_EQ(state["counts"]["3"], 2);
     EXPECT_FALSE(sim.SetBehaviour("02:00:00:00:00:99", 3, {{"silent", true}}));  // no such device
 }
+
+}  // namespace
+}  // namespace tavori::test

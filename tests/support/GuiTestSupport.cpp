@@ -11,11 +11,12 @@
 #include <wx/time.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
 
 #include <atomic>
 #include <cstdio>
 
-namespace tavori_test {
+namespace tavori::test {
 
 namespace {
 ModalScript* g_script = nullptr;
@@ -83,6 +84,21 @@ void ClickOn(wxWindow* window, int settleMs) {
     Pump(100);
     sim.MouseClick();
     Pump(settleMs);
+}
+
+void ClickButton(wxWindow* root, const char* xrcName) {
+    wxCommandEvent e(wxEVT_BUTTON, XRCID(xrcName));
+    e.SetEventObject(root->FindWindow(XRCID(xrcName)));
+    root->GetEventHandler()->ProcessEvent(e);
+}
+
+void CancelIfStillModal(wxDialog* dialog) {
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+}
+
+void AbortUnlessEndedWithin(wxDialog* dialog, int timeoutMs) {
+    if (!PumpUntil([dialog] { return !dialog->IsModal(); }, timeoutMs))
+        dialog->EndModal(wxID_ABORT);
 }
 
 std::string RunCapture(const std::string& command) {
@@ -153,4 +169,4 @@ void Pump(int ms) {
     PumpUntil([] { return false; }, ms);
 }
 
-}  // namespace tavori_test
+}  // namespace tavori::test

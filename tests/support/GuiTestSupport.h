@@ -9,7 +9,7 @@
 #include <wx/string.h>
 #include <vector>
 
-namespace tavori_test {
+namespace tavori::test {
 
 // Answers modal dialogs in order. Each step sees the dialog and returns the code that ShowModal
 // returns (the dialog is not shown). Steps can also drive the dialog (set fields) first.
@@ -71,6 +71,16 @@ wxImage CaptureWindow(wxWindow* window);
 // A real mouse click at the middle of `window` (the pointer moved there first), then
 // `settleMs` of pumped events.
 void ClickOn(wxWindow* window, int settleMs = 100);
+// The button event of the control named `xrcName` under `root`, processed by `root` as a click
+// on that control would be (no pointer moves).
+void ClickButton(wxWindow* root, const char* xrcName);
+
+// For a dialog run with ModalScript::RunForReal whose test steps may have left it open: ends it
+// with wxID_CANCEL at once if it is still modal.
+void CancelIfStillModal(wxDialog* dialog);
+// For a dialog that real input should end: waits up to `timeoutMs` for it to end, then ends it
+// with wxID_ABORT, so that the test still stops.
+void AbortUnlessEndedWithin(wxDialog* dialog, int timeoutMs);
 
 // Processes pending events and idle handlers until `done` returns true or `timeoutMs` passes.
 // Works with or without a running event loop (a temporary one is made active when needed).
@@ -78,4 +88,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 // Processes events for about `ms` milliseconds.
 void Pump(int ms);
 
-}  // namespace tavori_test
+}  // namespace tavori::test
+
+// The former name of the test namespace, for code not yet moved over; new code writes tavori::test.
+namespace tavori_test = tavori::test;

@@ -10,7 +10,7 @@
 #include "GuiTestSupport.h"
 #include "ZBitmapButtonXmlHandler.h"
 
-namespace tavori_test {
+namespace tavori::test {
 
 namespace {
 bool g_loaded = false;
@@ -118,4 +118,4 @@ ProjectResourcesUnloaded::ProjectResourcesUnloaded() {
 
 ProjectResourcesUnloaded::~ProjectResourcesUnloaded() { LoadProjectResources(); }
 
-}  // namespace tavori_test
+}  // namespace tavori::test

@@ -3,10 +3,10 @@
 // that a window loaded from one of its resources holds every identifier its users look up, with
 // the right kind of control, and that the toolkit logged no error meanwhile.
 //
-//   ASSERT_TRUE(tavori_test::LoadProjectResources());
-//   tavori_test::XrcErrorScope errors;
+//   ASSERT_TRUE(tavori::test::LoadProjectResources());
+//   tavori::test::XrcErrorScope errors;
 //   CWaitProgressDlg dlg(nullptr, 0, 0, 0, 0);
-//   EXPECT_TRUE(tavori_test::HasControls(&dlg, {{"IDC_PROGRESS", CLASSINFO(wxGauge)},
+//   EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_PROGRESS", CLASSINFO(wxGauge)},
 //                                               {"wxID_CANCEL", CLASSINFO(wxButton)}}));
 //   EXPECT_TRUE(errors.Clean());
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <wx/window.h>
 #include <vector>
 
-namespace tavori_test {
+namespace tavori::test {
 
 // The staged resource file next to the executable.
 wxString ProjectXrcPath();
@@ -61,4 +61,4 @@ public:
     ~ProjectResourcesUnloaded();
 };
 
-}  // namespace tavori_test
+}  // namespace tavori::test

@@ -15,7 +15,7 @@
 
 #include "FirmwareTrailer.h"
 
-namespace tavori_test {
+namespace tavori::test {
 
 class ScratchFiles {
 public:
@@ -89,4 +89,4 @@ private:
     std::string dir_;
 };
 
-}  // namespace tavori_test
+}  // namespace tavori::test

@@ -12,7 +12,7 @@
 
 #include "ConfigDevice.h"
 
-namespace tavori_test {
+namespace tavori::test {
 
 class ScriptedConfigDevice : public ConfigDevice {
 public:
@@ -157,4 +157,4 @@ private:
     int m_progressPolls = 0;
 };
 
-}  // namespace tavori_test
+}  // namespace tavori::test

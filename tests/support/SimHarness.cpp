@@ -1,5 +1,6 @@
 #include "SimHarness.h"
 
+#include "FileText.h"
 #include "HexBytes.h"
 #include "TestNet.h"
 
@@ -35,13 +36,6 @@ int64_t NowMs() {
 }
 
 std::string MacArg(const std::string& mac) { return mac.empty() ? "*" : mac; }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string SimScript() { return TestNet::SourceDir() + "/tools/sim/simulator.py"; }
 std::string WireScript() { return TestNet::SourceDir() + "/tools/sim/wire.py"; }
@@ -180,7 +174,7 @@ void SimulatedDevices::Start(const std::string& configText, const SimOptions& op
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            error_ = "simulator ended at start-up: " + ReadFile(outPath_);
+            error_ = "simulator ended at start-up: " + FileText(outPath_);
             return;
         }
         if (Connect()) {
@@ -193,7 +187,7 @@ void SimulatedDevices::Start(const std::string& configText, const SimOptions& op
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    error_ = "simulator not ready in time: " + ReadFile(outPath_);
+    error_ = "simulator not ready in time: " + FileText(outPath_);
 }
 
 bool SimulatedDevices::Connect() {

@@ -9,7 +9,7 @@
 #include "PanelWizardPage.h"
 #include "SetupWizard.h"
 
-namespace tavori_test {
+namespace tavori::test {
 
 // The button event of the wizard's button `id` (wxID_FORWARD, wxID_BACKWARD, wxID_CANCEL),
 // then the posted page events.
@@ -37,4 +37,4 @@ inline void SaveWizardShot(wxWizard* wizard, const std::string& name) {
     EXPECT_TRUE(shot.SaveFile(ArtifactPath(name), wxBITMAP_TYPE_PNG));
 }
 
-}  // namespace tavori_test
+}  // namespace tavori::test

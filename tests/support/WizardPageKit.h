@@ -24,7 +24,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "WizardSettings.h"
 
-namespace tavori_test {
+namespace tavori::test {
 
 struct AskedBox {
     wxString text, caption;
@@ -144,4 +144,4 @@ protected:
     WizardSettings record_;
 };
 
-}  // namespace tavori_test
+}  // namespace tavori::test

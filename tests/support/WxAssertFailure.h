@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/string.h>
 
-namespace tavori_test {
+namespace tavori::test {
 
 inline void FailOnWxAssert(const wxString& file, int line, const wxString& func,
                            const wxString& cond, const wxString& msg) {
@@ -14,4 +14,4 @@ inline void FailOnWxAssert(const wxString& file, int line, const wxString& func,
         << msg.utf8_str().data();
 }
 
-}  // namespace tavori_test
+}  // namespace tavori::test

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wx initialisation failed\n");
         return 1;
     }
-    wxSetAssertHandler(tavori_test::FailOnWxAssert);
+    wxSetAssertHandler(tavori::test::FailOnWxAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     wxSocketBase::Initialize();
     return RUN_ALL_TESTS();

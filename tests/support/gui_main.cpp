@@ -15,6 +15,10 @@
 #include "GuiTestSupport.h"
 #include "WxAssertFailure.h"
 
+// The C library keeps the search path it builds from LOCPATH at every setlocale call (the
+// language tests set LOCPATH; the application sets its locale at start).
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 class TestApp : public wxApp {
@@ -26,7 +30,7 @@ public:
 class UnexpectedModalGuard : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
-        if (tavori_test::ModalScript::Active()) return tavori_test::ModalScript::Handle(dialog);
+        if (tavori::test::ModalScript::Active()) return tavori::test::ModalScript::Handle(dialog);
         ADD_FAILURE() << "unexpected modal dialog: \"" << dialog->GetTitle().utf8_str().data() << "\"";
         return wxID_CANCEL;
     }
@@ -46,8 +50,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wx GUI initialisation failed (is DISPLAY set? run under tools/xrun)\n");
         return 1;
     }
-    wxSetAssertHandler(tavori_test::FailOnWxAssert);
-    wxLog::SetActiveTarget(new tavori_test::FailingLog);
+    wxSetAssertHandler(tavori::test::FailOnWxAssert);
+    wxLog::SetActiveTarget(new tavori::test::FailingLog);
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();

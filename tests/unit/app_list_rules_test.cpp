@@ -10,6 +10,7 @@
 #include "HelpersModel.h"
 #include "MainListRules.h"
 
+namespace tavori::test {
 namespace {
 
 TEST(ServerTypeForModel, PrefixBeforeTheFirstDashDecides) {
@@ -215,3 +216,4 @@ TEST(BuildServerRow, KeyMacsAndModelNameFromTheDeviceProperties) {
 }
 
 }  // namespace
+}  // namespace tavori::test

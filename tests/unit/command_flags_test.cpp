@@ -6,6 +6,7 @@
 #include "ModelGroups.h"
 #include "Ravlo_NAS_Dll.h"
 
+namespace tavori::test {
 namespace {
 
 SERVER_NODE Device(uint8_t initialized, uint32_t level, const char* model = "HR-219")
@@ -77,3 +78,4 @@ TEST(CommandFlags, ThroughTheCoreByMacText)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -10,7 +10,9 @@
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
 
+namespace tavori::test {
 namespace {
+
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF};
 const uint32_t kSender = 0x0A000002;  // 10.0.0.2
 
@@ -69,7 +71,6 @@ protected:
     Recorder rec;
     Ravlo_NAS_Dll core;
 };
-}  // namespace
 
 TEST_F(DiscoveryIntake, SameDeviceThreeTimesIsOneRecordAndThreeCallbacksOnTheGuiThread) {
     for (int i = 0; i < 3; ++i) Feed(Complete().Build());
@@ -338,3 +339,6 @@ TEST(ServerNodeList, IndexFollowsAppendReplaceAndClear) {
     EXPECT_EQ(list.Find("AA-00-00-00-00-03"), -1);
     EXPECT_TRUE(list.IsEmpty());
 }
+
+}  // namespace
+}  // namespace tavori::test

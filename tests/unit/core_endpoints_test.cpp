@@ -13,7 +13,9 @@
 
 #include "Ravlo_NAS_Dll.h"
 
+namespace tavori::test {
 namespace {
+
 // Builds a linked ifaddrs list that owns its storage.
 class FakeInterfaces {
 public:
@@ -55,7 +57,6 @@ std::vector<std::string> Collect(const FakeInterfaces& list, int maximum) {
     for (int i = 0; i < n; ++i) texts.push_back(FormatIPv4Text(out[i]));
     return texts;
 }
-}  // namespace
 
 TEST(LocalAddresses, OnlyUpIPv4InterfacesWithoutTheLoopbackAddress) {
     FakeInterfaces list;
@@ -96,3 +97,6 @@ TEST(Endpoints, ClosedCoreSendsNothing) {
     EXPECT_EQ(core.CloseSockets(), 1);
     EXPECT_EQ(core.CloseAllSockets(), 1);
 }
+
+}  // namespace
+}  // namespace tavori::test

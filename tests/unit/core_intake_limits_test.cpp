@@ -10,6 +10,7 @@
 #include "PeakRss.h"
 #include "Ravlo_NAS_Dll.h"
 
+namespace tavori::test {
 namespace {
 
 std::vector<uint8_t> Answer(uint32_t k, bool complete) {
@@ -92,3 +93,4 @@ TEST(IntakeLimits, BudgetRefillsAtItsRate) {
 }
 
 }  // namespace
+}  // namespace tavori::test

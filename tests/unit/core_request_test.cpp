@@ -14,8 +14,8 @@
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
 
+namespace tavori::test {
 namespace {
-using tavori::test::PollUntil;
 
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF};
 const uint32_t kSender = 0x0A000002;
@@ -45,7 +45,6 @@ protected:
     int sliceCount = 0;
     std::vector<int64_t> sleeps;
 };
-}  // namespace
 
 TEST_F(Requests, WorkerPercentStepsAndTheWaitEndsAfterTheSliceWithTheAnswer) {
     std::atomic<uint32_t> percent{0};
@@ -307,7 +306,6 @@ TEST_F(Requests, IncompleteRediscoveryAsksForDetailsOnlyWhenNoRequestWaits) {
     EXPECT_EQ(n.pendingCommand, CMD_DETAILS);
 }
 
-namespace {
 // Tag lists that must not leave: a refused add, a broken entry, a payload over one datagram.
 struct UnsendableList {
     const char* what;
@@ -337,7 +335,6 @@ std::vector<UnsendableList> UnsendableLists() {
          }},
     };
 }
-}  // namespace
 
 TEST_F(Requests, RequestWithAnUnsendableTagListIsNotSent) {
     for (const UnsendableList& c : UnsendableLists()) {
@@ -367,3 +364,6 @@ TEST_F(Requests, RequestWithAnUnsendableTagListIsNotSent) {
     EXPECT_EQ(n.pending, 1);
     EXPECT_EQ(n.pendingCommand, CMD_SET_SERVER_NAME);
 }
+
+}  // namespace
+}  // namespace tavori::test

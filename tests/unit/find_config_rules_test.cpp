@@ -5,6 +5,7 @@
 #include "DeviceDatagram.h"
 #include "FindConfigRules.h"
 
+namespace tavori::test {
 namespace {
 
 const uint8_t kMac[6] = {0x00, 0x11, 0x32, 0xaa, 0xbb, 0xcc};
@@ -43,8 +44,6 @@ const char kHour[] = "The hour in the 'Time' field is invalid, please try again.
 const char kMinute[] = "The minute in the 'Time' field is invalid, please try again.";
 const char kSecond[] = "The second in the 'Time' field is invalid, please try again.";
 const char kEmptyAddress[] = "The IP address or subnet mask cannot be empty, please try again.";
-
-}  // namespace
 
 TEST(FindConfigAnswer, FillsFieldsFromTags)
 {
@@ -280,3 +279,6 @@ TEST(FindConfigOk, FlagCombinations)
     EXPECT_FALSE(v.settingsChanged);
     EXPECT_EQ(v.address, dhcp.address);
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -18,11 +18,7 @@
 #include "FirmwareFixtures.h"
 #include "SafeUnzip.h"
 
-using tavori::test::FirmwareImageBytes;
-using tavori::test::WriteBytes;
-using tavori::test::WriteZip;
-using tavori::test::ZipMember;
-
+namespace tavori::test {
 namespace {
 
 bool Exists(const std::string& path) {
@@ -336,3 +332,4 @@ TEST(ZipEntryNames, Normalised) {
 }
 
 }  // namespace
+}  // namespace tavori::test

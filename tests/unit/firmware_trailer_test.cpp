@@ -12,6 +12,7 @@
 #include "FirmwareTrailer.h"
 #include "HelpersModel.h"
 
+namespace tavori::test {
 namespace {
 
 // A private folder of generated images, removed afterwards.
@@ -54,8 +55,6 @@ protected:
     std::string dir_;
     std::vector<std::string> files_;
 };
-
-}  // namespace
 
 TEST_F(TrailerFiles, CheckTable) {
     const std::string exact74 = Image("exact74.img", 0, "kelvod", "HR-219", "3.1.0");
@@ -143,3 +142,6 @@ TEST_F(TrailerFiles, ReadModelAndVersion) {
     EXPECT_FALSE(CheckFirmwareImage(wxString(plain), "NAS", &code));
     EXPECT_EQ(code, -4);
 }
+
+}  // namespace
+}  // namespace tavori::test

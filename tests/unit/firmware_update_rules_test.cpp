@@ -8,6 +8,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "UploadJob.h"
 
+namespace tavori::test {
 namespace {
 
 JobSnapshot Done(int result) { return {true, JOB_UPLOADING, 100, result}; }
@@ -152,3 +153,4 @@ TEST(FirmwareUpdateList, ReleaseLookupKey) {
 }
 
 }  // namespace
+}  // namespace tavori::test

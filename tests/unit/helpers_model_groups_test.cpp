@@ -7,6 +7,7 @@
 
 #include "ModelGroups.h"
 
+namespace tavori::test {
 namespace {
 
 struct GroupCase {
@@ -99,3 +100,4 @@ TEST(ModelGroups, TableFileParsesLikeTheCompiledTable)
 }
 
 }  // namespace
+}  // namespace tavori::test

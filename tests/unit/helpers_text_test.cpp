@@ -8,6 +8,7 @@
 #include "HelpersIcmp.h"
 #include "HelpersTokenizer.h"
 
+namespace tavori::test {
 namespace {
 
 std::string Encode(const std::string& in)
@@ -123,3 +124,4 @@ TEST(IcmpEchoPing, RefusesBadArgumentsWithoutTraffic)
 }
 
 }  // namespace
+}  // namespace tavori::test

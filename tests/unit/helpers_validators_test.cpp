@@ -7,6 +7,7 @@
 #include "HelpersModel.h"
 #include "HelpersValidators.h"
 
+namespace tavori::test {
 namespace {
 
 struct CodeCase {
@@ -202,3 +203,4 @@ TEST(Folders, DerivedFromTheExecutablePath)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -2,6 +2,7 @@
 
 #include "HelpersVersion.h"
 
+namespace tavori::test {
 namespace {
 
 struct VersionCase {
@@ -44,3 +45,4 @@ TEST(CompareVersion, NullAndWideTexts)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -5,6 +5,9 @@
 
 #include "HttpText.h"
 
+namespace tavori::test {
+namespace {
+
 TEST(HttpText, StatusLines)
 {
     const struct {
@@ -155,3 +158,6 @@ TEST(HttpText, UrlEncoding)
     EXPECT_STREQ(shortOut, "");
     EXPECT_EQ(UrlEncode("x", nullptr, 4), nullptr);
 }
+
+}  // namespace
+}  // namespace tavori::test

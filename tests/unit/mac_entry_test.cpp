@@ -4,6 +4,7 @@
 
 #include "MacEntry.h"
 
+namespace tavori::test {
 namespace {
 
 struct Box {
@@ -170,3 +171,4 @@ TEST(MacEntryTest, AllowedCharactersByPosition) {
 }
 
 }  // namespace
+}  // namespace tavori::test

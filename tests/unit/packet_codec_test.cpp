@@ -11,10 +11,10 @@
 #include "HexBytes.h"
 #include "Packet.h"
 
+namespace tavori::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using tavori::test::ToHex;
 
 Bytes Hex(const std::string& hex) { return tavori::test::HexToBytes(hex); }
 
@@ -31,8 +31,6 @@ struct ExactBuffer {
     std::unique_ptr<uint8_t[]> data;
     int size;
 };
-
-}  // namespace
 
 TEST(PacketHeader, DiscoveryRequestIsTheSixteenFixedBytes) {
     uint8_t buf[PACKET_BUFFER_SIZE];
@@ -389,3 +387,6 @@ TEST(PacketRoundTrip, BuiltRequestReadsBack) {
     EXPECT_EQ(FindTag(pkt, len, 402, back, sizeof back), 48);
     EXPECT_EQ(0, std::memcmp(back, rec, 48));
 }
+
+}  // namespace
+}  // namespace tavori::test

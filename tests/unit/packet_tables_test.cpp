@@ -8,7 +8,8 @@
 #include "Packet.h"
 #include "PacketTables.h"
 
-using tavori::test::ToHex;
+namespace tavori::test {
+namespace {
 
 TEST(PacketTables, CommandCodesAndFirstTimeouts) {
     struct Case { uint16_t code; int timeout; } cases[] = {
@@ -187,3 +188,6 @@ TEST(IpSettingArray, OwnsCopiesInPortOrder) {
     ports.Clear();
     EXPECT_TRUE(ports.IsEmpty());
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -6,6 +6,7 @@
 
 #include "FirmwareReleaseList.h"
 
+namespace tavori::test {
 namespace {
 
 const std::string kDataDir = TAVORI_SOURCE_DIR "/tests/data/release/";
@@ -168,3 +169,4 @@ TEST_F(FirmwareListTest, NonAsciiTextsArriveAsUnicode)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -15,6 +15,7 @@
 #include "SoftwareReleaseList.h"
 #include "ServerNames.h"
 
+namespace tavori::test {
 namespace {
 
 TEST(ReleaseListInputs, OnlyHttpAndHttpsAddressesWithAHostAreAccepted)
@@ -163,3 +164,4 @@ TEST(ReleaseListInputs, HostNameRule)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -7,6 +7,7 @@
 #include "BundleVersion.h"
 #include "SoftwareReleaseList.h"
 
+namespace tavori::test {
 namespace {
 
 const std::string kDataDir = TAVORI_SOURCE_DIR "/tests/data/release/";
@@ -94,3 +95,4 @@ TEST_F(SoftwareListTest, IsNewerVersionComparesTheFirstEntryWithTheRunningTavori
 }
 
 }  // namespace
+}  // namespace tavori::test

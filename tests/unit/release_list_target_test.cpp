@@ -11,6 +11,7 @@
 #include "ReleaseFetchTarget.h"
 #include "ReleaseFetchThreads.h"
 
+namespace tavori::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -60,3 +61,4 @@ TEST(ReleaseTargetTest, UpdateCheckThreadWithoutWindowPostsNothing)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -7,6 +7,7 @@
 #include "BundleVersion.h"
 #include "SoftwareReleaseList.h"
 
+namespace tavori::test {
 namespace {
 
 TEST(ReleaseVersion, IsNewerThanTable)
@@ -100,3 +101,4 @@ TEST(ToWxStringTest, ConvertsTextsAndNull)
 }
 
 }  // namespace
+}  // namespace tavori::test

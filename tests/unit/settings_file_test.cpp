@@ -13,14 +13,16 @@
 #include <string>
 #include <thread>
 
+#include "FileText.h"
 #include "HelpersModel.h"
 #include "Ravlo_NAS_Dll.h"
 
 extern char** environ;
 
-namespace fs = std::filesystem;
-
+namespace tavori::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class TempDir {
 public:
@@ -125,10 +127,7 @@ TEST(SettingsFile, ReadingNeverWritesTheFile)
     const std::string file = dir.Write("Tavori.ini", kAllSet);
     Ravlo_NAS_Dll core;
     core.ReadSettingsFrom(wxString::FromUTF8(file));
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), kAllSet);
+    EXPECT_EQ(tavori::test::FileText(file), kAllSet);
     SetNoBrandSetting(0);
 }
 
@@ -190,3 +189,4 @@ TEST(SettingsFile, ReadFromNextToTheExecutableNotTheWorkingDirectory)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -10,6 +10,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "UrlRecorder.h"
 
+namespace tavori::test {
 namespace {
 
 constexpr const char* kMac = "00-08-9B-AB-CD-EF";
@@ -184,3 +185,4 @@ TEST(DeviceServices, OneBayDeviceHasNoSecondMacProperty)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -20,10 +20,11 @@
 #include "ShellRunners.h"
 #include "SmbShares.h"
 
+namespace tavori::test {
+namespace {
+
 using namespace tavori::shell;
 using Clock = std::chrono::steady_clock;
-
-namespace {
 
 // Records the gauge values and whether the window is still shown.
 struct ProgressLog {
@@ -145,8 +146,6 @@ std::vector<wxString> Items(const tavori::StringArray& a)
         out.push_back(a.Item(i));
     return out;
 }
-
-}  // namespace
 
 TEST(RunShellPiped, RoundTripThroughCat)
 {
@@ -349,3 +348,6 @@ TEST_F(SmbClientFixture, FailureOrRefusedHostListsNothing)
     EXPECT_TRUE(Arguments().size() == 4);  // the refused host never reached the client
     EXPECT_TRUE(shares.IsEmpty());
 }
+
+}  // namespace
+}  // namespace tavori::test

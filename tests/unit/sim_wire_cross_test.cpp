@@ -9,10 +9,10 @@
 #include "Packet.h"
 #include "SimHarness.h"
 
-using namespace tavori::test;
-using nlohmann::json;
-
+namespace tavori::test {
 namespace {
+
+using nlohmann::json;
 
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF};
 
@@ -26,8 +26,6 @@ std::vector<uint8_t> Build(uint16_t command, uint16_t seq, uint16_t status,
     int n = BuildPacket(out, sizeof out, first8, command, seq, status, payload, plen);
     return std::vector<uint8_t>(out, out + n);
 }
-
-}  // namespace
 
 TEST(SimWireCross, SimulatorReadsTavoriRequestsToTheSameFields) {
     auto list = std::make_unique<PACKET_TAG_LIST>();
@@ -178,3 +176,6 @@ TEST(SimWireCross, BothStopAtTheSameMalformedEntries) {
         EXPECT_EQ(FindTagString(d.data(), n, 40, text, sizeof text), 0);
     }
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -13,9 +13,7 @@
 #include "UploadSink.h"
 #include "UploadStream.h"
 
-using tavori::test::UploadSink;
-using tavori::test::UploadSinkBehaviour;
-
+namespace tavori::test {
 namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
@@ -67,8 +65,6 @@ protected:
     std::string dir_;
     std::vector<std::string> files_;
 };
-
-}  // namespace
 
 TEST_F(UploadStreamTest, TenThousandBytesArriveWithLengthPrefixAndMappedPercents) {
     const std::string path = File("fw.img", 10000);
@@ -316,3 +312,6 @@ TEST_F(UploadStreamTest, ConnectToAClosedPortFails) {
     EXPECT_LT(s.ReadByte(b, 10), 0);
     EXPECT_NE(WriteAll(s, "x", 1), 0);
 }
+
+}  // namespace
+}  // namespace tavori::test

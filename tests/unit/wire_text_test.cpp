@@ -6,6 +6,9 @@
 
 #include "WireText.h"
 
+namespace tavori::test {
+namespace {
+
 TEST(WireText, DecodeTable) {
     struct Case {
         const char* what;
@@ -79,3 +82,6 @@ TEST(WireText, TruncateKeepsWholeCharacters) {
     EXPECT_EQ(TruncateUtf8("\x80\x80", 1), "\x80");
     EXPECT_EQ(TruncateUtf8("ab\xF0\x9F\x98\x80", 5), "ab");  // four-byte character
 }
+
+}  // namespace
+}  // namespace tavori::test

@@ -16,9 +16,9 @@
 #include "ScriptedConfigDevice.h"
 #include "ServerEdition.h"
 
+namespace tavori::test {
 namespace {
 
-using tavori_test::ScriptedConfigDevice;
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kCaptureMs = 1'700'000'000'000;
@@ -439,7 +439,7 @@ TEST(ConfigHostName, CutAtFullStopAnd32Bytes)
 
 TEST(ConfigServerEdition, ReadFromTheGivenFile)
 {
-    tavori_test::ScratchFiles dir;
+    tavori::test::ScratchFiles dir;
     const std::string ini = dir.Path("Tavori.ini");
     std::ofstream(ini) << "[ServerEdition]\nKN-200=pro\nKN-300=" << std::string(300, 'e')
                        << "\n";
@@ -451,3 +451,4 @@ TEST(ConfigServerEdition, ReadFromTheGivenFile)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -13,6 +13,7 @@
 #include "ConfirmRows.h"
 #include "WizardSettings.h"
 
+namespace tavori::test {
 namespace {
 
 std::vector<std::string> Labels(const ConfirmReport& r) {
@@ -187,3 +188,4 @@ TEST(ConfirmRows, HostileTextsStayInTheirFields) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -11,6 +11,7 @@
 #include "WizardDeviceConfig.h"
 #include "WizardSettings.h"
 
+namespace tavori::test {
 namespace {
 
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0x01};
@@ -222,3 +223,4 @@ TEST(WizardDeviceConfig, OverlongTextsAreCutAndShortAnswersRefused) {
 }
 
 }  // namespace
+}  // namespace tavori::test

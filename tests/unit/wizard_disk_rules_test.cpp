@@ -12,6 +12,7 @@
 #include "DiskSlots.h"
 #include "Packet.h"
 
+namespace tavori::test {
 namespace {
 
 struct EnableCase {
@@ -224,3 +225,4 @@ TEST(DiskSlots, HostileTextsAreCutToTheirFieldsAndTerminated) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -10,8 +10,7 @@
 #include "ImageFileChecks.h"
 #include "ScratchFiles.h"
 
-using tavori_test::ScratchFiles;
-
+namespace tavori::test {
 namespace {
 
 TEST(ImageFileChecks, FirmwareOutcomesAndTheirMessages) {
@@ -121,3 +120,4 @@ TEST(ImageFileChecks, InfoTextAndBrowseStart) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -11,6 +11,7 @@
 #include "DottedAddress.h"
 #include "InterfaceRecordRules.h"
 
+namespace tavori::test {
 namespace {
 
 NETWORK_INTERFACE Record(const char* name, std::vector<int> members, int trunk = 0, int mode = 0,
@@ -280,3 +281,4 @@ TEST(BondingGrid, SelectionAndClicks)
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -11,6 +11,7 @@
 #include "MultiPortNetworkRules.h"
 #include "SinglePortNetworkRules.h"
 
+namespace tavori::test {
 namespace {
 
 std::string Bytes(const uint8_t (&a)[4]) { return FormatDottedAddress(a); }
@@ -243,3 +244,4 @@ TEST(DnsServerCheck, OnlyNormalisedNonZeroAddressesArePinged)
 }
 
 }  // namespace
+}  // namespace tavori::test

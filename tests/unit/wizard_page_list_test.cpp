@@ -5,6 +5,7 @@
 
 #include "WizardPageList.h"
 
+namespace tavori::test {
 namespace {
 
 const std::vector<int> kHead = {5004, 5007, 5008, 5009, 5014, 5010};
@@ -83,3 +84,4 @@ TEST(WizardPageList, StepTableNumbersTitledPagesAndRefusesTheTwentyFirst) {
 }
 
 }  // namespace
+}  // namespace tavori::test

@@ -26,6 +26,7 @@
 #include "WallClock.h"
 #include "WizardSettings.h"
 
+namespace tavori::test {
 namespace {
 
 TEST(WizardRecord, FieldsStayTerminatedAndPathsAreWhole) {
@@ -401,3 +402,4 @@ TEST(TimeServerRules, OnlyWhatIsUnsafeIsRefused) {
 }
 
 }  // namespace
+}  // namespace tavori::test

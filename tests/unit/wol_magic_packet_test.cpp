@@ -3,6 +3,7 @@
 
 #include "MagicPacket.h"
 
+namespace tavori::test {
 namespace {
 
 TEST(MagicPacketTest, Layout) {
@@ -59,3 +60,4 @@ TEST(MagicPacketTest, RefusedAddressesAreReportedWithoutAnySocket) {
 }
 
 }  // namespace
+}  // namespace tavori::test

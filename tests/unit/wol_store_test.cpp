@@ -10,9 +10,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "FileText.h"
 #include "StringArray.h"
 #include "WolStore.h"
 
+namespace tavori::test {
 namespace {
 
 using tavori::StringArray;
@@ -35,12 +37,7 @@ protected:
     void TearDown() override { wxFileName::Rmdir(wxString::FromUTF8(dir_), wxPATH_RMDIR_RECURSIVE); }
 
     void WriteFile(const std::string& text) { std::ofstream(path_.utf8_string()) << text; }
-    std::string ReadFile() const {
-        std::ifstream in(path_.utf8_string());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string ReadFile() const { return tavori::test::FileText(path_.utf8_string()); }
     // Groups and keys exactly as they stand in the file.
     Ini ParseFile() const {
         Ini ini;
@@ -169,12 +166,10 @@ TEST_F(WolStoreTest, DeviceGroupsInAnotherLetterCaseAreTheStoresOwn) {
     EXPECT_EQ(reloaded.Item(0)->macs.Item(0), wxS("00-11-22-33-44-55"));
 
     // The damaged file the fuzzer found, byte for byte: what is saved loads back.
-    std::ifstream in(std::string(TAVORI_SOURCE_DIR) + "/tests/fuzz/corpus/wol_store_fuzz/case-group-letter-case",
-                     std::ios::binary);
-    std::stringstream found;
-    found << in.rdbuf();
-    ASSERT_FALSE(found.str().empty());
-    WriteFile(found.str());
+    const std::string found = tavori::test::FileText(
+        std::string(TAVORI_SOURCE_DIR) + "/tests/fuzz/corpus/wol_store_fuzz/case-group-letter-case");
+    ASSERT_FALSE(found.empty());
+    WriteFile(found);
     CWOLDeviceInfoArray damaged(path_);
     EXPECT_EQ(damaged.GetCount(), 1u);
     ASSERT_TRUE(damaged.Save());
@@ -519,3 +514,4 @@ TEST_F(WolStoreTest, LastMacValueAndItsCheck) {
 }
 
 }  // namespace
+}  // namespace tavori::test
