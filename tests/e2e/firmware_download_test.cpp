@@ -180,7 +180,7 @@ TEST_F(FirmwareDownload, DeclinedImageShowsNoPercent) {
     ASSERT_NO_FATAL_FAILURE(StartDevices(2));
     if (IsSkipped()) return;
     const auto image = tavori::test::FirmwareImageBytes(300000, Model(), kVersion);
-    release_test::ScriptedServer server(1, "ok", "", {"--body", Zip({{"FW_1.img", image}})});
+    ScriptedServer server(1, "ok", "", {"--body", Zip({{"FW_1.img", image}})});
     ASSERT_TRUE(server.WaitReady());
     LoadReleaseList(Url("FW_1.zip"));
 

@@ -346,9 +346,9 @@ TEST_F(FirmwareUpdate, NoCancelWhileADeviceWritesItsImage) {
             20000);
         Pump(1100);  // a tick of the timer
         cancelEnabled = dlg->FindWindow(wxID_CANCEL)->IsEnabled();
-        const wxImage shot = tavori_test::CaptureWindow(dlg);
+        const wxImage shot = CaptureWindow(dlg);
         EXPECT_TRUE(shot.IsOk() &&
-                    shot.SaveFile(tavori_test::ArtifactPath("firmware_update_writing.png"),
+                    shot.SaveFile(ArtifactPath("firmware_update_writing.png"),
                                   wxBITMAP_TYPE_PNG));
         Click(dlg, wxID_CANCEL);
         dlg->Close();

@@ -212,8 +212,8 @@ TEST_F(FirmwareUpdateDialog, ColumnsFitTheirTextsInEnglishAndGerman) {
                 list->SetItem(r, FIRMWARE_LIST_STATUS_COLUMN,
                               statuses[size_t(r) * 5 % statuses.size()]);
             }
-            const wxImage shot = tavori_test::CaptureWindow(d);
-            EXPECT_TRUE(shot.IsOk() && shot.SaveFile(tavori_test::ArtifactPath(
+            const wxImage shot = CaptureWindow(d);
+            EXPECT_TRUE(shot.IsOk() && shot.SaveFile(ArtifactPath(
                                                          std::string("firmware_update_columns_") +
                                                          language + ".png"),
                                                      wxBITMAP_TYPE_PNG));

@@ -31,16 +31,11 @@
 namespace tavori::test {
 namespace {
 
-using tavori_test::FindCutText;
-using tavori_test::JoinFindings;
-using tavori_test::ModalScript;
-using tavori_test::Pump;
-using tavori_test::ScratchFiles;
 
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0x41};
 
 std::string Shot(const std::string& name) {
-    const wxString dir = wxString::FromUTF8(tavori_test::ArtifactPath("walk"));
+    const wxString dir = wxString::FromUTF8(ArtifactPath("walk"));
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     return std::string(dir.utf8_str()) + "/" + name + ".png";
 }
@@ -48,7 +43,7 @@ std::string Shot(const std::string& name) {
 void SaveShot(wxWindow* top, const std::string& name) {
     top->Raise();
     Pump(250);
-    const wxImage shot = tavori_test::CaptureWindow(top);
+    const wxImage shot = CaptureWindow(top);
     ASSERT_TRUE(shot.IsOk());
     EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(Shot(name)), wxBITMAP_TYPE_PNG));
 }
@@ -78,7 +73,7 @@ int WidestText(wxListCtrl* list, int column) {
     return widest;
 }
 
-class LayoutWalk : public tavori_test::WizardPageTest {};
+class LayoutWalk : public WizardPageTest {};
 
 TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
     ScratchFiles files;
@@ -88,7 +83,7 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
         Language use(language);
         // A two-bay server with the firmware page: seven titled steps.
         CWizard w("00-08-9B-AB-CD-41", "HR-210", "PL2200", "HR-X", 0x03010200, "Velmora", frame_);
-        tavori_test::ScriptedDiskSource disks;
+        ScriptedDiskSource disks;
         disks.SetDisks({{"KD-4000 Enterprise", "4000 GB"}, {"KD-4000 Enterprise", "4000 GB"}});
         w.GetPageOf<CWizardWelcome>()->GetPanel()->SetDiskSource(&disks);
         w.GetPageOf<CWizardRAID>()->GetPanel()->SetDiskSource(&disks);

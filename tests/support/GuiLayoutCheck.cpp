@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 
-namespace tavori_test {
+namespace tavori::test {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::string JoinFindings(const std::vector<std::string>& findings) {
     return out;
 }
 
-}  // namespace tavori_test
+}  // namespace tavori::test

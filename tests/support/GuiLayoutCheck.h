@@ -7,11 +7,11 @@
 
 class wxWindow;
 
-namespace tavori_test {
+namespace tavori::test {
 
 std::vector<std::string> FindCutText(wxWindow* root);
 
 // Joined for a test message.
 std::string JoinFindings(const std::vector<std::string>& findings);
 
-}  // namespace tavori_test
+}  // namespace tavori::test
