@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        DetachReleaseTarget(&window);
+        DetachWindowTarget(&window);
         EXPECT_TRUE(StopReleaseFetches(30000));
         ResetReleaseFetchStop();
         SetReleaseFetchTimeout(10);
