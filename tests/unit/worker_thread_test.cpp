@@ -111,6 +111,13 @@ TEST(WorkerThread, StartingAgainJoinsTheThreadHeldBefore)
 TEST(WorkerThread, MovedHoldersInAListJoinEachThreadOnce)
 {
     Trace trace;
+    {
+        // The toolkit makes the lock of its per-thread data on the first thread that ends;
+        // one thread alone first, so that the four below do not race to make it.
+        Trace alone;
+        WorkerThread<ProbeThread> first;
+        ASSERT_TRUE(first.Start(std::make_unique<ProbeThread>(alone, 1ms)));
+    }
     std::vector<WorkerThread<ProbeThread>> holders;
     for (int i = 0; i < 4; ++i) {
         WorkerThread<ProbeThread> holder;
