@@ -23,11 +23,9 @@ public:
 
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
-    WorkerThread(WorkerThread&& other) noexcept : m_thread(std::exchange(other.m_thread, nullptr))
-    {
-    }
-    WorkerThread& operator=(WorkerThread&& other) noexcept
-    {
+    WorkerThread(WorkerThread&& other) noexcept
+        : m_thread(std::exchange(other.m_thread, nullptr)) {}
+    WorkerThread& operator=(WorkerThread&& other) noexcept {
         if (this != &other) {
             Reset();
             m_thread = std::exchange(other.m_thread, nullptr);
@@ -38,40 +36,30 @@ public:
     // Creates the OS thread for `thread` and runs it at `priority`; a thread held before is
     // joined and deleted first. Returns whether it runs; when not, `thread` is deleted and
     // nothing is held.
-    bool Start(std::unique_ptr<T> thread, unsigned int priority = wxPRIORITY_DEFAULT)
-    {
+    bool Start(std::unique_ptr<T> thread, unsigned int priority = wxPRIORITY_DEFAULT) {
         Reset();
-        if (!thread || thread->Create() != wxTHREAD_NO_ERROR)
-            return false;
-        if (priority != wxPRIORITY_DEFAULT)
-            thread->SetPriority(priority);
-        if (thread->Run() != wxTHREAD_NO_ERROR)
-            return false;
+        if (!thread || thread->Create() != wxTHREAD_NO_ERROR) return false;
+        if (priority != wxPRIORITY_DEFAULT) thread->SetPriority(priority);
+        if (thread->Run() != wxTHREAD_NO_ERROR) return false;
         m_thread = thread.release();
         return true;
     }
 
     // Asks the held thread to end soon (T::RequestStop); does not wait. Only holders that
     // call it need T to have one.
-    void RequestStop()
-    {
-        if (m_thread)
-            m_thread->RequestStop();
+    void RequestStop() {
+        if (m_thread) m_thread->RequestStop();
     }
 
     // Waits until the held thread has ended; it stays held, so its results can be read.
     // Waiting again returns at once.
-    void Join()
-    {
-        if (m_thread)
-            m_thread->Wait();
+    void Join() {
+        if (m_thread) m_thread->Wait();
     }
 
     // Joins and deletes the held thread.
-    void Reset()
-    {
-        if (!m_thread)
-            return;
+    void Reset() {
+        if (!m_thread) return;
         m_thread->Wait();
         delete m_thread;
         m_thread = nullptr;

@@ -33,8 +33,7 @@ using FirmwareThread = WorkerThread<GetFirmwareInfoThread>;
 std::mutex g_startMutex;
 // Never destroyed on purpose: threads still kept when the process ends are not joined and
 // deleted by static destruction, after the toolkit's thread support is gone.
-std::vector<FirmwareThread>& FirmwareThreads()
-{
+std::vector<FirmwareThread>& FirmwareThreads() {
     static auto* threads = new std::vector<FirmwareThread>;
     return *threads;
 }
@@ -42,8 +41,7 @@ std::vector<FirmwareThread>& FirmwareThreads()
 // Takes the kept firmware-list threads that have ended out of the list. Caller holds
 // g_startMutex. The holders returned join and delete their threads when they go: let them
 // go without g_startMutex, as the toolkit's join takes locks of its own.
-std::vector<FirmwareThread> TakeEndedFirmwareThreads()
-{
+std::vector<FirmwareThread> TakeEndedFirmwareThreads() {
     std::vector<FirmwareThread> ended;
     auto& threads = FirmwareThreads();
     for (auto it = threads.begin(); it != threads.end();) {
@@ -118,10 +116,10 @@ HttpGetRequest MakeRequest(const wxString& host, const char* path, wxThread* thr
 // ---- firmware release list ----
 
 GetFirmwareInfoThread::GetFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
-    : wxThread(wxTHREAD_JOINABLE), m_successId(successId), m_failureId(failureId),
-      m_target(AttachWindowTarget(window))
-{
-}
+    : wxThread(wxTHREAD_JOINABLE),
+      m_successId(successId),
+      m_failureId(failureId),
+      m_target(AttachWindowTarget(window)) {}
 
 GetFirmwareInfoThread::~GetFirmwareInfoThread() = default;
 
@@ -156,8 +154,7 @@ wxThread::ExitCode GetFirmwareInfoThread::Fetch()
     return reinterpret_cast<ExitCode>(1);
 }
 
-int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
-{
+int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId) {
     {
         std::vector<FirmwareThread> ended;
         {
@@ -181,8 +178,7 @@ int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
 // ---- software release list ----
 
 CheckTavoriUpdateThread::CheckTavoriUpdateThread(wxEvtHandler* window)
-    : wxThread(wxTHREAD_JOINABLE), m_target(AttachWindowTarget(window))
-{
+    : wxThread(wxTHREAD_JOINABLE), m_target(AttachWindowTarget(window)) {
     PrepareForFetchThreads();
     GetUpdateServerName();
 }

@@ -29,21 +29,16 @@ struct Trace {
 class ProbeThread : public wxThread {
 public:
     ProbeThread(Trace& trace, std::chrono::milliseconds busy = 0ms)
-        : wxThread(wxTHREAD_JOINABLE), m_trace(trace), m_busy(busy)
-    {
-    }
-    ~ProbeThread() override
-    {
-        if (m_trace.ended.load() == 0)
-            m_trace.endedBeforeDelete.store(false);
+        : wxThread(wxTHREAD_JOINABLE), m_trace(trace), m_busy(busy) {}
+    ~ProbeThread() override {
+        if (m_trace.ended.load() == 0) m_trace.endedBeforeDelete.store(false);
         ++m_trace.deleted;
     }
     void RequestStop() { m_stop.store(true); }
     int Result() const { return m_result; }
 
 protected:
-    ExitCode Entry() override
-    {
+    ExitCode Entry() override {
         ++m_trace.entered;
         const auto limit = std::chrono::steady_clock::now() + (m_busy > 0ms ? m_busy : 5s);
         while (!m_stop.load() && std::chrono::steady_clock::now() < limit)
@@ -60,8 +55,7 @@ private:
     int m_result = 0;
 };
 
-TEST(WorkerThread, GoingOutOfScopeWaitsForTheThreadBeforeDeletingIt)
-{
+TEST(WorkerThread, GoingOutOfScopeWaitsForTheThreadBeforeDeletingIt) {
     Trace trace;
     {
         WorkerThread<ProbeThread> holder;
@@ -75,8 +69,7 @@ TEST(WorkerThread, GoingOutOfScopeWaitsForTheThreadBeforeDeletingIt)
     EXPECT_TRUE(trace.endedBeforeDelete.load());
 }
 
-TEST(WorkerThread, StopRequestReachesTheThreadAndJoinKeepsItsResult)
-{
+TEST(WorkerThread, StopRequestReachesTheThreadAndJoinKeepsItsResult) {
     Trace trace;
     WorkerThread<ProbeThread> holder;
     ASSERT_TRUE(holder.Start(std::make_unique<ProbeThread>(trace), WXTHREAD_MIN_PRIORITY));
@@ -93,8 +86,7 @@ TEST(WorkerThread, StopRequestReachesTheThreadAndJoinKeepsItsResult)
     holder.Reset();
 }
 
-TEST(WorkerThread, StartingAgainJoinsTheThreadHeldBefore)
-{
+TEST(WorkerThread, StartingAgainJoinsTheThreadHeldBefore) {
     Trace first;
     Trace second;
     WorkerThread<ProbeThread> holder;
@@ -108,8 +100,7 @@ TEST(WorkerThread, StartingAgainJoinsTheThreadHeldBefore)
     EXPECT_TRUE(second.endedBeforeDelete.load());
 }
 
-TEST(WorkerThread, MovedHoldersInAListJoinEachThreadOnce)
-{
+TEST(WorkerThread, MovedHoldersInAListJoinEachThreadOnce) {
     Trace trace;
     {
         // The toolkit makes the lock of its per-thread data on the first thread that ends;
