@@ -118,7 +118,7 @@ CGeneralTavoriDlg::~CGeneralTavoriDlg() {
     m_intakeTimer.Stop();
     FlushWolFeeds();  // the store writes every device seen when it goes
     // No release-list thread posts to this window from now on.
-    DetachReleaseTarget(this);
+    DetachWindowTarget(this);
     if (auto* frame = dynamic_cast<TavoriMainFrame*>(GetParent())) frame->MainDialogGone(this);
     StopSearch();
     DeleteUpdateThread();

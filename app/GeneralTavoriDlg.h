@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "MainListRules.h"
+#include "ReleaseFetchThreads.h"
 #include "WolStore.h"
+#include "WorkerThread.h"
 
-class CheckTavoriUpdateThread;
 // One found-device report waiting for its row.
 struct PendingIntakeItem {
     std::string name, ip, version, model, mac, cloudHost;
@@ -55,11 +56,15 @@ public:
     explicit wxFunThread(CGeneralTavoriDlg* dialog);
     ~wxFunThread() override = default;
 
+    // Once asked to stop before it has begun, it asks the core for nothing.
+    void RequestStop() { m_stop.store(true); }
+
 protected:
     ExitCode Entry() override;
 
 private:
     CGeneralTavoriDlg* m_pDialog;
+    std::atomic<bool> m_stop{false};
 };
 
 class CGeneralTavoriDlg : public wxDialog {
@@ -155,7 +160,7 @@ public:
     void CheckSoftwareUpdate();
     void OnCheckUpdateDone(wxCommandEvent& event);
     void DeleteUpdateThread();
-    bool IsUpdateCheckRunning() const { return m_pUpdateThread != nullptr; }
+    bool IsUpdateCheckRunning() const { return bool(m_updateThread); }
 
     // Length of the search's progress dialog (8000 ms; tests shorten it).
     static void SetSearchDurationMs(int ms) { s_searchDurationMs = ms; }
@@ -197,13 +202,12 @@ private:
 
     wxMenuBar* m_pMenuBar = nullptr;
     bool m_bFirmwareListUsable = false;
-    CheckTavoriUpdateThread* m_pUpdateThread = nullptr;
+    WorkerThread<CheckTavoriUpdateThread> m_updateThread;
     Ravlo_NAS_Dll* m_pCore = nullptr;
     std::unique_ptr<UiBridge> m_uiBridge;
     CWOLDeviceInfoArray m_wolStore;
     CWaitProgressDlg* m_pSearchProgress = nullptr;
-    std::atomic<bool> m_bStopSearch{false};
-    wxFunThread* m_pSearchThread = nullptr;
+    WorkerThread<wxFunThread> m_searchThread;
     wxListCtrl* m_pList = nullptr;
     wxWindow* m_pPlaceholder = nullptr;
     wxImageList* m_pStatusImages = nullptr;

@@ -292,7 +292,7 @@ bool CGeneralTavoriDlg::RunQuickSetup(const wxString& macText) {
 }
 
 void CGeneralTavoriDlg::OnBtnRefresh(wxCommandEvent&) {
-    if (m_pSearchThread || m_pSearchProgress || m_pendingSearchEnd) return;  // one search at a time
+    if (m_searchThread || m_pSearchProgress || m_pendingSearchEnd) return;  // one search at a time
     StartFirmwareInfoCheck();
     ClearServerList();
     OpenCommunicationPort();
@@ -359,20 +359,14 @@ void CGeneralTavoriDlg::OnWOLRemoveOffline(wxCommandEvent&) {
 
 void CGeneralTavoriDlg::CheckSoftwareUpdate() {
     // One check at a time: a second request while one runs is refused.
-    if (m_pUpdateThread) return;
+    if (m_updateThread) return;
     CSoftwareReleaseList::GetInstance()->Clear();
     wxMutexLocker lock(UpdateCheckMutex());
-    auto* thread = new CheckTavoriUpdateThread(this);
-    thread->SetPriority(50);
-    if (thread->Run() != wxTHREAD_NO_ERROR) {
-        delete thread;
-        return;
-    }
-    m_pUpdateThread = thread;
+    m_updateThread.Start(std::make_unique<CheckTavoriUpdateThread>(this), 50);
 }
 
 void CGeneralTavoriDlg::OnCheckUpdateDone(wxCommandEvent& event) {
-    if (!m_pUpdateThread) return;
+    if (!m_updateThread) return;
     // The thread has posted its last word: collect it before any dialog runs.
     DeleteUpdateThread();
     CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
@@ -392,9 +386,4 @@ void CGeneralTavoriDlg::OnCheckUpdateDone(wxCommandEvent& event) {
     }
 }
 
-void CGeneralTavoriDlg::DeleteUpdateThread() {
-    if (!m_pUpdateThread) return;
-    m_pUpdateThread->Wait();
-    delete m_pUpdateThread;
-    m_pUpdateThread = nullptr;
-}
+void CGeneralTavoriDlg::DeleteUpdateThread() { m_updateThread.Reset(); }

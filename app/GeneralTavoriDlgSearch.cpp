@@ -17,12 +17,10 @@
 int CGeneralTavoriDlg::s_searchDurationMs = SEARCH_PROGRESS_MS;
 
 wxFunThread::wxFunThread(CGeneralTavoriDlg* dialog)
-    : wxThread(wxTHREAD_JOINABLE), m_pDialog(dialog) {
-    Create();
-}
+    : wxThread(wxTHREAD_JOINABLE), m_pDialog(dialog) {}
 
 wxThread::ExitCode wxFunThread::Entry() {
-    if (m_pDialog) m_pDialog->RunSearch();
+    if (m_pDialog && !m_stop.load()) m_pDialog->RunSearch();
     return 0;
 }
 
@@ -64,16 +62,9 @@ void CGeneralTavoriDlg::OpenCommunicationPort() {
 
 void CGeneralTavoriDlg::StartSearch() {
     ShowSearchProgress(s_searchDurationMs);
-    if (m_pSearchThread) return;
+    if (m_searchThread) return;
     EnableControls(false);
-    m_bStopSearch = false;
-    auto* thread = new wxFunThread(this);
-    m_pSearchThread = thread;
-    thread->SetPriority(0);
-    if (thread->Run() != wxTHREAD_NO_ERROR) {
-        delete thread;
-        m_pSearchThread = nullptr;
-    }
+    m_searchThread.Start(std::make_unique<wxFunThread>(this), 0);
 }
 
 void CGeneralTavoriDlg::ShowSearchProgress(int milliseconds) {
@@ -93,19 +84,17 @@ void CGeneralTavoriDlg::CloseSearchProgress() {
 }
 
 void CGeneralTavoriDlg::RunSearch() {
-    if (m_bStopSearch || !m_pCore) return;
+    if (!m_pCore) return;
     m_pCore->SetCallback(&CGeneralTavoriDlg::OnServerFound, 0, this);
     m_pCore->Refresh();
 }
 
 void CGeneralTavoriDlg::StopSearch() {
     wxBusyCursor busy;
-    if (!m_pSearchThread) return;
-    m_bStopSearch = true;
-    // Joinable: Wait both waits for a running thread and collects a finished one.
-    m_pSearchThread->Wait();
-    delete m_pSearchThread;
-    m_pSearchThread = nullptr;
+    if (!m_searchThread) return;
+    m_searchThread.RequestStop();
+    // Waits for a running thread and collects a finished one.
+    m_searchThread.Reset();
 }
 
 void CGeneralTavoriDlg::BeginSearchEnd(int id) {

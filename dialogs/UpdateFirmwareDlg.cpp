@@ -435,10 +435,8 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
         return;
     }
     // Created here, when it starts: a thread created and never run leaks.
-    m_downloadThread = std::make_unique<wxDownloadThread>(this, entry.downloadURLs[0],
-                                                          m_downloadFolder);
-    if (m_downloadThread->Run() != wxTHREAD_NO_ERROR) {
-        m_downloadThread.reset();
+    if (!m_downloadThread.Start(
+            std::make_unique<wxDownloadThread>(this, entry.downloadURLs[0], m_downloadFolder))) {
         wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
         FailPendingJobs(DEVICE_UNUSABLE);
         FinishUpdate();
@@ -472,7 +470,7 @@ int CUpdateFirmwareDlg::BuildJobs() {
 
 void CUpdateFirmwareDlg::ClearJobs() {
     // Only finished or never started threads are left here: callers set the cancel flags first.
-    for (auto& t : m_threads) t->Wait();
+    for (auto& t : m_threads) t.Join();
     m_threads.clear();
     m_jobs.clear();
 }
@@ -553,8 +551,8 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
     for (const auto& job : m_jobs) {
         if (job->done.load()) continue;
         job->imagePath = path;
-        auto thread = std::make_unique<wxUploadThread>(job.get());
-        if (thread->Run() != wxTHREAD_NO_ERROR) {
+        WorkerThread<wxUploadThread> thread;
+        if (!thread.Start(std::make_unique<wxUploadThread>(job.get()))) {
             job->result.store(DEVICE_UNUSABLE);
             job->done.store(true);
             continue;
@@ -618,10 +616,10 @@ void CUpdateFirmwareDlg::HandleTimer(int id) {
 
 void CUpdateFirmwareDlg::DownloadEnded() {
     m_timer.Stop();
-    m_downloadThread->Wait();
+    m_downloadThread.Join();
     const DownloadResult result = m_downloadThread->Result();
     m_downloadedImage = m_downloadThread->Image();
-    m_downloadThread.reset();
+    m_downloadThread.Reset();
     if (result.outcome != DownloadOutcome::Ok) {
         wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
         FailPendingJobs(DEVICE_UNUSABLE);
@@ -649,13 +647,12 @@ void CUpdateFirmwareDlg::FinishUpdate() {
 void CUpdateFirmwareDlg::StopDownload() {
     if (!m_downloadThread) return;
     m_downloadThread->Abort().store(true);
-    m_downloadThread->Wait();  // the client notices the flag within 100 ms
-    m_downloadThread.reset();
+    m_downloadThread.Reset();  // the client notices the flag within 100 ms
 }
 
 void CUpdateFirmwareDlg::StopJobs() {
     for (const auto& job : m_jobs) job->cancel.store(true);
-    for (auto& t : m_threads) t->Wait();
+    for (auto& t : m_threads) t.Join();
 }
 
 bool CUpdateFirmwareDlg::CancelOrClose() {

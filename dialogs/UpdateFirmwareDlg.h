@@ -17,6 +17,7 @@
 #include "FirmwareDownload.h"
 #include "FirmwareUpdateRules.h"
 #include "UploadJob.h"
+#include "WorkerThread.h"
 
 class Ravlo_NAS_Dll;
 class CUpdateFirmwareDlg;
@@ -139,13 +140,13 @@ private:
     bool m_askingAbort = false;
     std::vector<int> m_baseWidths;  // the columns' widths before they were fitted
     std::vector<std::unique_ptr<UploadJob>> m_jobs;
-    std::vector<std::unique_ptr<wxUploadThread>> m_threads;
+    std::vector<WorkerThread<wxUploadThread>> m_threads;
     wxListCtrl* m_list = nullptr;
     std::unique_ptr<wxImageList> m_imageList;
     wxTimer m_timer;
     int m_timerId = 0;
     PrivateDownloadFolder m_downloadFolder;
-    std::unique_ptr<wxDownloadThread> m_downloadThread;
+    WorkerThread<wxDownloadThread> m_downloadThread;
 
     wxDECLARE_EVENT_TABLE();
 };

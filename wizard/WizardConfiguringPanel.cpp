@@ -34,6 +34,8 @@ wxThread::ExitCode wxConfiguringThread::Entry() {
     return 0;
 }
 
+void wxConfiguringThread::RequestStop() { m_pPanel->GetRunState().RequestStop(); }
+
 CWizardConfiguringPanel::CWizardConfiguringPanel(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_CONFIGURING"), wxString()),
       m_run(std::make_unique<ConfigRunState>()) {
@@ -84,7 +86,7 @@ void CWizardConfiguringPanel::OnPageShown(wxCommandEvent&) {
     EnableButton(wxID_BACKWARD, false);
     Ravlo_NAS_Dll* core = PanelCore();
     if (core) core->SetParentWindow(this);
-    if (m_pWorker) return;
+    if (m_worker) return;
 
     m_context = ConfigContext();
     m_context.deviceKey = m_strDeviceKey;
@@ -100,18 +102,7 @@ void CWizardConfiguringPanel::OnPageShown(wxCommandEvent&) {
     m_run->currentStep.store(0);
     m_run->currentPercent.store(0);
     m_run->ClearStop();
-    // Created only when it starts: a joinable thread created but never run leaks.
-    auto* worker = new wxConfiguringThread(this);
-    if (worker->Create() != wxTHREAD_NO_ERROR) {
-        delete worker;
-        return;
-    }
-    worker->SetPriority(50);
-    if (worker->Run() != wxTHREAD_NO_ERROR) {
-        delete worker;
-        return;
-    }
-    m_pWorker = worker;
+    if (!m_worker.Start(std::make_unique<wxConfiguringThread>(this), 50)) return;
     StartTimer(kTickMs);
 }
 
@@ -223,14 +214,12 @@ void CWizardConfiguringPanel::UpdateRows(int step, int percent) {
 }
 
 void CWizardConfiguringPanel::StopWorker(int answer) {
-    if (!m_pWorker) return;
+    if (!m_worker) return;
     // The stop comes first: a worker woken by the answer must find it and send nothing more.
-    m_run->RequestStop();
+    m_worker.RequestStop();
     if (m_run->questionPending.load()) m_run->Answer(answer);
     m_run->Resume();
-    m_pWorker->Wait();  // joinable: the thread ends before it is deleted
-    delete m_pWorker;
-    m_pWorker = nullptr;
+    m_worker.Reset();
     m_run->ClearStop();
 }
 

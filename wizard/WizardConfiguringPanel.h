@@ -24,6 +24,7 @@
 #include "PanelWizardPage.h"
 #include "SettingsPanel.h"
 #include "WizardSettingsPage.h"
+#include "WorkerThread.h"
 
 class wxAnimationCtrl;
 class CWizardConfiguringPanel;
@@ -32,6 +33,9 @@ class wxConfiguringThread : public wxThread {
 public:
     explicit wxConfiguringThread(CWizardConfiguringPanel* panel)
         : wxThread(wxTHREAD_JOINABLE), m_pPanel(panel) {}
+
+    // Raises the run's stop flag; the steps see it before each command and in their waits.
+    void RequestStop();
 
 protected:
     ExitCode Entry() override;
@@ -65,7 +69,7 @@ public:
 
     ConfigRunState& GetRunState() { return *m_run; }
     uint32_t GetProtocolLevel() const { return m_protocolLevel; }
-    bool IsWorkerRunning() const { return m_pWorker && m_pWorker->IsRunning(); }
+    bool IsWorkerRunning() const { return m_worker && m_worker->IsRunning(); }
     // The longest a tick came later than asked during this panel's life (ms): how long the GUI
     // thread was held from its posted events.
     int64_t GetLongestTickDelayMs() const { return m_longestTickDelayMs; }
@@ -86,7 +90,7 @@ private:
     std::function<void(ConfigContext&)> m_adjust;
     ConfigContext m_context;
     uint32_t m_protocolLevel = 0;
-    wxConfiguringThread* m_pWorker = nullptr;
+    WorkerThread<wxConfiguringThread> m_worker;
     wxAnimationCtrl* m_pAnimation = nullptr;
     wxTimer* m_pTimer = nullptr;
     bool m_bQuitQuestionOpen = false;

@@ -15,8 +15,7 @@ wxEvent* MakeReleaseEvent(wxEventType type, int id)
     return new wxThreadEvent(type, id);
 }
 
-bool PostToReleaseTarget(const ReleaseTarget& target, wxEventType type, int id)
-{
+bool PostToReleaseTarget(const WindowTarget& target, wxEventType type, int id) {
     if (!target.handler)
         return false;
     return PostToWindowTarget(target, MakeReleaseEvent(type, id));

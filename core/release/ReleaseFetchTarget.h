@@ -3,7 +3,7 @@
 //
 // The receiving window (the main dialog) is attached automatically when a fetch is started
 // for it (StartFirmwareInfoThread, CheckTavoriUpdateThread's constructor). The window must
-// call DetachReleaseTarget(this) first thing in its destructor: after that call returns, no
+// call DetachWindowTarget(this) first thing in its destructor: after that call returns, no
 // fetch thread posts to it, even one that is still running. A later window at the same
 // address gets a new attachment, so results of fetches started for the old one are dropped.
 #pragma once
@@ -16,16 +16,12 @@
 
 class wxEvent;
 
-// The release threads' attachments are the common window guard's.
-using ReleaseTarget = WindowTarget;
-inline ReleaseTarget AttachReleaseTarget(wxEvtHandler* handler) { return AttachWindowTarget(handler); }
-inline void DetachReleaseTarget(wxEvtHandler* handler) { DetachWindowTarget(handler); }
 // Queues an event of `type` with `id`, carrying nothing else, on the target's handler when
 // that attachment still stands. Returns whether it was queued. Any thread.
 //
 // The event is a wxCommandEvent whenever the program links the toolkit's GUI library (the
 // core itself links only the base library, so it makes the object through the toolkit's
 // class registry); a program without it, such as a core test, gets a wxThreadEvent.
-bool PostToReleaseTarget(const ReleaseTarget& target, wxEventType type, int id);
+bool PostToReleaseTarget(const WindowTarget& target, wxEventType type, int id);
 // The event PostToReleaseTarget queues (owned by the caller).
 wxEvent* MakeReleaseEvent(wxEventType type, int id);

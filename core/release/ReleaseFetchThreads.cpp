@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "ReleaseFetchHttp.h"
 #include "ServerNames.h"
 #include "SoftwareReleaseList.h"
+#include "WorkerThread.h"
 
 wxDEFINE_EVENT(EVT_UPDATE_CHECK_DONE, wxCommandEvent);
 
@@ -25,41 +27,32 @@ const char* const SOFTWARE_LIST_PATH = "/SoftwareRelease.xml";
 
 namespace {
 
+using FirmwareThread = WorkerThread<GetFirmwareInfoThread>;
+
 // Serialises StartFirmwareInfoThread and guards the firmware-list threads it keeps.
 std::mutex g_startMutex;
-// Raw pointers on purpose: threads still kept when the process ends are not deleted by
-// static destruction, after the toolkit's thread support is gone.
-std::vector<GetFirmwareInfoThread*>& FirmwareThreads()
-{
-    static std::vector<GetFirmwareInfoThread*> threads;
-    return threads;
+// Never destroyed on purpose: threads still kept when the process ends are not joined and
+// deleted by static destruction, after the toolkit's thread support is gone.
+std::vector<FirmwareThread>& FirmwareThreads() {
+    static auto* threads = new std::vector<FirmwareThread>;
+    return *threads;
 }
 
 // Takes the kept firmware-list threads that have ended out of the list. Caller holds
-// g_startMutex.
-std::vector<GetFirmwareInfoThread*> TakeEndedFirmwareThreads()
-{
-    std::vector<GetFirmwareInfoThread*> ended;
+// g_startMutex. The holders returned join and delete their threads when they go: let them
+// go without g_startMutex, as the toolkit's join takes locks of its own.
+std::vector<FirmwareThread> TakeEndedFirmwareThreads() {
+    std::vector<FirmwareThread> ended;
     auto& threads = FirmwareThreads();
     for (auto it = threads.begin(); it != threads.end();) {
         if ((*it)->IsDone()) {
-            ended.push_back(*it);
+            ended.push_back(std::move(*it));
             it = threads.erase(it);
         } else {
             ++it;
         }
     }
     return ended;
-}
-
-// Joins and deletes ended threads. Called without g_startMutex: the toolkit's join takes
-// locks of its own.
-void DeleteEndedThreads(const std::vector<GetFirmwareInfoThread*>& ended)
-{
-    for (GetFirmwareInfoThread* thread : ended) {
-        thread->Wait();
-        delete thread;
-    }
 }
 
 // Fetch threads at work, for StopReleaseFetches.
@@ -123,10 +116,10 @@ HttpGetRequest MakeRequest(const wxString& host, const char* path, wxThread* thr
 // ---- firmware release list ----
 
 GetFirmwareInfoThread::GetFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
-    : wxThread(wxTHREAD_JOINABLE), m_successId(successId), m_failureId(failureId),
-      m_target(AttachReleaseTarget(window))
-{
-}
+    : wxThread(wxTHREAD_JOINABLE),
+      m_successId(successId),
+      m_failureId(failureId),
+      m_target(AttachWindowTarget(window)) {}
 
 GetFirmwareInfoThread::~GetFirmwareInfoThread() = default;
 
@@ -161,36 +154,33 @@ wxThread::ExitCode GetFirmwareInfoThread::Fetch()
     return reinterpret_cast<ExitCode>(1);
 }
 
-int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId)
-{
-    std::vector<GetFirmwareInfoThread*> ended;
+int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId) {
     {
-        std::lock_guard<std::mutex> lock(g_startMutex);
-        ended = TakeEndedFirmwareThreads();
-    }
-    DeleteEndedThreads(ended);
+        std::vector<FirmwareThread> ended;
+        {
+            std::lock_guard<std::mutex> lock(g_startMutex);
+            ended = TakeEndedFirmwareThreads();
+        }
+    }  // joined and deleted here
 
     std::lock_guard<std::mutex> lock(g_startMutex);
     PrepareForFetchThreads();
     GetDownloadServerName();  // read the settings here rather than on the worker
-    auto* thread = new GetFirmwareInfoThread(window, successId, failureId);
-    if (thread->Create() != wxTHREAD_NO_ERROR || thread->Run() != wxTHREAD_NO_ERROR) {
+    FirmwareThread thread;
+    if (!thread.Start(std::make_unique<GetFirmwareInfoThread>(window, successId, failureId))) {
         wxLogError(_("Can't create the thread!"));
-        delete thread;
         return -1;
     }
-    FirmwareThreads().push_back(thread);
+    FirmwareThreads().push_back(std::move(thread));
     return 1;
 }
 
 // ---- software release list ----
 
 CheckTavoriUpdateThread::CheckTavoriUpdateThread(wxEvtHandler* window)
-    : wxThread(wxTHREAD_JOINABLE), m_target(AttachReleaseTarget(window))
-{
+    : wxThread(wxTHREAD_JOINABLE), m_target(AttachWindowTarget(window)) {
     PrepareForFetchThreads();
     GetUpdateServerName();
-    Create();
 }
 
 CheckTavoriUpdateThread::~CheckTavoriUpdateThread() = default;
@@ -228,14 +218,15 @@ bool StopReleaseFetches(long timeoutMs)
         none = g_runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                          [] { return g_running == 0; });
     }
-    std::vector<GetFirmwareInfoThread*> ended;
     bool allEnded;
     {
-        std::lock_guard<std::mutex> lock(g_startMutex);
-        ended = TakeEndedFirmwareThreads();
-        allEnded = FirmwareThreads().empty();
-    }
-    DeleteEndedThreads(ended);
+        std::vector<FirmwareThread> ended;
+        {
+            std::lock_guard<std::mutex> lock(g_startMutex);
+            ended = TakeEndedFirmwareThreads();
+            allEnded = FirmwareThreads().empty();
+        }
+    }  // joined and deleted here
     return none && allEnded;
 }
 

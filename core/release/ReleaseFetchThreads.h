@@ -1,11 +1,13 @@
 // The two threads that fetch the release lists and tell a window the outcome.
 //
-//   firmware list:  GetFirmwareInfoThread, started by StartFirmwareInfoThread, which also
-//                   owns it (the caller never deletes or waits for it);
+//   firmware list:  GetFirmwareInfoThread (joinable), started by StartFirmwareInfoThread,
+//                   which also owns it in a WorkerThread (the caller never deletes or waits
+//                   for it);
 //                   posts a wxCommandEvent of type wxEVT_TIMER with the success id (the list's
 //                   text arrived: see CFirmwareReleaseList::IsLoaded for whether it parsed)
 //                   or the failure id.
-//   software list:  CheckTavoriUpdateThread (joinable, owned by the main dialog); posts a
+//   software list:  CheckTavoriUpdateThread (joinable, owned by the main dialog in a
+//                   WorkerThread, which creates and runs it); posts a
 //                   wxCommandEvent of type EVT_UPDATE_CHECK_DONE with ID_UPDATE_CHECK_OK or
 //                   ID_UPDATE_CHECK_FAILED.
 //
@@ -16,7 +18,7 @@
 //
 // Both are HTTP/1.0 GETs on port 80 with a 10-second time-out (connect, and any wait
 // without a byte; a minute for the whole exchange) to the servers of
-// ServerNames.h. The receiving window must call DetachReleaseTarget(this) at the start of its
+// ServerNames.h. The receiving window must call DetachWindowTarget(this) at the start of its
 // destructor (ReleaseFetchTarget.h); a thread then posts nothing to it.
 //
 // Start-up: wxSocketBase::Initialize() must run on the main thread before any fetch starts;
@@ -48,7 +50,8 @@ extern const char* const SOFTWARE_LIST_PATH;  // "/SoftwareRelease.xml"
 class GetFirmwareInfoThread : public wxThread {
 public:
     // Joinable, so that its end can be waited for at exit; StartFirmwareInfoThread keeps it
-    // and deletes it once it has ended (at the next start, or in StopReleaseFetches).
+    // in a WorkerThread and deletes it once it has ended (at the next start, or in
+    // StopReleaseFetches).
     GetFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId);
     ~GetFirmwareInfoThread() override;
 
@@ -64,7 +67,7 @@ private:
 
     int m_successId;
     int m_failureId;
-    ReleaseTarget m_target;  // the window (not owned), reached only through the guard
+    WindowTarget m_target;  // the window (not owned), reached only through the guard
     std::atomic<bool> m_done{false};
 };
 
@@ -75,8 +78,8 @@ int StartFirmwareInfoThread(wxEvtHandler* window, int successId, int failureId);
 
 class CheckTavoriUpdateThread : public wxThread {
 public:
-    // Joinable; created (not run) here. The owner runs it, waits for it and deletes it.
-    // GUI thread.
+    // Joinable. The owner creates and runs it when it starts (WorkerThread::Start), waits for
+    // it and deletes it. Constructed on the GUI thread.
     explicit CheckTavoriUpdateThread(wxEvtHandler* window);
     ~CheckTavoriUpdateThread() override;
 
@@ -87,7 +90,7 @@ protected:
 private:
     void PostResult(int id);
 
-    ReleaseTarget m_target;  // the window (not owned), reached only through the guard
+    WindowTarget m_target;  // the window (not owned), reached only through the guard
 };
 
 // Exit: asks every running fetch to stop and waits for them to end, at most

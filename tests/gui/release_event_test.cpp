@@ -31,11 +31,11 @@ TEST(ReleaseEventGui, PostedResultReachesACommandHandlerOnTheGuiThread)
     wxEvtHandler window;
     int seen = 0;
     window.Bind(EVT_UPDATE_CHECK_DONE, [&](wxCommandEvent& event) { seen = event.GetId(); });
-    const ReleaseTarget target = AttachReleaseTarget(&window);
+    const WindowTarget target = AttachWindowTarget(&window);
     ASSERT_TRUE(PostToReleaseTarget(target, EVT_UPDATE_CHECK_DONE, ID_UPDATE_CHECK_OK));
     window.ProcessPendingEvents();
     EXPECT_EQ(seen, 32804);
-    DetachReleaseTarget(&window);
+    DetachWindowTarget(&window);
     EXPECT_FALSE(PostToReleaseTarget(target, EVT_UPDATE_CHECK_DONE, ID_UPDATE_CHECK_OK));
 }
 

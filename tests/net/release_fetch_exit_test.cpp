@@ -38,7 +38,7 @@ TEST(ReleaseFetchExit, EndingDuringAStalledFetchAndAStalledUpdateCheckIsClean)
     // The main dialog goes: it detaches, then the object is freed. A post after this point
     // would touch freed memory.
     EXPECT_TRUE(dialog->Events().empty());
-    DetachReleaseTarget(dialog.get());
+    DetachWindowTarget(dialog.get());
     dialog.reset();
 
     // Application exit: stop the fetches, wait for the owned update thread.

@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        DetachReleaseTarget(&window);
+        DetachWindowTarget(&window);
         EXPECT_TRUE(StopReleaseFetches(5000));
         ResetReleaseFetchStop();
         SetReleaseFetchTimeout(10);
@@ -117,7 +117,7 @@ TEST_P(HostileReleaseServer, ExitDuringBothFetchesIsPrompt)
         std::this_thread::sleep_for(20ms);
     std::this_thread::sleep_for(300ms);  // well into the answer
 
-    DetachReleaseTarget(&window);
+    DetachWindowTarget(&window);
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(StopReleaseFetches());
     check->Wait();

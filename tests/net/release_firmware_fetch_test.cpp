@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        DetachReleaseTarget(&window);
+        DetachWindowTarget(&window);
         EXPECT_TRUE(StopReleaseFetches(30000));
         ResetReleaseFetchStop();
         SetReleaseFetchTimeout(10);

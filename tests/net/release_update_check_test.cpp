@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        DetachReleaseTarget(&window);
+        DetachWindowTarget(&window);
         ResetReleaseFetchStop();
         SetReleaseFetchTimeout(10);
         SetBundleVersion(nullptr, nullptr);

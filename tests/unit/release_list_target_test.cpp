@@ -19,19 +19,19 @@ using namespace std::chrono_literals;
 TEST(ReleaseTargetTest, PostsOnlyWhileTheSameAttachmentStands)
 {
     auto window = std::make_unique<ReleaseEventRecorder>();
-    const ReleaseTarget first = AttachReleaseTarget(window.get());
-    EXPECT_EQ(AttachReleaseTarget(window.get()).serial, first.serial);  // already attached
+    const WindowTarget first = AttachWindowTarget(window.get());
+    EXPECT_EQ(AttachWindowTarget(window.get()).serial, first.serial);  // already attached
     EXPECT_TRUE(PostToReleaseTarget(first, wxEVT_TIMER, 9996));
 
-    DetachReleaseTarget(window.get());
+    DetachWindowTarget(window.get());
     EXPECT_FALSE(PostToReleaseTarget(first, wxEVT_TIMER, 9995));
 
     // A new attachment of the same address (a new window there) does not get old results.
-    const ReleaseTarget second = AttachReleaseTarget(window.get());
+    const WindowTarget second = AttachWindowTarget(window.get());
     EXPECT_NE(second.serial, first.serial);
     EXPECT_FALSE(PostToReleaseTarget(first, wxEVT_TIMER, 9995));
     EXPECT_TRUE(PostToReleaseTarget(second, EVT_UPDATE_CHECK_DONE, ID_UPDATE_CHECK_OK));
-    DetachReleaseTarget(window.get());
+    DetachWindowTarget(window.get());
 
     const auto events = window->Events();
     ASSERT_EQ(events.size(), 2u);
@@ -43,10 +43,10 @@ TEST(ReleaseTargetTest, PostsOnlyWhileTheSameAttachmentStands)
 
 TEST(ReleaseTargetTest, NoWindowMeansNoPost)
 {
-    const ReleaseTarget none = AttachReleaseTarget(nullptr);
+    const WindowTarget none = AttachWindowTarget(nullptr);
     EXPECT_EQ(none.serial, 0u);
     EXPECT_FALSE(PostToReleaseTarget(none, wxEVT_TIMER, 9996));
-    DetachReleaseTarget(nullptr);  // harmless
+    DetachWindowTarget(nullptr);  // harmless
 }
 
 TEST(ReleaseTargetTest, UpdateCheckThreadWithoutWindowPostsNothing)
