@@ -670,7 +670,7 @@ bool CUpdateFirmwareDlg::CancelOrClose() {
         // way the answer no longer applies; the timer's held-back step (the summary, the
         // downloaded image's check) runs now, once.
         const std::vector<JobSnapshot> now = SnapshotJobs();
-        const bool pendingDownload = m_downloadThread != nullptr;
+        const bool pendingDownload = bool(m_downloadThread);
         if (answer != wxYES || !MayCloseDuringJobs(now) ||
             !(pendingDownload || ShouldAskBeforeAbort(now, downloading()))) {
             HandleTimer(m_timerId);
