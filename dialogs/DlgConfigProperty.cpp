@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ConfigPageValues.h"
 #include "PanelServices.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -43,10 +44,6 @@ namespace {
 std::string Translate(const char* key) {
     return std::string(wxGetTranslation(wxString::FromUTF8(key)).utf8_str());
 }
-
-void CopyAddress(uint8_t dest[4], const uint8_t src[4]) { std::memcpy(dest, src, 4); }
-
-bool IsDhcp(uint8_t mode) { return mode == ADDRESS_MODE_DHCP; }
 
 }  // namespace
 
@@ -140,57 +137,7 @@ int CDlgConfigProperty::BuildConfigPages() {
     if (!m_pNotebook) return 0;
     const ServerConfig& c = m_config;
     std::vector<CSettingsPanel*> created;
-
-    switch (ChooseNetworkPage(c)) {
-    case NetworkPage::SinglePort: {
-        m_pNetwork = new CWizardNetworkPanel(m_pNotebook);
-        m_pNetwork->SetDeviceKey(m_key);
-        m_pNetwork->SetVersionText(m_versionText);
-        SinglePortNetwork values;
-        values.dhcp = IsDhcp(c.portDhcp[0]);
-        values.dnsMode = c.dnsMode;
-        CopyAddress(values.address, c.portAddress[0]);
-        CopyAddress(values.mask, c.portMask[0]);
-        CopyAddress(values.gateway, c.portGateway[0]);
-        CopyAddress(values.dns1, c.storedDns1);
-        CopyAddress(values.dns2, c.storedDns2);
-        m_pNetwork->SetValues(values);
-        created.push_back(m_pNetwork);
-        break;
-    }
-    case NetworkPage::MultiPort: {
-        m_pNetworkEx = new CWizardNetworkExPanel(m_pNotebook);
-        m_pNetworkEx->SetDeviceKey(m_key);
-        MultiPortNetwork values;
-        values.portCount = c.portCount;
-        values.trunking.portMode = c.portMode;
-        values.trunking.trunkLayout = c.trunkLayout;
-        values.trunking.gateway = c.gatewayValue;
-        for (int p = 0; p < kConfigPorts && p < c.portCount; ++p) {
-            values.ports[p].dhcp = IsDhcp(c.portDhcp[p]);
-            CopyAddress(values.ports[p].address, c.portAddress[p]);
-            CopyAddress(values.ports[p].mask, c.portMask[p]);
-            CopyAddress(values.ports[p].gateway, c.portGateway[p]);
-            values.ports[p].portValue = c.portValue[p];
-        }
-        // This form always sends both servers: the device's own, unless the user types others.
-        CopyAddress(values.dns1, c.storedDns1);
-        CopyAddress(values.dns2, c.storedDns2);
-        m_pNetworkEx->SetValues(values);
-        CWizardNetworkExPanel* panel = m_pNetworkEx;
-        Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
-            panel->ShowSelectedTab(e);
-            e.Skip();
-        });
-        created.push_back(m_pNetworkEx);
-        break;
-    }
-    case NetworkPage::InterfaceRecords:
-        m_pNetworkAd = new CWizardNetworkAd(m_pNotebook);
-        PrepareNetworkAdPage();
-        created.push_back(m_pNetworkAd);
-        break;
-    }
+    created.push_back(CreateNetworkPage());
 
     m_pLanguage = new CWizardLanguagePanel(m_pNotebook);
     m_pLanguage->SetDeviceKey(m_key);
@@ -204,28 +151,11 @@ int CDlgConfigProperty::BuildConfigPages() {
 
     m_pTime = new CWizardTimePanel(m_pNotebook);
     m_pServerName = new CWizardServerNamePanel(m_pNotebook);
-
-    m_pTime->SetDeviceKey(m_key);
-    m_pTime->SetModel(m_model);
-    m_pTime->SetVersion(m_versionText);
-    m_pTime->SetMyanmarFlag(c.myanmarFlag);
-    const ZoneList zones = ReadTimeZoneList();
-    std::vector<wxString> zoneNames;
-    for (const std::string& z : zones.names) zoneNames.push_back(wxString::FromUTF8(z));
-    m_pTime->SetDeviceZones(zoneNames, zones.count);
-    if (c.setUp) m_pTime->SetGivenZoneName(WireTextToString(std::string(c.timeZoneName)));
-    // A date the device got wrong never reaches the clock: the panel keeps this computer's time.
-    if (c.deviceTimeValid) {
-        const wxString time = c.timeText.empty() ? wxString(wxS("000000"))
-                                                 : wxString::FromUTF8(c.timeText);
-        m_pTime->SetDeviceTime(wxString::FromUTF8(c.dateText), time, PanelNowMillis());
-    }
-    m_pTime->SetNtpMode(c.timeServerOn != 0);
-    m_pTime->SetNtpServer(WireTextToString(std::string(c.timeServer)));
+    FillTimePage();
     created.push_back(m_pTime);
 
     m_pServerName->SetDeviceKey(m_key);
-    m_pServerName->SetServerName(WireTextToString(std::string(c.deviceName)));
+    m_pServerName->SetServerName(WireTextToString(ServerNamePageValue(c)));
     created.push_back(m_pServerName);
 
     for (CSettingsPanel* page : created) {
@@ -238,6 +168,53 @@ int CDlgConfigProperty::BuildConfigPages() {
         m_pNotebook->GetPage(i)->GetEventHandler()->AddPendingEvent(init);
     }
     return int(m_pNotebook->GetPageCount());
+}
+
+CSettingsPanel* CDlgConfigProperty::CreateNetworkPage() {
+    const ServerConfig& c = m_config;
+    switch (ChooseNetworkPage(c)) {
+    case NetworkPage::SinglePort:
+        m_pNetwork = new CWizardNetworkPanel(m_pNotebook);
+        m_pNetwork->SetDeviceKey(m_key);
+        m_pNetwork->SetVersionText(m_versionText);
+        m_pNetwork->SetValues(SinglePortPageValues(c));
+        return m_pNetwork;
+    case NetworkPage::MultiPort: {
+        m_pNetworkEx = new CWizardNetworkExPanel(m_pNotebook);
+        m_pNetworkEx->SetDeviceKey(m_key);
+        m_pNetworkEx->SetValues(MultiPortPageValues(c));
+        CWizardNetworkExPanel* panel = m_pNetworkEx;
+        Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
+            panel->ShowSelectedTab(e);
+            e.Skip();
+        });
+        return m_pNetworkEx;
+    }
+    case NetworkPage::InterfaceRecords:
+        break;
+    }
+    m_pNetworkAd = new CWizardNetworkAd(m_pNotebook);
+    PrepareNetworkAdPage();
+    return m_pNetworkAd;
+}
+
+void CDlgConfigProperty::FillTimePage() {
+    const ServerConfig& c = m_config;
+    m_pTime->SetDeviceKey(m_key);
+    m_pTime->SetModel(m_model);
+    m_pTime->SetVersion(m_versionText);
+    m_pTime->SetMyanmarFlag(c.myanmarFlag);
+    const ZoneList zones = ReadTimeZoneList();
+    std::vector<wxString> zoneNames;
+    for (const std::string& z : zones.names) zoneNames.push_back(wxString::FromUTF8(z));
+    m_pTime->SetDeviceZones(zoneNames, zones.count);
+    const TimePageValues values = TimePageValuesOf(c);
+    if (values.hasZoneName) m_pTime->SetGivenZoneName(WireTextToString(values.zoneName));
+    if (values.hasDeviceTime)
+        m_pTime->SetDeviceTime(wxString::FromUTF8(values.date), wxString::FromUTF8(values.time),
+                               PanelNowMillis());
+    m_pTime->SetNtpMode(values.ntpOn);
+    m_pTime->SetNtpServer(WireTextToString(values.ntpServer));
 }
 
 void CDlgConfigProperty::PrepareNetworkAdPage() {

@@ -58,6 +58,10 @@ private:
     int ReadServerConfig();
     ZoneList ReadTimeZoneList();
     int BuildConfigPages();
+    // The parts of BuildConfigPages: the one network page the answer calls for, and the time
+    // page's values (with the device's zone list).
+    CSettingsPanel* CreateNetworkPage();
+    void FillTimePage();
     void PrepareNetworkAdPage();
     // Widens the sheet until every tab's title shows.
     void FitToAllTabs();

@@ -40,7 +40,12 @@ public:
         // then on only rises.
         m_job.percent.store(1);
         Set(JOB_CONNECTING, 1);
-        int r = Attempts([&] { return core.SetUpdateReceiver(mac, UPLOAD_PORT, &m_silent); });
+        int r = Attempts([&] {
+            const int opened = core.SetUpdateReceiver(mac, UPLOAD_PORT, &m_silent);
+            // Without an answer the device may still have taken the request.
+            if (opened == DEVICE_SUCCESS || opened == DEVICE_NO_ANSWER) m_receiverOpen = true;
+            return opened;
+        });
         if (r != DEVICE_SUCCESS) return End(r);
 
         Set(JOB_UPLOADING, 10);
@@ -54,6 +59,7 @@ public:
         // The device took the image and needs no more.
         if (reply == UPLOAD_REPLY_TAKEN) {
             Show(100);
+            m_receiverOpen = false;
             return End(DEVICE_SUCCESS);
         }
 
@@ -62,7 +68,10 @@ public:
         if (r != DEVICE_SUCCESS) return End(r);
 
         Show(80);
-        r = Attempts([&] { return core.SetUpdateReceiver(mac, 0, &m_silent); });
+        r = Attempts([&] {
+            m_receiverOpen = false;
+            return core.SetUpdateReceiver(mac, 0, &m_silent);
+        });
         if (r != DEVICE_SUCCESS) return End(r);
 
         Set(JOB_RESTARTING, 90);
@@ -85,11 +94,23 @@ private:
         if (percent > m_job.percent.load()) m_job.percent.store(percent);
     }
     void End(int result) {
+        if (m_receiverOpen) CloseReceiverQuickly();
         m_job.result.store(result);
         m_job.done.store(true);
     }
 
-    // Up to retries + 1 tries; a cancelled job sends nothing more.
+    // A job that ends between opening the receiver and its normal close leaves no device
+    // waiting for an image: one short close, without the job's cancel flag (which is usually
+    // what ended the job and would stop the request before it is sent).
+    void CloseReceiverQuickly() {
+        m_receiverOpen = false;
+        std::atomic<uint32_t> scratch{0};
+        PROGRESS_INFO close;
+        close.percent = &scratch;
+        m_job.core->CloseUpdateReceiverQuickly(m_job.key, &close);
+    }
+
+    // Up to retries + 1 tries; a cancelled job sends nothing more (but the short close above).
     template <class Command>
     int Attempts(Command command) {
         int last = DEVICE_CANCELLED;
@@ -138,6 +159,8 @@ private:
     UploadJob& m_job;
     const UploadJobTiming m_timing;
     std::atomic<uint32_t> m_scratch{0};
+    // The device may hold its receiver open: set by the open, cleared by the normal close.
+    bool m_receiverOpen = false;
     PROGRESS_INFO m_silent;
     PROGRESS_INFO m_upload;
 };

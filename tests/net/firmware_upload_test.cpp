@@ -380,6 +380,62 @@ TEST_F(FirmwareUpload, JobPercentNeverGoesBack) {
     EXPECT_EQ(job.percent.load(), 20u);
 }
 
+// A job that ends between opening the receiver and its normal close closes it with one
+// short request and does not restart the device.
+TEST_F(FirmwareUpload, JobThatEndsEarlyClosesTheReceiver) {
+    FastTiming();
+    struct Case {
+        const char* what;
+        nlohmann::json device;
+        int cancelInState;  // JOB_NOT_STARTED: no cancel
+        int result;
+    } cases[] = {
+        {"cancel while streaming",
+         {{"firmware", {{"reply", "2"}, {"throttle_bps", 400000}}}},
+         JOB_UPLOADING,
+         DEVICE_CANCELLED},
+        {"cancel while the device writes",
+         {{"firmware", {{"reply", "2"}}}, {"progress", {10}}},
+         JOB_UPDATING,
+         DEVICE_CANCELLED},
+        {"upload refused", {{"firmware", {{"reply", "0"}}}}, JOB_NOT_STARTED, DEVICE_UNUSABLE},
+    };
+    const std::string image = Image(2000000);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // The previous case's simulator holds the management port until it is gone.
+        core_.reset();
+        sim_.reset();
+        ASSERT_NO_FATAL_FAILURE(Start({k.device}));
+        if (IsSkipped()) return;
+        const auto start = Clock::now();
+        UploadJob job;
+        job.key = CoreMac(1);
+        job.imagePath = wxString(image);
+        job.core = core_.get();
+        std::thread canceller([&] {
+            if (k.cancelInState == JOB_NOT_STARTED) return;
+            const auto until = Clock::now() + std::chrono::seconds(30);
+            // Streaming: once the first blocks went out.
+            while (!job.done.load() && Clock::now() < until &&
+                   !(job.state.load() == k.cancelInState && job.percent.load() > 10))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            job.cancel = true;
+        });
+        UploadFirmwareJob(job);
+        canceller.join();
+        std::printf("%s: job ended after %.2f s\n", k.what,
+                    std::chrono::duration<double>(Clock::now() - start).count());
+        EXPECT_EQ(job.result.load(), k.result);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<std::string> ports;
+        for (const SimRecord& r : sim_->Requests(CMD_FIRMWARE_RECEIVER))
+            if (const SimTag* t = r.Find(TAG_PORT)) ports.push_back(t->text.value_or("?"));
+        EXPECT_EQ(ports, (std::vector<std::string>{"8099", "0"}));
+        EXPECT_TRUE(sim_->Requests(CMD_RESTART).empty());
+    }
+}
+
 TEST_F(FirmwareUpload, CancelDuringTheFreeAddressSearch) {
     FastTiming();
     Start({Unreachable()});

@@ -6,6 +6,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "DiskChoices.h"
 #include "FirmwareTrailer.h"
 #include "ImageFileChecks.h"
 #include "ModelGroups.h"
@@ -68,7 +69,10 @@ bool Prompt(ConfigContext& c, int result, const wxString& message = wxString())
     return a != CONFIG_ANSWER_CANCEL && !c.run->Stopping();
 }
 
-// A step that saw the stop during a question.
+// A step that saw the stop during a question or before its next command: the panel shows the
+// run as stopping and the step reports STEP_FAILED, where a stop inside a wait or a poll
+// reports STEP_STOPPED. RunSteps treats the two alike (only STEP_ABORT ends it at once): the user
+// sees the same stopped run either way.
 int Stopped(ConfigContext& c)
 {
     c.run->currentStep.store(CONFIG_STEP_STOPPING);
@@ -99,11 +103,6 @@ int RepeatStep(ConfigContext& c, Send send)
         return STEP_ABORT;
     PROGRESS_INFO p = c.run->Progress();
     return SendUntilDone(c, [&] { return send(*c.settings, &p); }) ? STEP_DONE : Stopped(c);
-}
-
-bool HasReadySlot(const int32_t (&slots)[8])
-{
-    return std::find(std::begin(slots), std::end(slots), 0) != std::end(slots);
 }
 
 // Shell commands whose results do not matter; none is sent once stopping.
@@ -137,7 +136,7 @@ DiskOutcome InitDiskOnce(ConfigContext& c, int mode, int* failed)
     std::atomic<uint32_t> scratch{0};
     PROGRESS_INFO poll = run.ScratchProgress(scratch);
     int32_t value = 0;
-    int32_t slots[8];
+    int32_t slots[DISK_STATUS_ENTRIES];
     // Preset as the disk pages do: an entry the answer leaves out is never taken for ready.
     auto query = [&] {
         value = 0;
@@ -176,7 +175,7 @@ DiskOutcome InitDiskOnce(ConfigContext& c, int mode, int* failed)
                 best = value;
                 stall = 0;
             } else if (++stall > kDiskStallLimit) {
-                if (!HasReadySlot(slots)) {
+                if (!AnyDiskReady(slots)) {
                     *failed = DEVICE_NO_ANSWER;
                     return DiskOutcome::Failed;
                 }
@@ -196,7 +195,7 @@ DiskOutcome InitDiskOnce(ConfigContext& c, int mode, int* failed)
             if (!run.PassGate())
                 return DiskOutcome::Stopped;
             last = query();
-            if (last == DEVICE_SUCCESS && HasReadySlot(slots)) {
+            if (last == DEVICE_SUCCESS && AnyDiskReady(slots)) {
                 SetPercent(c, 100);
                 SendQuietly(c, kInitScripts, std::size(kInitScripts));
                 return DiskOutcome::Done;
