@@ -157,18 +157,8 @@ bool CGeneralTavoriDlg::SelectedDevice(long* row, wxString* name, wxString* ip, 
 }
 
 bool CGeneralTavoriDlg::ReportResult(int result, const wxString& caption) {
-    wxString text;
-    switch (result) {
-        case DEVICE_NO_ANSWER: text = _("Failed to get response from the server."); break;
-        case DEVICE_NOT_SUPPORTED: text = _("The operation is not supported."); break;
-        case DEVICE_NO_ENDPOINT:
-            text = _("Failed to open network communication port, please close all applications "
-                     "that use the same network port. If the Orvanta or Palvent Player software "
-                     "is running, please close it and try again.");
-            break;
-        case DEVICE_FAILURE: text = _("The device reported that the operation failed."); break;
-        default: return false;
-    }
+    const wxString text = DeviceResultMessage(result);
+    if (text.empty()) return false;
     wxMessageBox(text, caption, wxOK);
     return true;
 }

@@ -55,10 +55,7 @@ void CGeneralTavoriDlg::OpenCommunicationPort() {
         // Nothing is listed and no search runs yet: no command is offered while the box stands
         // (the search that follows turns the controls back on when it ends).
         EnableControls(false);
-        wxMessageBox(_("Failed to open network communication port, please close all applications "
-                       "that use the same network port. If the Orvanta or Palvent Player software "
-                       "is running, please close it and try again."),
-                     wxS("Message"), wxOK);
+        wxMessageBox(DeviceResultMessage(DEVICE_NO_ENDPOINT), wxS("Message"), wxOK);
     }
 }
 

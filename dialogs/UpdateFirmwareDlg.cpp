@@ -147,10 +147,7 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
 
     SERVER_NODE node;
     if (!m_core || m_core->GetServerByMac(m_deviceKey, &node) < 0) {
-        wxMessageBox(_("Operation failed. Please check the correctness of settings, network "
-                       "connection stability, and make sure the disk drive is installed and "
-                       "initialized on the server."),
-                     _("Warning"), wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(OperationFailedMessage(), _("Warning"), wxOK | wxICON_EXCLAMATION);
         // Ending the dialog from its init handler would leave ShowModal running.
         CallAfter([this] { EndDialog(wxID_CANCEL); });
         return;

@@ -103,11 +103,8 @@ void CWizardDiskPanelBase::QueryDisks() {
         const int r = source->QueryDetails(GetDeviceKey(), answer);
         if (r == DEVICE_SUCCESS) break;
         if (r == DEVICE_CANCELLED) return;
-        const int choice = PanelMessageBox(
-            _("Operation failed. Please check the correctness of settings, network connection "
-              "stability, and make sure the disk drive is installed and initialized on the "
-              "server."),
-            _("Error"), wxOK | wxCANCEL | wxICON_ERROR, this);
+        const int choice = PanelMessageBox(OperationFailedMessage(), _("Error"),
+                                           wxOK | wxCANCEL | wxICON_ERROR, this);
         if (choice != wxOK) return;
     }
     ReadDiskTexts(answer.data(), int(answer.size()), m_page, m_slots);

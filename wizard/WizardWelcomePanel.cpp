@@ -33,10 +33,7 @@ wxString CWizardWelcomePanel::NoDiskMessage(const wxString& name, const wxString
                             name, key);
 }
 
-wxString CWizardWelcomePanel::QueryFailedQuestion() {
-    return _("Operation failed. Please check the correctness of settings, network connection "
-             "stability, and make sure the disk drive is installed and initialized on the server.");
-}
+wxString CWizardWelcomePanel::QueryFailedQuestion() { return OperationFailedMessage(); }
 
 void CWizardWelcomePanel::OnInitDialog() {
     for (int n = 1; n <= WIZARD_WELCOME_STEP_LINES; ++n) {
