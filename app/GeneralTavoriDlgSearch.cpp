@@ -2,13 +2,13 @@
 // thread, the end of a search and the firmware-list notifications.
 #include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "AskInitSetupDlg.h"
 #include "FirmwareReleaseList.h"
 #include "GeneralTavoriDlg.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ReleaseFetchThreads.h"
 #include "WaitProgressDlg.h"
@@ -55,7 +55,7 @@ void CGeneralTavoriDlg::OpenCommunicationPort() {
         // Nothing is listed and no search runs yet: no command is offered while the box stands
         // (the search that follows turns the controls back on when it ends).
         EnableControls(false);
-        wxMessageBox(DeviceResultMessage(DEVICE_NO_ENDPOINT), wxS("Message"), wxOK);
+        ShowMessageBox(DeviceResultMessage(DEVICE_NO_ENDPOINT), wxS("Message"), wxOK);
     }
 }
 

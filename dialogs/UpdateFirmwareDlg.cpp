@@ -8,7 +8,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -20,6 +19,7 @@
 #include "FirmwareTrailer.h"
 #include "HelpersFolders.h"
 #include "HelpersVersion.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
 #include "XrcMissing.h"
@@ -147,7 +147,7 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
 
     SERVER_NODE node;
     if (!m_core || m_core->GetServerByMac(m_deviceKey, &node) < 0) {
-        wxMessageBox(OperationFailedMessage(), _("Warning"), wxOK | wxICON_EXCLAMATION);
+        ShowMessageBox(OperationFailedMessage(), _("Warning"), wxOK | wxICON_EXCLAMATION);
         // Ending the dialog from its init handler would leave ShowModal running.
         CallAfter([this] { EndDialog(wxID_CANCEL); });
         return;
@@ -357,8 +357,8 @@ void CUpdateFirmwareDlg::AutoMode() {
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     // An entry without a download address cannot start a download either.
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
-                     this);
+        ShowMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
+                       this);
         if (auto* r =
                 wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
             r->SetValue(true);
@@ -377,7 +377,7 @@ void CUpdateFirmwareDlg::AutoMode() {
         if (!IsRowChecked(row)) continue;
         const int c = CompareVersion(entry->version, RowText(row, 2));
         if (c != 0 && c != 2) continue;
-        const int answer = wxMessageBox(
+        const int answer = ShowMessageBox(
             wxString::Format(_("The server(%s) is running the latest firmware version. Are you "
                                "sure you want to update the firmware?"),
                              RowText(row, 0)),
@@ -390,7 +390,7 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     if (GetCheckedCount() == 0) return;
     uint8_t flag = 1;
     if (m_core && m_core->GetInitializedFlag(m_deviceKey, &flag) == 1 && flag == 0) {
-        const int answer = wxMessageBox(
+        const int answer = ShowMessageBox(
             _("Some of the system settings have not been initialized. To avoid update failure, "
               "you are recommended to initialize the system first. Click \"Yes\" to continue to "
               "update the system."),
@@ -405,13 +405,13 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
         return;
     }
     if (m_downloadThread) {
-        wxMessageBox(_("Downloading firmware."), _("Result"), wxOK | wxICON_EXCLAMATION, this);
+        ShowMessageBox(_("Downloading firmware."), _("Result"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
-                     this);
+        ShowMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
+                       this);
         return;
     }
     Enable("IDC_START", false);
@@ -426,7 +426,8 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
     m_downloadedImage.clear();
     m_releaseVersion = entry.version;
     if (!m_downloadFolder.Create()) {
-        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR,
+                       this);
         FailPendingJobs(DEVICE_UNUSABLE);
         FinishUpdate();
         return;
@@ -436,7 +437,8 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
                                                           m_downloadFolder);
     if (m_downloadThread->Run() != wxTHREAD_NO_ERROR) {
         m_downloadThread.reset();
-        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR,
+                       this);
         FailPendingJobs(DEVICE_UNUSABLE);
         FinishUpdate();
         return;
@@ -492,7 +494,7 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
         wxString trailerModel, trailerVersion;
         code = VerifyDownloadedImage(path, model, m_releaseVersion, &trailerModel, &trailerVersion);
         if (code == 0) {
-            const int answer = wxMessageBox(
+            const int answer = ShowMessageBox(
                 wxString::Format(_("The downloaded firmware is for the model %s, version %s. Do "
                                    "you want to install it?"),
                                  trailerModel, trailerVersion),
@@ -507,7 +509,7 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
         if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
     }
     if (code != 0) {
-        wxMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
         if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
             box->SelectAll();
         if (downloaded) {
@@ -602,8 +604,8 @@ void CUpdateFirmwareDlg::HandleTimer(int id) {
                                   ? wxString::Format(wxGetTranslation(summary.text),
                                                      tally.success, tally.failure)
                                   : wxGetTranslation(summary.text);
-        wxMessageBox(text, _("Result"),
-                     wxOK | (summary.error ? wxICON_ERROR : wxICON_INFORMATION), this);
+        ShowMessageBox(text, _("Result"),
+                       wxOK | (summary.error ? wxICON_ERROR : wxICON_INFORMATION), this);
     } else if (id == kDownloadTimerId) {
         if (!m_downloadThread || m_downloadThread->Abort().load()) {
             m_timer.Stop();
@@ -620,14 +622,15 @@ void CUpdateFirmwareDlg::DownloadEnded() {
     m_downloadedImage = m_downloadThread->Image();
     m_downloadThread.reset();
     if (result.outcome != DownloadOutcome::Ok) {
-        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR,
+                       this);
         FailPendingJobs(DEVICE_UNUSABLE);
         FinishUpdate();
         return;
     }
     if (m_downloadedImage.empty()) {
-        wxMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
-                     wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
+                       wxOK | wxICON_ERROR, this);
         FailPendingJobs(DEVICE_UNUSABLE);
         FinishUpdate();
         return;
@@ -662,8 +665,8 @@ bool CUpdateFirmwareDlg::CancelOrClose() {
     auto downloading = [this] { return m_downloadThread && !m_downloadThread->Finished(); };
     if (ShouldAskBeforeAbort(jobs, downloading())) {
         m_askingAbort = true;
-        const int answer = wxMessageBox(_("Do you want to abort the operation in progress?"),
-                                        _("Warning"), wxYES_NO | wxICON_QUESTION, this);
+        const int answer = ShowMessageBox(_("Do you want to abort the operation in progress?"),
+                                          _("Warning"), wxYES_NO | wxICON_QUESTION, this);
         m_askingAbort = false;
         // The jobs went on behind the question: when they have all ended there is nothing left
         // to abort, and when one has begun writing its image it must not be stopped. Either

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "DiskQuery.h"
 #include "DiskSlots.h"
+#include "MessageBox.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WizardPageList.h"
@@ -60,8 +60,8 @@ bool CWizardWelcomePanel::CheckDisksBeforeLeave() {
     }
     if (count > 0) return true;
     if (count == 0)
-        PanelMessageBox(NoDiskMessage(m_strServerName, m_strDeviceKey), _("Error"), wxICON_ERROR,
-                        this);
+        ShowMessageBox(NoDiskMessage(m_strServerName, m_strDeviceKey), _("Error"), wxICON_ERROR,
+                       this);
     return false;
 }
 
@@ -85,7 +85,8 @@ int CWizardWelcomePanel::CountDisks() {
         }
         if (result == DEVICE_CANCELLED) return -1;
         if (++tries < kDetailTries) continue;
-        if (PanelMessageBox(QueryFailedQuestion(), _("Error"), wxYES_NO | wxICON_ERROR, this) == wxNO)
+        if (ShowMessageBox(QueryFailedQuestion(), _("Error"), wxYES_NO | wxICON_ERROR, this) ==
+            wxNO)
             return -1;
         tries = 0;
     }
