@@ -426,10 +426,7 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
     m_downloadedImage.clear();
     m_releaseVersion = entry.version;
     if (!m_downloadFolder.Create()) {
-        ShowMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR,
-                       this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, _("Failed to download the firmware."));
         return;
     }
     // Created here, when it starts: a thread created and never run leaks.
@@ -437,10 +434,7 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
                                                           m_downloadFolder);
     if (m_downloadThread->Run() != wxTHREAD_NO_ERROR) {
         m_downloadThread.reset();
-        ShowMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR,
-                       this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, _("Failed to download the firmware."));
         return;
     }
     m_timerId = kDownloadTimerId;
@@ -485,39 +479,17 @@ void CUpdateFirmwareDlg::FailPendingJobs(int result) {
     HandleTimer(0);
 }
 
+void CUpdateFirmwareDlg::FailAndFinish(int result, const wxString& message) {
+    if (!message.empty()) ShowMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
+    FailPendingJobs(result);
+    FinishUpdate();
+}
+
 void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxString& model,
                                              bool downloaded) {
     m_imagePath = path;
     if (m_updating) return;
-    int code = 0;
-    if (downloaded) {
-        wxString trailerModel, trailerVersion;
-        code = VerifyDownloadedImage(path, model, m_releaseVersion, &trailerModel, &trailerVersion);
-        if (code == 0) {
-            const int answer = ShowMessageBox(
-                wxString::Format(_("The downloaded firmware is for the model %s, version %s. Do "
-                                   "you want to install it?"),
-                                 trailerModel, trailerVersion),
-                _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
-            if (answer != wxYES) {
-                FailPendingJobs(DEVICE_CANCELLED);
-                FinishUpdate();
-                return;
-            }
-        }
-    } else if (!CheckFirmwareImage(path, model, &code)) {
-        if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
-    }
-    if (code != 0) {
-        ShowMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
-        if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
-            box->SelectAll();
-        if (downloaded) {
-            FailPendingJobs(DEVICE_UNUSABLE);
-            FinishUpdate();
-        }
-        return;
-    }
+    if (!AcceptImage(path, model, downloaded)) return;
     if (BuildJobs() == 0) {
         if (m_list && m_list->GetItemCount() > 0) {
             m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -532,7 +504,39 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
     Enable("IDC_UPDATE_PATH", false);
     m_rowsLocked = true;
     m_updating = true;
+    LogInJobs();
+    StartUploads(path);
+}
 
+bool CUpdateFirmwareDlg::AcceptImage(const wxString& path, const wxString& model, bool downloaded) {
+    int code = 0;
+    if (downloaded) {
+        wxString trailerModel, trailerVersion;
+        code = VerifyDownloadedImage(path, model, m_releaseVersion, &trailerModel, &trailerVersion);
+        if (code == 0) {
+            const int answer = ShowMessageBox(
+                wxString::Format(_("The downloaded firmware is for the model %s, version %s. Do "
+                                   "you want to install it?"),
+                                 trailerModel, trailerVersion),
+                _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+            if (answer != wxYES) {
+                FailAndFinish(DEVICE_CANCELLED);
+                return false;
+            }
+        }
+    } else if (!CheckFirmwareImage(path, model, &code)) {
+        if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
+    }
+    if (code == 0) return true;
+    ShowMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
+    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+        box->SelectAll();
+    // A local image can be chosen again; the downloaded one ends the update.
+    if (downloaded) FailAndFinish(DEVICE_UNUSABLE);
+    return false;
+}
+
+void CUpdateFirmwareDlg::LogInJobs() {
     const wxScopedCharBuffer name = m_adminName.utf8_str();
     const wxScopedCharBuffer password = m_adminPassword.utf8_str();
     for (const auto& job : m_jobs) {
@@ -549,6 +553,9 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
             break;
         }
     }
+}
+
+void CUpdateFirmwareDlg::StartUploads(const wxString& path) {
     for (const auto& job : m_jobs) {
         if (job->done.load()) continue;
         job->imagePath = path;
@@ -622,17 +629,11 @@ void CUpdateFirmwareDlg::DownloadEnded() {
     m_downloadedImage = m_downloadThread->Image();
     m_downloadThread.reset();
     if (result.outcome != DownloadOutcome::Ok) {
-        ShowMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR,
-                       this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, _("Failed to download the firmware."));
         return;
     }
     if (m_downloadedImage.empty()) {
-        ShowMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
-                       wxOK | wxICON_ERROR, this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, _("The downloaded firmware file could not be unpacked."));
         return;
     }
     StartFirmwareUpdate(m_downloadedImage, m_model, true);
