@@ -31,6 +31,10 @@ constexpr int kUncheckedPicture = 1;
 
 wxString Text(const char* field) { return WireTextToString(field, SERVER_TEXT_SIZE); }
 
+// Texts this dialog shows from more than one place.
+wxString NoFirmwareText() { return _("Failed to find the firmware"); }
+wxString DownloadFailedText() { return _("Failed to download the firmware."); }
+
 }  // namespace
 
 // ---- download thread ---------------------------------------------------------------------
@@ -357,8 +361,7 @@ void CUpdateFirmwareDlg::AutoMode() {
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     // An entry without a download address cannot start a download either.
     if (!entry || entry->downloadURLs.empty()) {
-        ShowMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
-                       this);
+        ShowMessageBox(NoFirmwareText(), _("Warning"), wxOK | wxICON_EXCLAMATION, this);
         if (auto* r =
                 wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
             r->SetValue(true);
@@ -410,8 +413,7 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     }
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     if (!entry || entry->downloadURLs.empty()) {
-        ShowMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
-                       this);
+        ShowMessageBox(NoFirmwareText(), _("Warning"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
     Enable("IDC_START", false);
@@ -426,7 +428,7 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
     m_downloadedImage.clear();
     m_releaseVersion = entry.version;
     if (!m_downloadFolder.Create()) {
-        FailAndFinish(DEVICE_UNUSABLE, _("Failed to download the firmware."));
+        FailAndFinish(DEVICE_UNUSABLE, DownloadFailedText());
         return;
     }
     // Created here, when it starts: a thread created and never run leaks.
@@ -434,7 +436,7 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
                                                           m_downloadFolder);
     if (m_downloadThread->Run() != wxTHREAD_NO_ERROR) {
         m_downloadThread.reset();
-        FailAndFinish(DEVICE_UNUSABLE, _("Failed to download the firmware."));
+        FailAndFinish(DEVICE_UNUSABLE, DownloadFailedText());
         return;
     }
     m_timerId = kDownloadTimerId;
@@ -629,7 +631,7 @@ void CUpdateFirmwareDlg::DownloadEnded() {
     m_downloadedImage = m_downloadThread->Image();
     m_downloadThread.reset();
     if (result.outcome != DownloadOutcome::Ok) {
-        FailAndFinish(DEVICE_UNUSABLE, _("Failed to download the firmware."));
+        FailAndFinish(DEVICE_UNUSABLE, DownloadFailedText());
         return;
     }
     if (m_downloadedImage.empty()) {
