@@ -3,13 +3,13 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include "AskInitSetupDlg.h"
 #include "CommandFlags.h"
 #include "GeneralTavoriDlg.h"
 #include "HelpersIpAddress.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ReleaseFetchThreads.h"
 #include "SoftwareReleaseList.h"
@@ -157,19 +157,9 @@ bool CGeneralTavoriDlg::SelectedDevice(long* row, wxString* name, wxString* ip, 
 }
 
 bool CGeneralTavoriDlg::ReportResult(int result, const wxString& caption) {
-    wxString text;
-    switch (result) {
-        case DEVICE_NO_ANSWER: text = _("Failed to get response from the server."); break;
-        case DEVICE_NOT_SUPPORTED: text = _("The operation is not supported."); break;
-        case DEVICE_NO_ENDPOINT:
-            text = _("Failed to open network communication port, please close all applications "
-                     "that use the same network port. If the Orvanta or Palvent Player software "
-                     "is running, please close it and try again.");
-            break;
-        case DEVICE_FAILURE: text = _("The device reported that the operation failed."); break;
-        default: return false;
-    }
-    wxMessageBox(text, caption, wxOK);
+    const wxString text = DeviceResultMessage(result);
+    if (text.empty()) return false;
+    ShowMessageBox(text, caption, wxOK);
     return true;
 }
 
@@ -235,7 +225,7 @@ void CGeneralTavoriDlg::RunSelectedDeviceCommand(int (Ravlo_NAS_Dll::*command)(c
     UpdateCommands(row);
     const int result = (m_pCore->*command)(mac);
     if (result == DEVICE_SUCCESS && !successText.empty())
-        wxMessageBox(successText, name, wxOK);
+        ShowMessageBox(successText, name, wxOK);
     else
         ReportResult(result, name);
 }
@@ -278,8 +268,9 @@ bool CGeneralTavoriDlg::RunQuickSetup(const wxString& macText) {
     uint8_t initialized = 0;
     if (m_pCore->GetInitializedFlag(macText, &initialized) == 1) {
         if (initialized) {
-            if (wxMessageBox(_("The server has been configured already. Do you want to set it up again?"),
-                             name, wxYES_NO) != wxYES)
+            if (ShowMessageBox(
+                    _("The server has been configured already. Do you want to set it up again?"),
+                    name, wxYES_NO) != wxYES)
                 return false;
         } else {
             CWelcomeInitDlg welcome;
@@ -372,7 +363,7 @@ void CGeneralTavoriDlg::OnCheckUpdateDone(wxCommandEvent& event) {
     CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
     if (event.GetId() != ID_UPDATE_CHECK_OK || !list->IsLoaded()) {
         // A failed check must not read as "no update".
-        wxMessageBox(_("Failed to get response from the update server."), wxS("Message"), wxOK);
+        ShowMessageBox(_("Failed to get response from the update server."), wxS("Message"), wxOK);
         return;
     }
     const SoftwareReleaseEntry* entry = list->GetAt(0);

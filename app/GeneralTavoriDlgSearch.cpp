@@ -2,13 +2,13 @@
 // thread, the end of a search and the firmware-list notifications.
 #include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "AskInitSetupDlg.h"
 #include "FirmwareReleaseList.h"
 #include "GeneralTavoriDlg.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ReleaseFetchThreads.h"
 #include "WaitProgressDlg.h"
@@ -53,10 +53,7 @@ void CGeneralTavoriDlg::OpenCommunicationPort() {
         // Nothing is listed and no search runs yet: no command is offered while the box stands
         // (the search that follows turns the controls back on when it ends).
         EnableControls(false);
-        wxMessageBox(_("Failed to open network communication port, please close all applications "
-                       "that use the same network port. If the Orvanta or Palvent Player software "
-                       "is running, please close it and try again."),
-                     wxS("Message"), wxOK);
+        ShowMessageBox(DeviceResultMessage(DEVICE_NO_ENDPOINT), wxS("Message"), wxOK);
     }
 }
 

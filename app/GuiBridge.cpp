@@ -1,9 +1,9 @@
 #include "GuiBridge.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 
 #include "LoginCheckDlg.h"
+#include "MessageBox.h"
 #include "WaitProgressDlg.h"
 #include "WindowTarget.h"
 
@@ -55,5 +55,5 @@ std::unique_ptr<LoginPrompt> GuiBridge::CreateLoginPrompt(const wxString& server
 
 int GuiBridge::ShowMessage(const wxString& text, const wxString& caption, long style,
                            wxWindow* parent) {
-    return wxMessageBox(text, caption, style, parent);
+    return ShowMessageBox(text, caption, style, parent);
 }

@@ -3,7 +3,6 @@
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -11,6 +10,7 @@
 #include "GeneralTavoriApp.h"
 #include "GeneralTavoriDlg.h"
 #include "MenuStrip.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WOLDlg.h"
 
@@ -69,7 +69,7 @@ void TavoriMainFrame::CreateMainDialog() {
     wxTheApp->SetTopWindow(m_pMainDialog);
     if (Ravlo_NAS_Dll* core = m_pMainDialog->GetCore()) core->ReadSettings();
     if (m_pMainDialog->GetCore() && m_pMainDialog->GetCore()->m_showSystemLanguageString)
-        wxMessageBox(m_languageShortName, wxS("Message"), wxOK);
+        ShowMessageBox(m_languageShortName, wxS("Message"), wxOK);
     // In the middle of the screen, where the message boxes that have nothing to stand over
     // (the language message, the port message while the dialog opens) appear too.
     m_pMainDialog->Centre(wxBOTH);

@@ -7,10 +7,10 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "MessageBox.h"
 #include "ModelGroups.h"
 #include "XrcMissing.h"
 
@@ -311,5 +311,5 @@ void CWOLDlg::OnWakeUp(wxCommandEvent&) {
     const std::vector<wxString> addresses = wol::SplitAddressList(entry_.Current());
     const std::vector<wol::WakeResult> results =
         addresses.empty() ? std::vector<wol::WakeResult>() : sender_(addresses);
-    wxMessageBox(DescribeWake(results), wxS("Message"), wxOK, this);
+    ShowMessageBox(DescribeWake(results), wxS("Message"), wxOK, this);
 }

@@ -7,12 +7,12 @@
 
 #include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ConfigPageValues.h"
+#include "MessageBox.h"
 #include "PanelServices.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -298,15 +298,15 @@ bool CDlgConfigProperty::ApplyConfigPages() {
     }
     if (!failures.empty()) {
         // A failed tab is never passed over as applied: say which, and stay on it.
-        PanelMessageBox(wxString::FromUTF8(ApplyFailureMessage(failures, Translate)), _("Error"),
-                        wxOK | wxICON_ERROR, this);
+        ShowMessageBox(wxString::FromUTF8(ApplyFailureMessage(failures, Translate)), _("Error"),
+                       wxOK | wxICON_ERROR, this);
         SelectPage(firstFailed);
     }
     bool restarted = false;
     if (networkChanged &&
-        PanelMessageBox(_("The server configuration has been changed, you need to restart the "
-                          "server for changes to take effect. Restart the server now?"),
-                        _("Warning"), wxYES_NO | wxICON_EXCLAMATION, this) == wxYES) {
+        ShowMessageBox(_("The server configuration has been changed, you need to restart the "
+                         "server for changes to take effect. Restart the server now?"),
+                       _("Warning"), wxYES_NO | wxICON_EXCLAMATION, this) == wxYES) {
         ProtocolSleepMs(kSheetRestartDelayMs);
         RestartUntilBack([this] {
             return m_core ? m_core->RestartAndWait(m_key, kSheetRestartWaitMs, false, nullptr)

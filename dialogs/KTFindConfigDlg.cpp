@@ -2,12 +2,12 @@
 
 #include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "XrcMissing.h"
 
@@ -210,7 +210,7 @@ void CKTFindConfigDlg::UndoLastEdit(wxTextCtrl* box)
 
 void CKTFindConfigDlg::ShowFieldError(const wxString& message, wxTextCtrl* box)
 {
-    wxMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
+    ShowMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
     if (!box)
         return;
     UndoLastEdit(box);
@@ -246,8 +246,8 @@ void CKTFindConfigDlg::OnOK(wxCommandEvent&)
     switch (verdict.outcome) {
     case FindConfigOutcome::NameMessage:
         if (!verdict.message.empty())
-            wxMessageBox(wxGetTranslation(verdict.message), _("Error"), wxOK | wxICON_INFORMATION,
-                         this);
+            ShowMessageBox(wxGetTranslation(verdict.message), _("Error"), wxOK | wxICON_INFORMATION,
+                           this);
         if (box)
             box->SetFocus();
         return;

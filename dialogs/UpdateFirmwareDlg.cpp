@@ -8,7 +8,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -20,6 +19,7 @@
 #include "FirmwareTrailer.h"
 #include "HelpersFolders.h"
 #include "HelpersVersion.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
 #include "XrcMissing.h"
@@ -30,6 +30,10 @@ constexpr int kCheckedPicture = 0;
 constexpr int kUncheckedPicture = 1;
 
 wxString Text(const char* field) { return WireTextToString(field, SERVER_TEXT_SIZE); }
+
+// Texts this dialog shows from more than one place.
+wxString NoFirmwareText() { return _("Failed to find the firmware"); }
+wxString DownloadFailedText() { return _("Failed to download the firmware."); }
 
 }  // namespace
 
@@ -147,10 +151,7 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
 
     SERVER_NODE node;
     if (!m_core || m_core->GetServerByMac(m_deviceKey, &node) < 0) {
-        wxMessageBox(_("Operation failed. Please check the correctness of settings, network "
-                       "connection stability, and make sure the disk drive is installed and "
-                       "initialized on the server."),
-                     _("Warning"), wxOK | wxICON_EXCLAMATION);
+        ShowMessageBox(OperationFailedMessage(), _("Warning"), wxOK | wxICON_EXCLAMATION);
         // Ending the dialog from its init handler would leave ShowModal running.
         CallAfter([this] { EndDialog(wxID_CANCEL); });
         return;
@@ -360,8 +361,7 @@ void CUpdateFirmwareDlg::AutoMode() {
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     // An entry without a download address cannot start a download either.
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
-                     this);
+        ShowMessageBox(NoFirmwareText(), _("Warning"), wxOK | wxICON_EXCLAMATION, this);
         if (auto* r =
                 wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
             r->SetValue(true);
@@ -380,7 +380,7 @@ void CUpdateFirmwareDlg::AutoMode() {
         if (!IsRowChecked(row)) continue;
         const int c = CompareVersion(entry->version, RowText(row, 2));
         if (c != 0 && c != 2) continue;
-        const int answer = wxMessageBox(
+        const int answer = ShowMessageBox(
             wxString::Format(_("The server(%s) is running the latest firmware version. Are you "
                                "sure you want to update the firmware?"),
                              RowText(row, 0)),
@@ -393,7 +393,7 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     if (GetCheckedCount() == 0) return;
     uint8_t flag = 1;
     if (m_core && m_core->GetInitializedFlag(m_deviceKey, &flag) == 1 && flag == 0) {
-        const int answer = wxMessageBox(
+        const int answer = ShowMessageBox(
             _("Some of the system settings have not been initialized. To avoid update failure, "
               "you are recommended to initialize the system first. Click \"Yes\" to continue to "
               "update the system."),
@@ -408,13 +408,12 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
         return;
     }
     if (m_downloadThread) {
-        wxMessageBox(_("Downloading firmware."), _("Result"), wxOK | wxICON_EXCLAMATION, this);
+        ShowMessageBox(_("Downloading firmware."), _("Result"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
     const FirmwareReleaseEntry* entry = ReleaseEntry();
     if (!entry || entry->downloadURLs.empty()) {
-        wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
-                     this);
+        ShowMessageBox(NoFirmwareText(), _("Warning"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
     Enable("IDC_START", false);
@@ -429,17 +428,13 @@ void CUpdateFirmwareDlg::StartDownload(const FirmwareReleaseEntry& entry) {
     m_downloadedImage.clear();
     m_releaseVersion = entry.version;
     if (!m_downloadFolder.Create()) {
-        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, DownloadFailedText());
         return;
     }
     // Created here, when it starts: a thread created and never run leaks.
     if (!m_downloadThread.Start(
             std::make_unique<wxDownloadThread>(this, entry.downloadURLs[0], m_downloadFolder))) {
-        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, DownloadFailedText());
         return;
     }
     m_timerId = kDownloadTimerId;
@@ -484,39 +479,17 @@ void CUpdateFirmwareDlg::FailPendingJobs(int result) {
     HandleTimer(0);
 }
 
+void CUpdateFirmwareDlg::FailAndFinish(int result, const wxString& message) {
+    if (!message.empty()) ShowMessageBox(message, _("Error"), wxOK | wxICON_ERROR, this);
+    FailPendingJobs(result);
+    FinishUpdate();
+}
+
 void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxString& model,
                                              bool downloaded) {
     m_imagePath = path;
     if (m_updating) return;
-    int code = 0;
-    if (downloaded) {
-        wxString trailerModel, trailerVersion;
-        code = VerifyDownloadedImage(path, model, m_releaseVersion, &trailerModel, &trailerVersion);
-        if (code == 0) {
-            const int answer = wxMessageBox(
-                wxString::Format(_("The downloaded firmware is for the model %s, version %s. Do "
-                                   "you want to install it?"),
-                                 trailerModel, trailerVersion),
-                _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
-            if (answer != wxYES) {
-                FailPendingJobs(DEVICE_CANCELLED);
-                FinishUpdate();
-                return;
-            }
-        }
-    } else if (!CheckFirmwareImage(path, model, &code)) {
-        if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
-    }
-    if (code != 0) {
-        wxMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
-        if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
-            box->SelectAll();
-        if (downloaded) {
-            FailPendingJobs(DEVICE_UNUSABLE);
-            FinishUpdate();
-        }
-        return;
-    }
+    if (!AcceptImage(path, model, downloaded)) return;
     if (BuildJobs() == 0) {
         if (m_list && m_list->GetItemCount() > 0) {
             m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -531,7 +504,39 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
     Enable("IDC_UPDATE_PATH", false);
     m_rowsLocked = true;
     m_updating = true;
+    LogInJobs();
+    StartUploads(path);
+}
 
+bool CUpdateFirmwareDlg::AcceptImage(const wxString& path, const wxString& model, bool downloaded) {
+    int code = 0;
+    if (downloaded) {
+        wxString trailerModel, trailerVersion;
+        code = VerifyDownloadedImage(path, model, m_releaseVersion, &trailerModel, &trailerVersion);
+        if (code == 0) {
+            const int answer = ShowMessageBox(
+                wxString::Format(_("The downloaded firmware is for the model %s, version %s. Do "
+                                   "you want to install it?"),
+                                 trailerModel, trailerVersion),
+                _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+            if (answer != wxYES) {
+                FailAndFinish(DEVICE_CANCELLED);
+                return false;
+            }
+        }
+    } else if (!CheckFirmwareImage(path, model, &code)) {
+        if (code == 0) code = FIRMWARE_IMAGE_UNREADABLE;
+    }
+    if (code == 0) return true;
+    ShowMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
+    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+        box->SelectAll();
+    // A local image can be chosen again; the downloaded one ends the update.
+    if (downloaded) FailAndFinish(DEVICE_UNUSABLE);
+    return false;
+}
+
+void CUpdateFirmwareDlg::LogInJobs() {
     const wxScopedCharBuffer name = m_adminName.utf8_str();
     const wxScopedCharBuffer password = m_adminPassword.utf8_str();
     for (const auto& job : m_jobs) {
@@ -548,6 +553,9 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
             break;
         }
     }
+}
+
+void CUpdateFirmwareDlg::StartUploads(const wxString& path) {
     for (const auto& job : m_jobs) {
         if (job->done.load()) continue;
         job->imagePath = path;
@@ -603,8 +611,8 @@ void CUpdateFirmwareDlg::HandleTimer(int id) {
                                   ? wxString::Format(wxGetTranslation(summary.text),
                                                      tally.success, tally.failure)
                                   : wxGetTranslation(summary.text);
-        wxMessageBox(text, _("Result"),
-                     wxOK | (summary.error ? wxICON_ERROR : wxICON_INFORMATION), this);
+        ShowMessageBox(text, _("Result"),
+                       wxOK | (summary.error ? wxICON_ERROR : wxICON_INFORMATION), this);
     } else if (id == kDownloadTimerId) {
         if (!m_downloadThread || m_downloadThread->Abort().load()) {
             m_timer.Stop();
@@ -621,16 +629,11 @@ void CUpdateFirmwareDlg::DownloadEnded() {
     m_downloadedImage = m_downloadThread->Image();
     m_downloadThread.Reset();
     if (result.outcome != DownloadOutcome::Ok) {
-        wxMessageBox(_("Failed to download the firmware."), _("Error"), wxOK | wxICON_ERROR, this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, DownloadFailedText());
         return;
     }
     if (m_downloadedImage.empty()) {
-        wxMessageBox(_("The downloaded firmware file could not be unpacked."), _("Error"),
-                     wxOK | wxICON_ERROR, this);
-        FailPendingJobs(DEVICE_UNUSABLE);
-        FinishUpdate();
+        FailAndFinish(DEVICE_UNUSABLE, _("The downloaded firmware file could not be unpacked."));
         return;
     }
     StartFirmwareUpdate(m_downloadedImage, m_model, true);
@@ -662,8 +665,8 @@ bool CUpdateFirmwareDlg::CancelOrClose() {
     auto downloading = [this] { return m_downloadThread && !m_downloadThread->Finished(); };
     if (ShouldAskBeforeAbort(jobs, downloading())) {
         m_askingAbort = true;
-        const int answer = wxMessageBox(_("Do you want to abort the operation in progress?"),
-                                        _("Warning"), wxYES_NO | wxICON_QUESTION, this);
+        const int answer = ShowMessageBox(_("Do you want to abort the operation in progress?"),
+                                          _("Warning"), wxYES_NO | wxICON_QUESTION, this);
         m_askingAbort = false;
         // The jobs went on behind the question: when they have all ended there is nothing left
         // to abort, and when one has begun writing its image it must not be stopped. Either

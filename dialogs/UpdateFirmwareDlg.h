@@ -112,6 +112,15 @@ private:
     // The jobs that have not ended fail with `result` (a failed download or image check).
     void FailPendingJobs(int result);
     void FinishUpdate();
+    // Shows `message` as an error when there is one, fails the pending jobs with `result` and
+    // ends the update.
+    void FailAndFinish(int result, const wxString& message = wxString());
+    // The steps of StartFirmwareUpdate: the image's check (false: the update does not start,
+    // the user has been told), the logins of the jobs' devices, one upload thread per job
+    // still open and the timer.
+    bool AcceptImage(const wxString& path, const wxString& model, bool downloaded);
+    void LogInJobs();
+    void StartUploads(const wxString& path);
     void StopDownload();
     void StopJobs();
     void ClearJobs();

@@ -1,7 +1,6 @@
 #include "PanelServices.h"
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/time.h>
 
 #include "HelpersPing.h"
@@ -14,12 +13,6 @@ PanelServices& GetPanelServices() {
 Ravlo_NAS_Dll* PanelCore() {
     const PanelServices& s = GetPanelServices();
     return s.core ? s.core() : nullptr;
-}
-
-int PanelMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
-    const PanelServices& s = GetPanelServices();
-    if (s.messageBox) return s.messageBox(text, caption, style, parent);
-    return wxMessageBox(text, caption, style, parent);
 }
 
 bool PanelPing(const wxString& host) {

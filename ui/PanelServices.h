@@ -16,7 +16,8 @@ class wxWindow;
 struct PanelServices {
     // The core the panels send through and whose parent window pages set; may return null.
     std::function<Ravlo_NAS_Dll*()> core;
-    // A message box; returns the toolkit's answer (wxOK, wxYES, wxNO, ...). Default wxMessageBox.
+    // What ShowMessageBox (MessageBox.h) shows instead of the toolkit's message box; returns
+    // the toolkit's answer (wxOK, wxYES, wxNO, ...). Default wxMessageBox.
     std::function<int(const wxString& text, const wxString& caption, long style,
                       wxWindow* parent)> messageBox;
     // True when the host answered one echo request (default PingHost, bounded wait).
@@ -31,7 +32,6 @@ struct PanelServices {
 PanelServices& GetPanelServices();
 
 Ravlo_NAS_Dll* PanelCore();
-int PanelMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent);
 bool PanelPing(const wxString& host);
 int64_t PanelNowMillis();
 int PanelSystemLanguage();

@@ -1,10 +1,10 @@
 #include "SettingsPanel.h"
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/wizard.h>
 
+#include "MessageBox.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WrappedText.h"
@@ -53,7 +53,7 @@ wxString CSettingsPanel::QuitQuestion() { return _("Are you sure that you want t
 
 void CSettingsPanel::OnWizardCancel(wxWizardEvent& event) {
     const int answer =
-        PanelMessageBox(QuitQuestion(), _("Warning"), wxYES_NO | wxICON_QUESTION, this);
+        ShowMessageBox(QuitQuestion(), _("Warning"), wxYES_NO | wxICON_QUESTION, this);
     if (answer != wxYES) {
         event.Veto();
         return;

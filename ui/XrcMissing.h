@@ -1,11 +1,12 @@
 #pragma once
 // The one message every resource-loaded window shows when its resource is missing from
 // "Ravlo_Nas.xrc". Untranslated on purpose: it names a developer fault, not a user action.
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/dialog.h>
 #include <wx/string.h>
 #include <wx/xrc/xmlres.h>
+
+#include "MessageBox.h"
 
 inline const wxString& XrcMissingMessage() {
     static const wxString text = wxS("Missing wxXmlResource::Get()->Load() in OnInit()?");
@@ -13,7 +14,7 @@ inline const wxString& XrcMissingMessage() {
 }
 
 // Message box "Missing wxXmlResource::Get()->Load() in OnInit()?" captioned "Message", OK only.
-inline void ShowXrcMissing() { wxMessageBox(XrcMissingMessage(), wxS("Message"), wxOK); }
+inline void ShowXrcMissing() { ShowMessageBox(XrcMissingMessage(), wxS("Message"), wxOK); }
 
 // Loads dialog resource `name` into `dlg`; reports a missing resource and returns false.
 // A dialog whose resource is missing is still created (empty), so the caller can go on with

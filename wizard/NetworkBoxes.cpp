@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/combobox.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -12,6 +11,7 @@
 #include "DnsServerCheck.h"
 #include "DottedAddress.h"
 #include "FilterOnlyValidator.h"
+#include "MessageBox.h"
 #include "PanelServices.h"
 
 std::string BoxText(const wxTextCtrl* box)
@@ -103,8 +103,8 @@ bool DnsServerUsable(const uint8_t address[4], DnsServer which, wxWindow* panel)
         address, which,
         [](const std::string& host) { return PanelPing(wxString::FromUTF8(host)); },
         [panel](DnsServer server) {
-            return PanelMessageBox(wxGetTranslation(DnsQuestionText(server)), _("Warning"),
-                                   wxYES_NO | wxICON_QUESTION, panel) == wxYES;
+            return ShowMessageBox(wxGetTranslation(DnsQuestionText(server)), _("Warning"),
+                                  wxYES_NO | wxICON_QUESTION, panel) == wxYES;
         });
 }
 
@@ -123,7 +123,7 @@ bool ReadDnsBox(wxWindow* panel, const char* boxName, uint8_t value[4], DnsServe
     ParseDottedAddress(text.c_str(), value);
     if (zeroRefusedMessage && IsZeroAddress(value)) {
         if (!silent)
-            PanelMessageBox(wxGetTranslation(zeroRefusedMessage), _("Error"), wxICON_ERROR, panel);
+            ShowMessageBox(wxGetTranslation(zeroRefusedMessage), _("Error"), wxICON_ERROR, panel);
         box->SetFocus();
         box->SelectAll();
         return false;

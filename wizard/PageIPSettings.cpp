@@ -9,7 +9,7 @@
 
 #include "AddressBoxRules.h"
 #include "DottedAddress.h"
-#include "PanelServices.h"
+#include "MessageBox.h"
 #include "XrcMissing.h"
 
 wxDEFINE_EVENT(TAVORI_EVT_PORT_TAB_MODIFIED, wxCommandEvent);
@@ -128,8 +128,8 @@ wxTextCtrl* CPageIPSettings::ValidateAddresses()
             continue;
         const std::string text = BoxText(b.box);
         if (!AddressBoxAccepts(text)) {
-            PanelMessageBox(wxGetTranslation(PortTabMessage(b.which)), _("Error"),
-                            wxOK | wxICON_NONE, this);
+            ShowMessageBox(wxGetTranslation(PortTabMessage(b.which)), _("Error"),
+                           wxOK | wxICON_NONE, this);
             m_accepted.Undo(b.box);
             return b.box;
         }

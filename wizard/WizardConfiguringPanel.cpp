@@ -12,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "HelpersFolders.h"
+#include "MessageBox.h"
 #include "PanelServices.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -136,7 +137,7 @@ void CWizardConfiguringPanel::AnswerPendingQuestion() {
         }
     }
     const long style = q.yesNoCancel ? (wxYES_NO | wxCANCEL | wxICON_ERROR) : 0;
-    const int answer = PanelMessageBox(q.message, q.caption, style == 0 ? wxOK : style, this);
+    const int answer = ShowMessageBox(q.message, q.caption, style == 0 ? wxOK : style, this);
     // Withdrawn while the box was open (the page is being left): keep the withdrawal.
     if (m_run->questionPending.load()) m_run->Answer(answer);
 }
@@ -234,7 +235,7 @@ void CWizardConfiguringPanel::OnWizardCancel(wxWizardEvent& event) {
     m_run->Pause();
     m_bQuitQuestionOpen = true;
     const int answer =
-        PanelMessageBox(QuitQuestion(), _("Warning"), wxYES_NO | wxICON_QUESTION, this);
+        ShowMessageBox(QuitQuestion(), _("Warning"), wxYES_NO | wxICON_QUESTION, this);
     m_bQuitQuestionOpen = false;
     m_run->Resume();
     if (answer != wxYES) {

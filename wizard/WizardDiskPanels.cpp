@@ -7,12 +7,12 @@
 #include <wx/combobox.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "DiskQuery.h"
+#include "MessageBox.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WizardNavigation.h"
@@ -103,11 +103,8 @@ void CWizardDiskPanelBase::QueryDisks() {
         const int r = source->QueryDetails(GetDeviceKey(), answer);
         if (r == DEVICE_SUCCESS) break;
         if (r == DEVICE_CANCELLED) return;
-        const int choice = PanelMessageBox(
-            _("Operation failed. Please check the correctness of settings, network connection "
-              "stability, and make sure the disk drive is installed and initialized on the "
-              "server."),
-            _("Error"), wxOK | wxCANCEL | wxICON_ERROR, this);
+        const int choice = ShowMessageBox(OperationFailedMessage(), _("Error"),
+                                          wxOK | wxCANCEL | wxICON_ERROR, this);
         if (choice != wxOK) return;
     }
     ReadDiskTexts(answer.data(), int(answer.size()), m_page, m_slots);
@@ -194,8 +191,8 @@ bool CWizardDiskPanelBase::StoreSettings() {
                                                   : choice == DiskChoice::None;
     }
     const bool keep = m_page == DiskPage::Single ? m_mode == DISK_INIT_KEEP : m_noneChosen;
-    if (PanelMessageBox(DiskLeaveWarning(keep), _("Warning"), wxOK | wxCANCEL | wxICON_QUESTION,
-                        this) != wxOK)
+    if (ShowMessageBox(DiskLeaveWarning(keep), _("Warning"), wxOK | wxCANCEL | wxICON_QUESTION,
+                       this) != wxOK)
         return false;
     if (WizardSettings* record = GetSettings()) {
         record->diskCount = m_slots.slotCount;

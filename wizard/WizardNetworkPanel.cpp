@@ -10,7 +10,7 @@
 #include "AddressBoxRules.h"
 #include "DnsServerCheck.h"
 #include "DottedAddress.h"
-#include "PanelServices.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WizardSettings.h"
 
@@ -149,8 +149,8 @@ bool CWizardNetworkPanel::Validate(bool silent)
                 // Without a message the sheet would refuse every apply with no reason given
                 // (a fixed device reported with gateway 0.0.0.0 would stay stuck).
                 if (!silent)
-                    PanelMessageBox(wxGetTranslation(PortTabMessage(f.which)), _("Error"),
-                                    wxOK | wxICON_NONE, this);
+                    ShowMessageBox(wxGetTranslation(PortTabMessage(f.which)), _("Error"),
+                                   wxOK | wxICON_NONE, this);
                 m_accepted.Undo(box);
                 box->SetFocus();
                 return false;

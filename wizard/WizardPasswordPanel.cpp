@@ -2,11 +2,10 @@
 
 #include <wx/checkbox.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "PanelServices.h"
+#include "MessageBox.h"
 #include "PasswordRules.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
@@ -62,7 +61,7 @@ bool CWizardPasswordPanel::Validate(bool silent) {
         m_strNewPassword = first;
         return true;
     }
-    if (!silent) PanelMessageBox(PasswordMessage(), _("Error"), wxICON_ERROR, this);
+    if (!silent) ShowMessageBox(PasswordMessage(), _("Error"), wxICON_ERROR, this);
     return false;
 }
 

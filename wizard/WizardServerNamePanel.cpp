@@ -1,11 +1,10 @@
 #include "WizardServerNamePanel.h"
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "PanelServices.h"
+#include "MessageBox.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ServerNameRules.h"
 
@@ -32,7 +31,7 @@ bool CWizardServerNamePanel::Validate(bool silent) {
     const int code = ServerNameCode(m_strServerName);
     if (code == 0) return true;
     const wxString message = ServerNameMessage(code);
-    if (!silent && !message.empty()) PanelMessageBox(message, _("Error"), wxICON_ERROR, this);
+    if (!silent && !message.empty()) ShowMessageBox(message, _("Error"), wxICON_ERROR, this);
     FocusAndSelect(m_pName);
     return false;
 }

@@ -2,7 +2,6 @@
 
 #include <wx/combobox.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -10,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "FilterOnlyValidator.h"
+#include "MessageBox.h"
 #include "ModelGroups.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
@@ -218,7 +218,8 @@ bool CWizardTimePanel::Validate(bool silent) {
     m_nZoneIndex = FindZone(m_zoneList, m_strChosenZone);
     if (m_nZoneIndex < 0) {
         // A zone travels as a position: without one there is nothing right to send.
-        if (!silent) PanelMessageBox(_("Please select a time zone."), _("Error"), wxICON_ERROR, this);
+        if (!silent)
+            ShowMessageBox(_("Please select a time zone."), _("Error"), wxICON_ERROR, this);
         if (m_pZone) m_pZone->SetFocus();
         return false;
     }
@@ -232,14 +233,14 @@ bool CWizardTimePanel::Validate(bool silent) {
     const TimeServerCheck check = CheckTimeServerName(m_strNtpServer);
     if (check == TIME_SERVER_OK) {
         if (silent || PanelPing(m_strNtpServer)) return true;
-        const int answer = PanelMessageBox(
-            _("Cannot connect to the specified NTP server, do you want to use this NTP server any way?"),
-            _("Warning"), wxYES_NO | wxICON_QUESTION, this);
+        const int answer = ShowMessageBox(_("Cannot connect to the specified NTP server, do you "
+                                            "want to use this NTP server any way?"),
+                                          _("Warning"), wxYES_NO | wxICON_QUESTION, this);
         if (answer == wxYES) return true;
     } else if (check != TIME_SERVER_EMPTY && !silent) {
-        PanelMessageBox(_("The time server cannot start with '-', contain blanks or control "
-                          "characters, or be longer than 127 bytes."),
-                        _("Error"), wxICON_ERROR, this);
+        ShowMessageBox(_("The time server cannot start with '-', contain blanks or control "
+                         "characters, or be longer than 127 bytes."),
+                       _("Error"), wxICON_ERROR, this);
     }
     FocusAndSelect(m_pServer);
     return false;

@@ -2,7 +2,6 @@
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -12,7 +11,7 @@
 #include "HelpersFolders.h"
 #include "HelpersModel.h"
 #include "ImageFileChecks.h"
-#include "PanelServices.h"
+#include "MessageBox.h"
 #include "WizardNavigation.h"
 #include "WizardSettings.h"
 
@@ -102,6 +101,6 @@ bool CWizardUpdatePanel::StoreSettings() {
         return true;
     }
     const wxString message = FirmwareCheckMessage(code);
-    if (!message.empty()) PanelMessageBox(message, _("Error"), wxICON_ERROR, this);
+    if (!message.empty()) ShowMessageBox(message, _("Error"), wxICON_ERROR, this);
     return false;
 }

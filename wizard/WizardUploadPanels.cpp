@@ -3,7 +3,6 @@
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -11,7 +10,7 @@
 #include "HelpersFolders.h"
 #include "HelpersModel.h"
 #include "ImageFileChecks.h"
-#include "PanelServices.h"
+#include "MessageBox.h"
 #include "WizardNavigation.h"
 #include "WizardSettings.h"
 
@@ -90,7 +89,7 @@ bool CWizardUploadFilePanel::StoreSettings() {
         m_strFilePath = box->GetValue();
     int code = UPLOAD_FILE_OK;
     if (!ValidateFile(m_strFilePath, code)) {
-        PanelMessageBox(UploadFileCheckMessage(code), _("Error"), wxICON_ERROR, this);
+        ShowMessageBox(UploadFileCheckMessage(code), _("Error"), wxICON_ERROR, this);
         return false;
     }
     WizardSettings* record = GetSettings();

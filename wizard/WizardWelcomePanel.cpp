@@ -4,13 +4,13 @@
 #include <vector>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "DiskQuery.h"
 #include "DiskSlots.h"
+#include "MessageBox.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WizardPageList.h"
@@ -34,10 +34,7 @@ wxString CWizardWelcomePanel::NoDiskMessage(const wxString& name, const wxString
                             name, key);
 }
 
-wxString CWizardWelcomePanel::QueryFailedQuestion() {
-    return _("Operation failed. Please check the correctness of settings, network connection "
-             "stability, and make sure the disk drive is installed and initialized on the server.");
-}
+wxString CWizardWelcomePanel::QueryFailedQuestion() { return OperationFailedMessage(); }
 
 void CWizardWelcomePanel::OnInitDialog() {
     for (int n = 1; n <= WIZARD_WELCOME_STEP_LINES; ++n) {
@@ -65,8 +62,8 @@ bool CWizardWelcomePanel::CheckDisksBeforeLeave() {
     }
     if (count > 0) return true;
     if (count == 0)
-        PanelMessageBox(NoDiskMessage(m_strServerName, m_strDeviceKey), _("Error"), wxICON_ERROR,
-                        this);
+        ShowMessageBox(NoDiskMessage(m_strServerName, m_strDeviceKey), _("Error"), wxICON_ERROR,
+                       this);
     return false;
 }
 
@@ -90,7 +87,8 @@ int CWizardWelcomePanel::CountDisks() {
         }
         if (result == DEVICE_CANCELLED) return -1;
         if (++tries < kDetailTries) continue;
-        if (PanelMessageBox(QueryFailedQuestion(), _("Error"), wxYES_NO | wxICON_ERROR, this) == wxNO)
+        if (ShowMessageBox(QueryFailedQuestion(), _("Error"), wxYES_NO | wxICON_ERROR, this) ==
+            wxNO)
             return -1;
         tries = 0;
     }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include <wx/string.h>
+
 constexpr int WAIT_RESULT_OK = 5100;  // wait/login dialog results
 constexpr int WAIT_RESULT_CANCEL = 5101;
 
@@ -20,6 +22,23 @@ enum DEVICE_RESULT : int {
     DEVICE_NO_ENDPOINT = -5,  // EnsureSockets failed
     DEVICE_FAILURE = -6,      // the device reported failure
 };
+
+// What windows tell the user about command results: each text is written once, here. The keys
+// are catalog keys (untranslated); the Message functions return them translated.
+// The text for a result: -3, 0, -5 and -6 have one; every other code (success, cancel, ...)
+// gives null.
+const char* DeviceResultKey(int code);
+wxString DeviceResultMessage(int code);  // empty where DeviceResultKey is null
+// The general failure text, for a failure whose reason the device did not name.
+const char* OperationFailedKey();
+wxString OperationFailedMessage();
+// The question of a step that is tried again: -3 asks whether to try again, any other code
+// gives the general failure text.
+wxString DeviceRetryMessage(int code);
+// The text for the status a device reports after a setting was sent (0 success, 1 busy with
+// another administrator, 2 could not write its configuration, anything else the general
+// failure text).
+const char* SettingStatusKey(int status);
 
 // What a worker thread passes instead of letting the core show the wait dialog.
 // The core writes `percent` and reads `cancel` every 100 ms; the GUI reads/writes the other

@@ -84,27 +84,11 @@ int Ravlo_NAS_Dll::ReportSettingResult(const uint8_t* answer, int length,
     int status = 0;
     if (GetAnswerStatus(answer, length, &status) != DEVICE_SUCCESS) return DEVICE_UNUSABLE;
     if (m_ui) {
-        switch (status) {
-            case 0:
-                m_ui->ShowMessage(wxGetTranslation("The configurations have been modified successfully."),
-                                  deviceName, wxOK | wxICON_INFORMATION, nullptr);
-                break;
-            case 1:
-                m_ui->ShowMessage(
-                    wxGetTranslation("Another using is performing system administration, please try again later."),
-                    wxGetTranslation("Error"), wxOK | wxICON_ERROR, nullptr);
-                break;
-            case 2:
-                m_ui->ShowMessage(
-                    wxGetTranslation("Failed to write to the configuration file, please contact the technical support."),
-                    wxGetTranslation("Error"), wxOK | wxICON_ERROR, nullptr);
-                break;
-            default:
-                m_ui->ShowMessage(
-                    wxGetTranslation("Operation failed. Please check the correctness of settings, network connection stability, and make sure the disk drive is installed and initialized on the server."),
-                    deviceName, wxOK | wxICON_ERROR, nullptr);
-                break;
-        }
+        // A busy device and a failed write are captioned "Error", the rest with the name.
+        const bool named = status != 1 && status != 2;
+        m_ui->ShowMessage(wxGetTranslation(SettingStatusKey(status)),
+                          named ? deviceName : wxGetTranslation("Error"),
+                          wxOK | (status == 0 ? wxICON_INFORMATION : wxICON_ERROR), nullptr);
     }
     return status == 0 ? DEVICE_SUCCESS : DEVICE_UNUSABLE;
 }

@@ -85,7 +85,8 @@ public:
                                                            const wxString& userName) = 0;
 
     // GUI thread: a message box; `style` takes the toolkit's wxOK/wxICON_*/wxCENTRE flags.
-    // Returns the toolkit's answer code (wxOK, wxYES, ...).
+    // Returns the toolkit's answer code (wxOK, wxYES, ...). The application shows it through
+    // the same message box as its windows.
     virtual int ShowMessage(const wxString& text, const wxString& caption, long style,
                             wxWindow* parent) = 0;
 

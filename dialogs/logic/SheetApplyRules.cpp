@@ -3,14 +3,9 @@
 #include "DeviceResult.h"
 
 const char* ApplyFailureKey(int result) {
-    switch (result) {
-    case DEVICE_NO_ANSWER: return "Failed to get response from the server.";
-    case DEVICE_NOT_SUPPORTED: return "The operation is not supported.";
-    default:
-        return "Operation failed. Please check the correctness of settings, network connection "
-               "stability, and make sure the disk drive is installed and initialized on the "
-               "server.";
-    }
+    if (result == DEVICE_NO_ANSWER || result == DEVICE_NOT_SUPPORTED)
+        return DeviceResultKey(result);
+    return OperationFailedKey();
 }
 
 std::string ApplyFailureMessage(const std::vector<TabApplyFailure>& failures,

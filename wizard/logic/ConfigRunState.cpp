@@ -58,14 +58,7 @@ int ConfigRunState::AskUser(int failedResult, const wxString& caption, const wxS
     q.failedResult = failedResult;
     q.login = failedResult == DEVICE_LOGIN_REJECTED;
     q.caption = caption.empty() ? _("Error") : caption;
-    if (!message.empty())
-        q.message = message;
-    else if (failedResult == DEVICE_NO_ANSWER)
-        q.message = _("Failed to get response from the server. Do you want to try again?");
-    else
-        q.message = _("Operation failed. Please check the correctness of settings, network "
-                      "connection stability, and make sure the disk drive is installed and "
-                      "initialized on the server.");
+    q.message = message.empty() ? DeviceRetryMessage(failedResult) : message;
     q.yesNoCancel = yesNoCancel;
 
     std::unique_lock<std::mutex> hold(m_lock);
