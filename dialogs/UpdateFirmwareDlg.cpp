@@ -378,12 +378,12 @@ void CUpdateFirmwareDlg::AutoMode() {
     Layout();
     for (long row = 0; m_list && row < m_list->GetItemCount(); ++row) {
         if (!IsRowChecked(row)) continue;
-        const int c = CompareVersion(entry->version, RowText(row, 2));
+        const int c = CompareVersion(entry->version, RowText(row, FIRMWARE_LIST_VERSION_COLUMN));
         if (c != 0 && c != 2) continue;
         const int answer = ShowMessageBox(
             wxString::Format(_("The server(%s) is running the latest firmware version. Are you "
                                "sure you want to update the firmware?"),
-                             RowText(row, 0)),
+                             RowText(row, FIRMWARE_LIST_NAME_COLUMN)),
             _("Warning"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
         if (answer != wxYES) SetRowChecked(row, false);
     }
@@ -454,7 +454,7 @@ int CUpdateFirmwareDlg::BuildJobs() {
     for (long row = 0; m_list && row < m_list->GetItemCount(); ++row) {
         if (!IsRowChecked(row)) continue;
         auto job = std::make_unique<UploadJob>();
-        job->key = RowText(row, FIRMWARE_LIST_MAC_COLUMN).Left(17);
+        job->key = RowText(row, FIRMWARE_LIST_MAC_COLUMN).Left(FIRMWARE_LIST_KEY_CHARS);
         job->retries = m_retries;
         job->row = int(row);
         job->core = m_core;
@@ -476,7 +476,7 @@ void CUpdateFirmwareDlg::FailPendingJobs(int result) {
         job->result.store(result);
         job->done.store(true);
     }
-    HandleTimer(0);
+    HandleTimer(kRowsOnly);
 }
 
 void CUpdateFirmwareDlg::FailAndFinish(int result, const wxString& message) {

@@ -54,6 +54,8 @@ class CUpdateFirmwareDlg : public wxDialog {
 public:
     static constexpr int kDownloadTimerId = 556;
     static constexpr int kUploadTimerId = 101;
+    // HandleTimer with this id refreshes the rows and the Cancel button, and steps nothing.
+    static constexpr int kRowsOnly = 0;
 
     // Only the parent is used; the resource "IDD_DLG_UPDATE_FIRMWARE" defines the rest.
     explicit CUpdateFirmwareDlg(wxWindow* parent, wxWindowID id = 5022,

@@ -3,6 +3,7 @@
 // of the release list. The dialog only moves these values into its controls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,9 +15,13 @@ struct FirmwareListColumn {
     int baseWidth;
 };
 constexpr int FIRMWARE_LIST_COLUMN_COUNT = 6;
+constexpr int FIRMWARE_LIST_NAME_COLUMN = 0;
+constexpr int FIRMWARE_LIST_VERSION_COLUMN = 2;
 constexpr int FIRMWARE_LIST_MAC_COLUMN = 3;
 constexpr int FIRMWARE_LIST_PROGRESS_COLUMN = 4;
 constexpr int FIRMWARE_LIST_STATUS_COLUMN = 5;
+// A device key is the MAC text alone ("00-08-9B-5A-00-01"); the column may show more after it.
+constexpr size_t FIRMWARE_LIST_KEY_CHARS = 17;
 const FirmwareListColumn* FirmwareListColumns();
 // Widths for a list whose client area is `clientWidth` pixels wide.
 std::vector<int> FirmwareListColumnWidths(int clientWidth);
