@@ -1,8 +1,8 @@
 // Every wizard page and the device and small dialogs shown in English and in German, each
 // checked for text that is cut, reaches outside its window or lies over other text, with a
 // picture of each under <build>/artifacts/walk/. Also: the wizard's buttons keep one size
-// on every page, the confirmation list shows all its rows, the sheet shows all its tabs, and
-// list columns are as wide as their texts.
+// on every page, the confirmation list shows all its rows (the most this wizard gives), the
+// sheet shows all its tabs, and list columns are as wide as their texts.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -115,6 +115,12 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
                 CPanelWizardPage* page = w.GetPageById(id);
                 if (auto* name = dynamic_cast<wxTextCtrl*>(w.FindWindow(XRCID("IDC_KZP_SVRNAME"))))
                     name->ChangeValue("store-1");  // an empty name may not be left
+                if (id == WIZARD_PAGE_CONFIRM) {
+                    // Every choice that adds a row: the most rows this wizard shows.
+                    record.dhcp = 0;
+                    record.manualTime = 1;
+                    record.diskCount = 2;
+                }
                 if (w.GetCurrentPage() != page) EXPECT_TRUE(w.ShowPage(page));
                 Pump(150);
                 ASSERT_EQ(w.GetCurrentPage(), page);
@@ -143,8 +149,19 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
                     auto* list =
                         dynamic_cast<wxListCtrl*>(page->FindWindow(XRCID("IDC_KZP_REPORT")));
                     ASSERT_NE(list, nullptr);
-                    ASSERT_GE(list->GetItemCount(), 11);
+                    std::string rows;
+                    for (long r = 0; r < list->GetItemCount(); ++r)
+                        rows += " | " + std::string(list->GetItemText(r).utf8_str());
+                    ASSERT_GE(list->GetItemCount(), 15) << rows;
                     EXPECT_GE(list->GetColumnWidth(0), WidestText(list, 0));
+                    // Every row on the page, the last one whole: the list has no room to
+                    // spare for a scroll bar that GTK shows only under the pointer.
+                    wxRect last;
+                    ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, last));
+                    EXPECT_LE(last.GetBottom(), list->GetClientSize().y - 1)
+                        << "list " << list->GetSize().y << " px tall";
+                    EXPECT_GE(list->GetSize().y, page->GetSize().y * 3 / 4)
+                        << "list " << list->GetSize().y << " of " << page->GetSize().y;
                 }
                 SaveShot(&w, std::string("wizard_") + language + "_" + std::to_string(id));
             }
