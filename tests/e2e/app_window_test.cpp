@@ -81,7 +81,8 @@ void CheckButtonMarks(AppSession& app, const std::string& tag) {
     EXPECT_TRUE(reached->ShowsFocusMark());
     EXPECT_TRUE(tavori_test::CaptureScreen(whole).SaveFile(
         tavori_apps::ArtifactPath("app_window_" + tag + "_tab_button.png"), wxBITMAP_TYPE_PNG));
-    for (size_t i = 0; i < dialog->GetChildren().size() && wxWindow::FindFocus() != exitButton; ++i) {
+    for (size_t i = 0; i < dialog->GetChildren().size() && wxWindow::FindFocus() != exitButton;
+         ++i) {
         input.Char(WXK_TAB);
         tavori_test::Pump(80);
     }
@@ -94,15 +95,18 @@ void CheckButtonMarks(AppSession& app, const std::string& tag) {
     ASSERT_TRUE(refresh->IsEnabled());
     const wxRect r = refresh->GetScreenRect();
     input.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 3);
-    ASSERT_TRUE(tavori_test::PumpUntil([&] { return refresh->GetCurrentBitmap() == &refresh->GetBitmapHover(); }, 2000))
+    ASSERT_TRUE(tavori_test::PumpUntil(
+        [&] { return refresh->GetCurrentBitmap() == &refresh->GetBitmapHover(); }, 2000))
         << "no hover picture under the pointer";
     input.MouseClick();
-    ASSERT_TRUE(tavori_test::PumpUntil([&] { return dialog->IsSearching(); }, 3000)) << "the click started no search";
+    ASSERT_TRUE(tavori_test::PumpUntil([&] { return dialog->IsSearching(); }, 3000))
+        << "the click started no search";
     input.MouseMove(away);
     ASSERT_TRUE(app.WaitSearchEnd(kShortSearchMs + 5000));
     tavori_test::Pump(300);
     EXPECT_TRUE(refresh->IsEnabled());
-    EXPECT_EQ(refresh->GetCurrentBitmap(), &refresh->GetOwnNormalBitmap()) << "hover picture outlasts the pointer";
+    EXPECT_EQ(refresh->GetCurrentBitmap(), &refresh->GetOwnNormalBitmap())
+        << "hover picture outlasts the pointer";
     EXPECT_TRUE(tavori_test::CaptureScreen(whole).SaveFile(
         tavori_apps::ArtifactPath("app_window_" + tag + "_after_refresh.png"), wxBITMAP_TYPE_PNG));
 }
