@@ -16,14 +16,18 @@
 #include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
+#include "AboutDlg.h"
 #include "AskInitSetupDlg.h"
 #include "DeviceDatagram.h"
 #include "DlgConfigProperty.h"
 #include "GuiLayoutCheck.h"
 #include "GuiTestSupport.h"
 #include "KTFindSrvDetailDlg.h"
+#include "LoginCheckDlg.h"
 #include "ScratchFiles.h"
 #include "SetupWizard.h"
+#include "WarnNoServerDlg.h"
+#include "WelcomeInitDlg.h"
 #include "WizardDriving.h"
 #include "WizardPageKit.h"
 #include "WizardPages.h"
@@ -271,6 +275,31 @@ TEST_F(LayoutWalk, TheSetUpOfferShowsItsLinesWithoutLeadingBlanks) {
             d->EndModal(wxID_CANCEL);
         })});
         dialog.ShowModal();
+    }
+}
+
+// The small dialogs the main window and the device commands open, each whole in both languages.
+TEST_F(LayoutWalk, TheSmallDialogsShowTheirWholeText) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        auto look = [&](wxDialog* dialog, const std::string& name) {
+            SCOPED_TRACE(name);
+            ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+                Pump(200);
+                const auto cut = FindCutText(d);
+                EXPECT_TRUE(cut.empty()) << JoinFindings(cut);
+                SaveShot(d, name + "_" + language);
+                d->EndModal(wxID_CANCEL);
+            })});
+            dialog->ShowModal();
+        };
+        CAboutDlg about(frame_);
+        look(&about, "about");
+        CLoginCheckDlg login(frame_);
+        look(&login, "login");
+        CWarnNoServerDlg none(frame_);
+        look(&none, "no_device");
     }
 }
 
