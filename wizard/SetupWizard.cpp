@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "DiskSlots.h"
 #include "PanelServices.h"
 #include "PanelWizardPage.h"
 #include "Ravlo_NAS_Dll.h"
@@ -64,6 +65,23 @@ CWizard::CWizard(const wxString& deviceKey, const wxString& modelName,
         // itself (its init-dialog event comes after the wizard is on the screen).
         welcome->GetPanel()->OnInitDialog();
         welcome->FitToPanel();
+    }
+    if (auto* confirm = GetPageOf<CWizardConfirm>()) {
+        // The page area is sized once, for the largest page: the list takes room for the most
+        // rows this wizard's pages can give (a row it cannot show would need scrolling).
+        WizardSettings most = m_settings;
+        most.manualTime = 1;
+        most.ntpOn = 1;
+        most.codePage = 1;
+        most.dhcp = 0;
+        most.diskCount = GetPageOf<CWizardRAIDAbove4Bays>() ? DISK_SLOTS_ABOVE4_DEFAULT
+                         : GetPageOf<CWizardRAID>()         ? 2
+                         : GetPageOf<CWizardDisk>()         ? 1
+                                                            : 0;
+        most.uploadFile = GetPageById(WIZARD_PAGE_UPLOAD_PACKAGE) ? 1 : 0;
+        most.installFirmware = GetPageOf<CWizardUpdate>() ? 1 : 0;
+        confirm->GetPanel()->ReserveRoomFor(most);
+        confirm->FitToPanel();
     }
     // Every page goes into the page area, not only the first: a sizer whose only page is
     // hidden counts as hidden, and the next layout would leave no room for the pages.

@@ -1,7 +1,10 @@
 #include "WizardConfirmPanel.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ConfirmCodePage.h"
@@ -25,14 +28,45 @@ wxListCtrl* CWizardConfirmPanel::Report() const {
 }
 
 void CWizardConfirmPanel::OnInitDialog() {
-    if (wxListCtrl* list = Report()) {
-        list->ClearAll();
-        list->InsertColumn(0, _("Configuration"), wxLIST_FORMAT_LEFT, 150);
-        list->InsertColumn(1, _("Data"), wxLIST_FORMAT_LEFT, 400);
-    }
+    if (wxListCtrl* list = Report()) SetUpColumns(list);
     FillReport();
     if (!m_pClock) m_pClock = std::make_unique<wxTimer>(this, CLOCK_TIMER_ID);
     m_pClock->Start(1000);
+}
+
+void CWizardConfirmPanel::SetUpColumns(wxListCtrl* list) {
+    list->ClearAll();
+    list->InsertColumn(0, _("Configuration"), wxLIST_FORMAT_LEFT, 150);
+    list->InsertColumn(1, _("Data"), wxLIST_FORMAT_LEFT, 400);
+}
+
+void CWizardConfirmPanel::ReserveRoomFor(const WizardSettings& most) {
+    wxListCtrl* list = Report();
+    if (!list) return;
+    // Measured on the rows themselves: the list's own header and row heights, and the label
+    // column as wide as its texts in this language.
+    SetUpColumns(list);
+    const ConfirmReport report = BuildConfirmReport(most, 0, m_codePageName);
+    if (report.rows.empty()) return;
+    for (size_t i = 0; i < report.rows.size(); ++i) {
+        const long row = list->InsertItem(long(i), report.rows[i].label);
+        list->SetItem(row, 1, report.rows[i].value);
+    }
+    FitColumnToTexts(list, 0, 150);
+    wxRect last;
+    const bool measured = list->GetItemRect(list->GetItemCount() - 1, last);
+    int columns = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) columns += list->GetColumnWidth(c);
+    const wxSize frame = list->GetSize() - list->GetClientSize();
+    const wxSize min = list->GetMinSize();
+    list->DeleteAllItems();
+    if (!measured) return;
+    int height = last.GetBottom() + 1 + last.height / 2 + frame.y;
+    // Wider columns than the list bring a scroll bar along the bottom.
+    if (columns > std::max(min.x, list->GetSize().x) - frame.x)
+        height += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, list);
+    list->SetMinSize(wxSize(min.x, std::max(min.y, height)));
+    InvalidateBestSize();
 }
 
 void CWizardConfirmPanel::OnPageShown(wxCommandEvent&) {

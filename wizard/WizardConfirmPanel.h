@@ -26,6 +26,9 @@ public:
 
     // Rebuilds every row from the record.
     void FillReport();
+    // Makes the list tall enough for every row that `most` (the record with every choice this
+    // wizard offers that adds a row) gives, so that no row needs scrolling on the page.
+    void ReserveRoomFor(const WizardSettings& most);
     // The clock's tick (also called by tests): the manual time row follows the clock.
     void OnClockTick();
     int GetDateTimeRow() const { return m_dateTimeRow; }
@@ -39,6 +42,7 @@ public:
 private:
     void OnTimer(wxTimerEvent& event);
     wxListCtrl* Report() const;
+    void SetUpColumns(wxListCtrl* list);
 
     std::unique_ptr<wxTimer> m_pClock;
     int m_dateTimeRow = -1;

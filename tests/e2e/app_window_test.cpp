@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -38,6 +39,67 @@ constexpr int kShortSearchMs = 2500;
 
 std::string OneDevice(const std::string& mac, const std::string& name, const std::string& extra = "") {
     return R"({"devices":[{"mac":")" + mac + R"(","name":")" + name + "\"" + extra + "}]}";
+}
+
+// The marks a user sees on the main window's buttons, with pictures under <artifacts>/ named by
+// `tag`: Tab reaches a picture button and Exit, and a click on Refresh leaves its normal picture
+// once the pointer has gone while the search ran.
+void CheckButtonMarks(AppSession& app, const std::string& tag) {
+    CGeneralTavoriDlg* dialog = app.Dialog();
+    auto* refresh = dynamic_cast<ZBitmapButton*>(dialog->FindWindow(XRCID("IDC_BTN_REFRESH")));
+    wxWindow* exitButton = dialog->FindWindow(wxID_CANCEL);
+    ASSERT_TRUE(refresh && exitButton);
+    wxUIActionSimulator input;
+    const wxRect list = app.List()->GetScreenRect();
+    const wxPoint away(list.GetLeft() + list.GetWidth() / 2, list.GetBottom() - 40);
+    // A click into the list: without a window manager the keyboard follows a click.
+    dialog->Raise();
+    input.MouseMove(away);
+    tavori::test::Pump(100);
+    input.MouseClick();
+    tavori::test::Pump(200);
+    app.List()->SetFocus();
+    const wxRect whole = app.Frame()->GetScreenRect().Union(dialog->GetScreenRect());
+
+    // Tab until a picture button has the keyboard, then on to Exit (bounded: every control once).
+    ZBitmapButton* reached = nullptr;
+    for (size_t i = 0; i < dialog->GetChildren().size() && !reached; ++i) {
+        input.Char(WXK_TAB);
+        tavori::test::Pump(80);
+        reached = dynamic_cast<ZBitmapButton*>(wxWindow::FindFocus());
+    }
+    ASSERT_NE(reached, nullptr) << "Tab reaches no picture button";
+    EXPECT_TRUE(reached->ShowsFocusMark());
+    EXPECT_TRUE(tavori::test::CaptureScreen(whole).SaveFile(
+        tavori::test::ArtifactPath("app_window_" + tag + "_tab_button.png"), wxBITMAP_TYPE_PNG));
+    for (size_t i = 0; i < dialog->GetChildren().size() && wxWindow::FindFocus() != exitButton;
+         ++i) {
+        input.Char(WXK_TAB);
+        tavori::test::Pump(80);
+    }
+    ASSERT_EQ(wxWindow::FindFocus(), exitButton) << "Tab reaches no Exit";
+    EXPECT_FALSE(reached->ShowsFocusMark());
+    EXPECT_TRUE(tavori::test::CaptureScreen(whole).SaveFile(
+        tavori::test::ArtifactPath("app_window_" + tag + "_tab_exit.png"), wxBITMAP_TYPE_PNG));
+
+    // A click on Refresh; the pointer leaves while the search runs.
+    ASSERT_TRUE(refresh->IsEnabled());
+    const wxRect r = refresh->GetScreenRect();
+    input.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 3);
+    ASSERT_TRUE(tavori::test::PumpUntil(
+        [&] { return refresh->GetCurrentBitmap() == &refresh->GetBitmapHover(); }, 2000))
+        << "no hover picture under the pointer";
+    input.MouseClick();
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return dialog->IsSearching(); }, 3000))
+        << "the click started no search";
+    input.MouseMove(away);
+    ASSERT_TRUE(app.WaitSearchEnd(kShortSearchMs + 5000));
+    tavori::test::Pump(300);
+    EXPECT_TRUE(refresh->IsEnabled());
+    EXPECT_EQ(refresh->GetCurrentBitmap(), &refresh->GetOwnNormalBitmap())
+        << "hover picture outlasts the pointer";
+    EXPECT_TRUE(tavori::test::CaptureScreen(whole).SaveFile(
+        tavori::test::ArtifactPath("app_window_" + tag + "_after_refresh.png"), wxBITMAP_TYPE_PNG));
 }
 
 class AppWindowTest : public testing::Test {
@@ -245,6 +307,14 @@ TEST_F(AppWindowTest, CancelEndsTheSearchWithoutOffersAndLateAnswersAreStillList
     EXPECT_GE(app_.RowOfMac(ListMac("00:08:9B:AB:CD:32")), 0);
 }
 
+TEST_F(AppWindowTest, TabAndClickMarksShowOnTheButtons) {
+    StartDevices({OneDevice("00:08:9B:AB:CD:47", "marks")});
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    ASSERT_EQ(app_.List()->GetItemCount(), 1);
+    CheckButtonMarks(app_, "english");
+}
+
 TEST_F(AppWindowTest, LanguageMessageIsEmptyInEnglish) {
     AppSession::WriteIni("[Setting]\nShow System Language String=1\n");
     ModalScript script({ModalScript::ExpectMessage("", "Message")});
@@ -298,6 +368,7 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     const wxRect strip = app_.Frame()->GetScreenRect();
     wxImage shot = tavori::test::CaptureScreen(strip.Union(app_.Dialog()->GetScreenRect()));
     EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
+    CheckButtonMarks(app_, "german");
 
     // Each button's shortcut label: German, clear of the button's caption and of the next
     // button, and the key it names is the key that clicks the button.

@@ -1,8 +1,8 @@
 // Every wizard page and the device and small dialogs shown in English and in German, each
 // checked for text that is cut, reaches outside its window or lies over other text, with a
 // picture of each under <build>/artifacts/walk/. Also: the wizard's buttons keep one size
-// on every page, the confirmation list shows all its rows, the sheet shows all its tabs, and
-// list columns are as wide as their texts.
+// on every page, the confirmation list shows all its rows (the most this wizard gives), the
+// sheet shows all its tabs, and list columns are as wide as their texts.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -16,14 +16,18 @@
 #include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
+#include "AboutDlg.h"
 #include "AskInitSetupDlg.h"
 #include "DeviceDatagram.h"
 #include "DlgConfigProperty.h"
 #include "GuiLayoutCheck.h"
 #include "GuiTestSupport.h"
 #include "KTFindSrvDetailDlg.h"
+#include "LoginCheckDlg.h"
 #include "ScratchFiles.h"
 #include "SetupWizard.h"
+#include "WarnNoServerDlg.h"
+#include "WelcomeInitDlg.h"
 #include "WizardDriving.h"
 #include "WizardPageKit.h"
 #include "WizardPages.h"
@@ -110,6 +114,12 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
                 CPanelWizardPage* page = w.GetPageById(id);
                 if (auto* name = dynamic_cast<wxTextCtrl*>(w.FindWindow(XRCID("IDC_KZP_SVRNAME"))))
                     name->ChangeValue("store-1");  // an empty name may not be left
+                if (id == WIZARD_PAGE_CONFIRM) {
+                    // Every choice that adds a row: the most rows this wizard shows.
+                    record.dhcp = 0;
+                    record.manualTime = 1;
+                    record.diskCount = 2;
+                }
                 if (w.GetCurrentPage() != page) EXPECT_TRUE(w.ShowPage(page));
                 Pump(150);
                 ASSERT_EQ(w.GetCurrentPage(), page);
@@ -138,8 +148,19 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
                     auto* list =
                         dynamic_cast<wxListCtrl*>(page->FindWindow(XRCID("IDC_KZP_REPORT")));
                     ASSERT_NE(list, nullptr);
-                    ASSERT_GE(list->GetItemCount(), 11);
+                    std::string rows;
+                    for (long r = 0; r < list->GetItemCount(); ++r)
+                        rows += " | " + std::string(list->GetItemText(r).utf8_str());
+                    ASSERT_GE(list->GetItemCount(), 15) << rows;
                     EXPECT_GE(list->GetColumnWidth(0), WidestText(list, 0));
+                    // Every row on the page, the last one whole: the list has no room to
+                    // spare for a scroll bar that GTK shows only under the pointer.
+                    wxRect last;
+                    ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, last));
+                    EXPECT_LE(last.GetBottom(), list->GetClientSize().y - 1)
+                        << "list " << list->GetSize().y << " px tall";
+                    EXPECT_GE(list->GetSize().y, page->GetSize().y * 3 / 4)
+                        << "list " << list->GetSize().y << " of " << page->GetSize().y;
                 }
                 SaveShot(&w, std::string("wizard_") + language + "_" + std::to_string(id));
             }
@@ -249,6 +270,31 @@ TEST_F(LayoutWalk, TheSetUpOfferShowsItsLinesWithoutLeadingBlanks) {
             d->EndModal(wxID_CANCEL);
         })});
         dialog.ShowModal();
+    }
+}
+
+// The small dialogs the main window and the device commands open, each whole in both languages.
+TEST_F(LayoutWalk, TheSmallDialogsShowTheirWholeText) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        auto look = [&](wxDialog* dialog, const std::string& name) {
+            SCOPED_TRACE(name);
+            ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+                Pump(200);
+                const auto cut = FindCutText(d);
+                EXPECT_TRUE(cut.empty()) << JoinFindings(cut);
+                SaveShot(d, name + "_" + language);
+                d->EndModal(wxID_CANCEL);
+            })});
+            dialog->ShowModal();
+        };
+        CAboutDlg about(frame_);
+        look(&about, "about");
+        CLoginCheckDlg login(frame_);
+        look(&login, "login");
+        CWarnNoServerDlg none(frame_);
+        look(&none, "no_device");
     }
 }
 
