@@ -5,6 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "LabelFormat.h"
+#include "ModalEnd.h"
 #include "XrcMissing.h"
 
 wxBEGIN_EVENT_TABLE(CAskInitSetupDlg, wxDialog)
@@ -46,10 +47,7 @@ void CAskInitSetupDlg::ReadCheckBox() {
 
 void CAskInitSetupDlg::Finish(int code) {
     ReadCheckBox();
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
+    EndModalOrSetReturnCode(*this, code);
 }
 
 void CAskInitSetupDlg::OnOK(wxCommandEvent&) { Finish(wxID_OK); }

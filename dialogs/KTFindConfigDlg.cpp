@@ -8,6 +8,7 @@
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ModalEnd.h"
 #include "Ravlo_NAS_Dll.h"
 #include "XrcMissing.h"
 
@@ -195,10 +196,7 @@ void CKTFindConfigDlg::OnLaunchWizard(wxCommandEvent&)
     Hide();
     if (m_quickSetup)
         m_quickSetup(m_strDeviceKey, this);
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        SetReturnCode(wxID_OK);
+    EndModalOrSetReturnCode(*this, wxID_OK);
 }
 
 void CKTFindConfigDlg::UndoLastEdit(wxTextCtrl* box)
@@ -268,8 +266,5 @@ void CKTFindConfigDlg::OnOK(wxCommandEvent&)
     m_gateway = verdict.gateway;
     m_bDateTimeChanged = verdict.dateTimeChanged;
     m_bSettingsChanged = verdict.settingsChanged;
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        SetReturnCode(wxID_OK);
+    EndModalOrSetReturnCode(*this, wxID_OK);
 }

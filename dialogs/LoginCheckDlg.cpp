@@ -5,6 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "LabelFormat.h"
+#include "ModalEnd.h"
 #include "XrcMissing.h"
 
 wxBEGIN_EVENT_TABLE(CLoginCheckDlg, wxDialog)
@@ -43,8 +44,5 @@ void CLoginCheckDlg::OnInitDialog(wxInitDialogEvent& event) {
 void CLoginCheckDlg::OnOK(wxCommandEvent&) {
     if (m_pName) m_strUserName = m_pName->GetValue();
     if (m_pPassword) m_strPassword = m_pPassword->GetValue();
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        SetReturnCode(wxID_OK);
+    EndModalOrSetReturnCode(*this, wxID_OK);
 }

@@ -20,6 +20,8 @@
 #include "FirmwareTrailer.h"
 #include "HelpersFolders.h"
 #include "HelpersVersion.h"
+#include "ModalEnd.h"
+#include "PictureList.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
 #include "XrcMissing.h"
@@ -105,10 +107,7 @@ bool CUpdateFirmwareDlg::AutomaticSelected() const {
 }
 
 void CUpdateFirmwareDlg::EndDialog(int code) {
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
+    EndModalOrSetReturnCode(*this, code);
 }
 
 void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
@@ -121,20 +120,9 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
         m_list->Unbind(wxEVT_LEFT_DOWN, &CUpdateFirmwareDlg::OnListLeftDown, this);
         m_list->Bind(wxEVT_LEFT_DOWN, &CUpdateFirmwareDlg::OnListLeftDown, this);
         if (!m_imageList) {
-            m_imageList = std::make_unique<wxImageList>(16, 16, true);
-            for (const char* file : {"res/Checked.gif", "res/UnChecked.gif"}) {
-                const wxString path = GetAppDir() + file;
-                wxImage image;
-                if (wxFileName::FileExists(path)) image.LoadFile(path, wxBITMAP_TYPE_ANY);
-                // A missing picture still takes its place: a row's picture index must draw.
-                if (!image.IsOk()) {
-                    image.Create(16, 16);
-                    image.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
-                }
-                // The generic image list splits a wider picture: exactly 16 x 16.
-                if (image.GetWidth() != 16 || image.GetHeight() != 16) image.Rescale(16, 16);
-                m_imageList->Add(wxBitmap(image));
-            }
+            // A missing picture still takes its place: a row's picture index must draw.
+            m_imageList =
+                MakePictureList(GetAppDir() + "res/", {"Checked.gif", "UnChecked.gif"}, *wxWHITE);
             m_list->SetImageList(m_imageList.get(), wxIMAGE_LIST_SMALL);
         }
         if (m_list->GetColumnCount() == 0) {
