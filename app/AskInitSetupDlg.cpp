@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "LabelFormat.h"
 #include "ModalEnd.h"
 #include "XrcMissing.h"
@@ -41,7 +42,7 @@ void CAskInitSetupDlg::OnInitDialog(wxInitDialogEvent& event) {
 }
 
 void CAskInitSetupDlg::ReadCheckBox() {
-    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_CHECK_NO_ASK_AGAIN")), wxCheckBox))
+    if (auto* box = FindControl<wxCheckBox>(this, "IDC_CHECK_NO_ASK_AGAIN"))
         m_bNoAskAgain = box->GetValue();
 }
 

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "PanelServices.h"
 #include "ProtocolClock.h"
 #include "Ravlo_NAS_Dll.h"
@@ -53,7 +54,7 @@ bool IsDhcp(uint8_t mode) { return mode == ADDRESS_MODE_DHCP; }
 CDlgConfigProperty::CDlgConfigProperty(wxWindow* parent, wxWindowID, const wxString&,
                                        const wxPoint&, const wxSize&, long) {
     LoadXrcDialog(this, parent, wxS("IDD_DLG_CONFIG_WIZARD"));
-    m_pNotebook = wxDynamicCast(FindWindow(XRCID("IDC_TAB")), wxNotebook);
+    m_pNotebook = FindControl<wxNotebook>(this, "IDC_TAB");
 }
 
 CDlgConfigProperty::~CDlgConfigProperty() {

@@ -8,6 +8,7 @@
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "ModalEnd.h"
 #include "Ravlo_NAS_Dll.h"
 #include "XrcMissing.h"
@@ -24,7 +25,7 @@ namespace {
 
 wxTextCtrl* FindBox(wxWindow* dlg, const char* name)
 {
-    return wxDynamicCast(dlg->FindWindow(XRCID(name)), wxTextCtrl);
+    return FindControl<wxTextCtrl>(dlg, name);
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ void CKTFindConfigDlg::OnInitDialog(wxInitDialogEvent& event)
 void CKTFindConfigDlg::SelectDhcp(bool dhcp)
 {
     const char* name = dhcp ? "IDC_BY_DHCP" : "IDC_BY_FIXED_IP";
-    if (auto* radio = wxDynamicCast(FindWindow(XRCID(name)), wxRadioButton))
+    if (auto* radio = FindControl<wxRadioButton>(this, name))
         radio->SetValue(true);
     for (wxTextCtrl* box : {m_pAddress, m_pMask, m_pGateway}) {
         if (box)

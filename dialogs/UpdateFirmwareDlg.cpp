@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "FirmwareReleaseList.h"
 #include "FirmwareTrailer.h"
 #include "HelpersFolders.h"
@@ -80,7 +81,7 @@ CUpdateFirmwareDlg::CUpdateFirmwareDlg(wxWindow* parent, wxWindowID, const wxStr
                                        const wxPoint&, const wxSize&, long) {
     LoadXrcDialog(this, parent, wxS("IDD_DLG_UPDATE_FIRMWARE"));
     m_timer.SetOwner(this);
-    m_list = wxDynamicCast(FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
+    m_list = FindControl<wxListCtrl>(this, "IDC_LIST_DETAIL");
 }
 
 CUpdateFirmwareDlg::~CUpdateFirmwareDlg() {
@@ -102,7 +103,7 @@ void CUpdateFirmwareDlg::ShowControl(const char* name, bool show) {
 }
 
 bool CUpdateFirmwareDlg::AutomaticSelected() const {
-    auto* r = wxDynamicCast(FindWindow(XRCID("IDC_AUTO_FIRMWARE_UPDATE")), wxRadioButton);
+    auto* r = FindControl<wxRadioButton>(this, "IDC_AUTO_FIRMWARE_UPDATE");
     return r && r->GetValue();
 }
 
@@ -114,7 +115,7 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
     Enable("IDC_START", false);
     ShowControl("IDC_AUTO_FIRMWARE_UPDATE_INFO", false);
-    if (auto* r = wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
+    if (auto* r = FindControl<wxRadioButton>(this, "IDC_MANUALLY_FIRMWARE_UPDATE"))
         r->SetValue(true);
     if (m_list) {
         m_list->Unbind(wxEVT_LEFT_DOWN, &CUpdateFirmwareDlg::OnListLeftDown, this);
@@ -147,13 +148,13 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
     m_adminName = Text(node.adminName);
     m_adminPassword = Text(node.adminPassword);
 
-    if (auto* c = wxDynamicCast(FindWindow(XRCID("IDC_GROUP_UPDATE")), wxCheckBox))
+    if (auto* c = FindControl<wxCheckBox>(this, "IDC_GROUP_UPDATE"))
         c->SetValue(m_groupUpdate);
     FillServerList(m_groupUpdate);
 
     const wxString cwd = GetCurrentDir();
     const wxString firmware = cwd + "/Firmware/";
-    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
         box->ChangeValue(wxDirExists(firmware) ? firmware : cwd);
     UpdatePath();
     if (m_list) m_list->Enable();
@@ -294,12 +295,11 @@ void CUpdateFirmwareDlg::OnColBeginDrag(wxListEvent& event) {
 void CUpdateFirmwareDlg::OnUpdatePath(wxCommandEvent&) { UpdatePath(); }
 
 void CUpdateFirmwareDlg::UpdatePath() {
-    auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+    auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH");
     m_imagePath = box ? box->GetValue() : wxString();
     wxString model, version;
     const bool ok = ReadFirmwareTrailer(m_imagePath, model, version);
-    if (auto* info = wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE_INFO")),
-                                   wxStaticText)) {
+    if (auto* info = FindControl<wxStaticText>(this, "IDC_MANUALLY_FIRMWARE_UPDATE_INFO")) {
         if (ok) info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), model,
                                                 version));
         info->Show(ok);
@@ -309,7 +309,7 @@ void CUpdateFirmwareDlg::UpdatePath() {
 }
 
 void CUpdateFirmwareDlg::OnBrowse(wxCommandEvent&) {
-    auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+    auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH");
     m_imagePath = box ? box->GetValue() : wxString();
     wxString folder = m_imagePath;
     if (folder.empty()) folder = GetCurrentDir() + "/Firmware/";
@@ -328,7 +328,7 @@ void CUpdateFirmwareDlg::OnManualUpdate(wxCommandEvent&) { ManualMode(); }
 void CUpdateFirmwareDlg::ManualMode() {
     Enable("IDC_BROWSE", true);
     Enable("IDC_UPDATE_PATH", true);
-    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
         box->ChangeValue(wxEmptyString);
     ShowControl("IDC_AUTO_FIRMWARE_UPDATE_INFO", false);
     Enable("IDC_START", false);
@@ -351,13 +351,13 @@ void CUpdateFirmwareDlg::AutoMode() {
         wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
                      this);
         if (auto* r =
-                wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
+                FindControl<wxRadioButton>(this, "IDC_MANUALLY_FIRMWARE_UPDATE"))
             r->SetValue(true);
         ManualMode();
         return;
     }
     if (auto* info =
-            wxDynamicCast(FindWindow(XRCID("IDC_AUTO_FIRMWARE_UPDATE_INFO")), wxStaticText)) {
+            FindControl<wxStaticText>(this, "IDC_AUTO_FIRMWARE_UPDATE_INFO")) {
         info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), m_model,
                                         entry->version));
         info->Show();
@@ -391,7 +391,7 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     Enable("IDC_AUTO_FIRMWARE_UPDATE", false);
     Enable("IDC_MANUALLY_FIRMWARE_UPDATE", false);
     if (!AutomaticSelected()) {
-        auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+        auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH");
         StartFirmwareUpdate(box ? box->GetValue() : wxString(), m_model);
         return;
     }
@@ -499,7 +499,7 @@ void CUpdateFirmwareDlg::StartFirmwareUpdate(const wxString& path, const wxStrin
     }
     if (code != 0) {
         wxMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
-        if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+        if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
             box->SelectAll();
         if (downloaded) {
             FailPendingJobs(DEVICE_UNUSABLE);
@@ -628,7 +628,7 @@ void CUpdateFirmwareDlg::DownloadEnded() {
 
 void CUpdateFirmwareDlg::FinishUpdate() {
     m_updating = false;
-    if (auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton)) {
+    if (auto* cancel = FindControl<wxButton>(this, wxID_CANCEL)) {
         cancel->SetLabel(_("Close"));
         cancel->Enable();
     }

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "FirmwareTrailer.h"
 #include "HelpersFolders.h"
 #include "HelpersModel.h"
@@ -19,7 +20,7 @@
 namespace {
 
 wxTextCtrl* PathBox(wxWindow* panel) {
-    return dynamic_cast<wxTextCtrl*>(panel->FindWindow(XRCID("IDC_UPDATE_PATH")));
+    return FindControl<wxTextCtrl>(panel, "IDC_UPDATE_PATH");
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ void CWizardUpdatePanel::OnPathChanged() {
         if (box->GetValue().empty()) return;
         m_strImagePath = box->GetValue();
     }
-    auto* info = dynamic_cast<wxStaticText*>(FindWindow(XRCID("IDC_FIRMWARE_INFO")));
+    auto* info = FindControl<wxStaticText>(this, "IDC_FIRMWARE_INFO");
     if (!info) return;
     wxString model, version;
     // The trailer reader opens regular files only, without blocking: typing the name of a
