@@ -24,6 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "WOLDlg.h"
@@ -145,7 +146,7 @@ protected:
         return dlg;
     }
     template <typename T> T* Control(CWOLDlg& dlg, const char* name) {
-        return dynamic_cast<T*>(dlg.FindWindow(XRCID(name)));
+        return FindControl<T>(&dlg, name);
     }
     void Click(CWOLDlg& dlg, const char* name) {
         wxCommandEvent e(wxEVT_BUTTON, XRCID(name));
