@@ -350,14 +350,12 @@ void CUpdateFirmwareDlg::AutoMode() {
     if (!entry || entry->downloadURLs.empty()) {
         wxMessageBox(_("Failed to find the firmware"), _("Warning"), wxOK | wxICON_EXCLAMATION,
                      this);
-        if (auto* r =
-                FindControl<wxRadioButton>(this, "IDC_MANUALLY_FIRMWARE_UPDATE"))
+        if (auto* r = FindControl<wxRadioButton>(this, "IDC_MANUALLY_FIRMWARE_UPDATE"))
             r->SetValue(true);
         ManualMode();
         return;
     }
-    if (auto* info =
-            FindControl<wxStaticText>(this, "IDC_AUTO_FIRMWARE_UPDATE_INFO")) {
+    if (auto* info = FindControl<wxStaticText>(this, "IDC_AUTO_FIRMWARE_UPDATE_INFO")) {
         info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), m_model,
                                         entry->version));
         info->Show();
