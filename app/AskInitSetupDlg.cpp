@@ -4,7 +4,9 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "LabelFormat.h"
+#include "ModalEnd.h"
 #include "XrcMissing.h"
 
 wxBEGIN_EVENT_TABLE(CAskInitSetupDlg, wxDialog)
@@ -40,16 +42,13 @@ void CAskInitSetupDlg::OnInitDialog(wxInitDialogEvent& event) {
 }
 
 void CAskInitSetupDlg::ReadCheckBox() {
-    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_CHECK_NO_ASK_AGAIN")), wxCheckBox))
+    if (auto* box = FindControl<wxCheckBox>(this, "IDC_CHECK_NO_ASK_AGAIN"))
         m_bNoAskAgain = box->GetValue();
 }
 
 void CAskInitSetupDlg::Finish(int code) {
     ReadCheckBox();
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
+    EndModalOrSetReturnCode(*this, code);
 }
 
 void CAskInitSetupDlg::OnOK(wxCommandEvent&) { Finish(wxID_OK); }

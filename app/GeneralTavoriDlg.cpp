@@ -25,6 +25,7 @@
 #include "ReleaseFetchThreads.h"
 #include "SystemUrlOpener.h"
 #include "TavoriMainFrame.h"
+#include "PictureList.h"
 #include "WaitProgressDlg.h"
 #include "XrcMissing.h"
 #include "ZBitmapButton.h"
@@ -165,15 +166,7 @@ void CGeneralTavoriDlg::SetupStatusImages() {
     // Status images 0..3: not supported, up to date, failed to check, update available.
     static const char* const files[] = {"FwNotSupported.png", "FwUpToDate.png", "FwFailed.png",
                                         "FwUpdateAvailable.png"};
-    m_pStatusImages = new wxImageList(16, 16, true, 4);
-    for (const char* file : files) {
-        wxImage image;
-        const wxString path = GetAppDir() + "res/" + file;
-        if (!wxFileExists(path) || !image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk())
-            image = wxImage(16, 16, true);  // blank keeps the indexes in place
-        if (image.GetWidth() != 16 || image.GetHeight() != 16) image.Rescale(16, 16);
-        m_pStatusImages->Add(wxBitmap(image));
-    }
+    m_pStatusImages = MakePictureList(GetAppDir() + "res/", files, *wxBLACK).release();
     m_pList->SetImageList(m_pStatusImages, wxIMAGE_LIST_SMALL);
 }
 

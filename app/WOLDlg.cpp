@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "MessageBox.h"
 #include "ModelGroups.h"
 #include "XrcMissing.h"
@@ -45,11 +46,11 @@ void CWOLDlg::Init(wxWindow* parent) {
     sender_ = [](const std::vector<wxString>& addresses) { return SendMagicPacket(addresses); };
 
     // Looked up with a checked cast: without the resource every control is simply absent.
-    wakeButton_ = dynamic_cast<wxButton*>(FindWindow(XRCID("IDC_WAKEUP")));
-    removeSelectedButton_ = dynamic_cast<wxButton*>(FindWindow(XRCID("IDC_REMOVE_SELECTED")));
-    removeAllButton_ = dynamic_cast<wxButton*>(FindWindow(XRCID("IDC_REMOVE_ALL")));
-    macBox_ = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("IDC_EDIT_MAC")));
-    list_ = dynamic_cast<wxListCtrl*>(FindWindow(XRCID("IDC_LIST_SERVER")));
+    wakeButton_ = FindControl<wxButton>(this, "IDC_WAKEUP");
+    removeSelectedButton_ = FindControl<wxButton>(this, "IDC_REMOVE_SELECTED");
+    removeAllButton_ = FindControl<wxButton>(this, "IDC_REMOVE_ALL");
+    macBox_ = FindControl<wxTextCtrl>(this, "IDC_EDIT_MAC");
+    list_ = FindControl<wxListCtrl>(this, "IDC_LIST_SERVER");
 
     const ModelGroupInfo& group = GetModelGroup(ModelGroup::WakeDialogModels);
     for (size_t i = 0; i < group.count; ++i) dialogModels_.Add(wxString::FromUTF8(group.members[i]));

@@ -12,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ConfigPageValues.h"
+#include "ControlLookup.h"
 #include "MessageBox.h"
 #include "PanelServices.h"
 #include "ProtocolClock.h"
@@ -50,7 +51,7 @@ std::string Translate(const char* key) {
 CDlgConfigProperty::CDlgConfigProperty(wxWindow* parent, wxWindowID, const wxString&,
                                        const wxPoint&, const wxSize&, long) {
     LoadXrcDialog(this, parent, wxS("IDD_DLG_CONFIG_WIZARD"));
-    m_pNotebook = wxDynamicCast(FindWindow(XRCID("IDC_TAB")), wxNotebook);
+    m_pNotebook = FindControl<wxNotebook>(this, "IDC_TAB");
 }
 
 CDlgConfigProperty::~CDlgConfigProperty() {

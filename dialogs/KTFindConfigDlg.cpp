@@ -7,7 +7,9 @@
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "MessageBox.h"
+#include "ModalEnd.h"
 #include "Ravlo_NAS_Dll.h"
 #include "XrcMissing.h"
 
@@ -23,7 +25,7 @@ namespace {
 
 wxTextCtrl* FindBox(wxWindow* dlg, const char* name)
 {
-    return wxDynamicCast(dlg->FindWindow(XRCID(name)), wxTextCtrl);
+    return FindControl<wxTextCtrl>(dlg, name);
 }
 
 }  // namespace
@@ -128,7 +130,7 @@ void CKTFindConfigDlg::OnInitDialog(wxInitDialogEvent& event)
 void CKTFindConfigDlg::SelectDhcp(bool dhcp)
 {
     const char* name = dhcp ? "IDC_BY_DHCP" : "IDC_BY_FIXED_IP";
-    if (auto* radio = wxDynamicCast(FindWindow(XRCID(name)), wxRadioButton))
+    if (auto* radio = FindControl<wxRadioButton>(this, name))
         radio->SetValue(true);
     for (wxTextCtrl* box : {m_pAddress, m_pMask, m_pGateway}) {
         if (box)
@@ -195,10 +197,7 @@ void CKTFindConfigDlg::OnLaunchWizard(wxCommandEvent&)
     Hide();
     if (m_quickSetup)
         m_quickSetup(m_strDeviceKey, this);
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        SetReturnCode(wxID_OK);
+    EndModalOrSetReturnCode(*this, wxID_OK);
 }
 
 void CKTFindConfigDlg::UndoLastEdit(wxTextCtrl* box)
@@ -268,8 +267,5 @@ void CKTFindConfigDlg::OnOK(wxCommandEvent&)
     m_gateway = verdict.gateway;
     m_bDateTimeChanged = verdict.dateTimeChanged;
     m_bSettingsChanged = verdict.settingsChanged;
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        SetReturnCode(wxID_OK);
+    EndModalOrSetReturnCode(*this, wxID_OK);
 }

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "DetailRows.h"
 #include "ListColumns.h"
 #include "XrcMissing.h"
@@ -23,7 +24,7 @@ constexpr int kListFrame = 24;
 CKTFindSrvDetailDlg::CKTFindSrvDetailDlg(wxWindow* parent, wxWindowID, const wxString&,
                                          const wxPoint&, const wxSize&, long) {
     LoadXrcDialog(this, parent, wxS("IDD_DLG_DETAIL"));
-    m_pList = wxDynamicCast(FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
+    m_pList = FindControl<wxListCtrl>(this, "IDC_LIST_DETAIL");
 }
 
 void CKTFindSrvDetailDlg::SetAnswer(const uint8_t* answer, int length) {

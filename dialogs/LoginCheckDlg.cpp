@@ -4,7 +4,9 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "LabelFormat.h"
+#include "ModalEnd.h"
 #include "XrcMissing.h"
 
 wxBEGIN_EVENT_TABLE(CLoginCheckDlg, wxDialog)
@@ -17,8 +19,8 @@ CLoginCheckDlg::CLoginCheckDlg(wxWindow* parent, wxWindowID, const wxString&, co
                                const wxSize&, long) {
     LoadXrcDialog(this, parent, wxS("IDD_DLG_LOGINCHECK"));
     m_resourceTitle = GetTitle();
-    m_pName = wxDynamicCast(FindWindow(XRCID("IDC_EDIT_ADMINNAME")), wxTextCtrl);
-    m_pPassword = wxDynamicCast(FindWindow(XRCID("IDC_EDIT_ADMINPASS")), wxTextCtrl);
+    m_pName = FindControl<wxTextCtrl>(this, "IDC_EDIT_ADMINNAME");
+    m_pPassword = FindControl<wxTextCtrl>(this, "IDC_EDIT_ADMINPASS");
     if (m_pName) {
         m_pName->SetMaxLength(kMaxTextLength);
         m_pName->ChangeValue(_("administrator"));
@@ -43,8 +45,5 @@ void CLoginCheckDlg::OnInitDialog(wxInitDialogEvent& event) {
 void CLoginCheckDlg::OnOK(wxCommandEvent&) {
     if (m_pName) m_strUserName = m_pName->GetValue();
     if (m_pPassword) m_strPassword = m_pPassword->GetValue();
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        SetReturnCode(wxID_OK);
+    EndModalOrSetReturnCode(*this, wxID_OK);
 }

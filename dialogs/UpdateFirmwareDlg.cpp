@@ -15,11 +15,14 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "FirmwareReleaseList.h"
 #include "FirmwareTrailer.h"
 #include "HelpersFolders.h"
 #include "HelpersVersion.h"
 #include "MessageBox.h"
+#include "ModalEnd.h"
+#include "PictureList.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
 #include "XrcMissing.h"
@@ -82,7 +85,7 @@ CUpdateFirmwareDlg::CUpdateFirmwareDlg(wxWindow* parent, wxWindowID, const wxStr
                                        const wxPoint&, const wxSize&, long) {
     LoadXrcDialog(this, parent, wxS("IDD_DLG_UPDATE_FIRMWARE"));
     m_timer.SetOwner(this);
-    m_list = wxDynamicCast(FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
+    m_list = FindControl<wxListCtrl>(this, "IDC_LIST_DETAIL");
 }
 
 CUpdateFirmwareDlg::~CUpdateFirmwareDlg() {
@@ -104,41 +107,27 @@ void CUpdateFirmwareDlg::ShowControl(const char* name, bool show) {
 }
 
 bool CUpdateFirmwareDlg::AutomaticSelected() const {
-    auto* r = wxDynamicCast(FindWindow(XRCID("IDC_AUTO_FIRMWARE_UPDATE")), wxRadioButton);
+    auto* r = FindControl<wxRadioButton>(this, "IDC_AUTO_FIRMWARE_UPDATE");
     return r && r->GetValue();
 }
 
 void CUpdateFirmwareDlg::EndDialog(int code) {
-    if (IsModal())
-        EndModal(code);
-    else
-        SetReturnCode(code);
+    EndModalOrSetReturnCode(*this, code);
 }
 
 void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
     Enable("IDC_START", false);
     ShowControl("IDC_AUTO_FIRMWARE_UPDATE_INFO", false);
-    if (auto* r = wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
+    if (auto* r = FindControl<wxRadioButton>(this, "IDC_MANUALLY_FIRMWARE_UPDATE"))
         r->SetValue(true);
     if (m_list) {
         m_list->Unbind(wxEVT_LEFT_DOWN, &CUpdateFirmwareDlg::OnListLeftDown, this);
         m_list->Bind(wxEVT_LEFT_DOWN, &CUpdateFirmwareDlg::OnListLeftDown, this);
         if (!m_imageList) {
-            m_imageList = std::make_unique<wxImageList>(16, 16, true);
-            for (const char* file : {"res/Checked.gif", "res/UnChecked.gif"}) {
-                const wxString path = GetAppDir() + file;
-                wxImage image;
-                if (wxFileName::FileExists(path)) image.LoadFile(path, wxBITMAP_TYPE_ANY);
-                // A missing picture still takes its place: a row's picture index must draw.
-                if (!image.IsOk()) {
-                    image.Create(16, 16);
-                    image.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
-                }
-                // The generic image list splits a wider picture: exactly 16 x 16.
-                if (image.GetWidth() != 16 || image.GetHeight() != 16) image.Rescale(16, 16);
-                m_imageList->Add(wxBitmap(image));
-            }
+            // A missing picture still takes its place: a row's picture index must draw.
+            m_imageList =
+                MakePictureList(GetAppDir() + "res/", {"Checked.gif", "UnChecked.gif"}, *wxWHITE);
             m_list->SetImageList(m_imageList.get(), wxIMAGE_LIST_SMALL);
         }
         if (m_list->GetColumnCount() == 0) {
@@ -160,13 +149,13 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
     m_adminName = Text(node.adminName);
     m_adminPassword = Text(node.adminPassword);
 
-    if (auto* c = wxDynamicCast(FindWindow(XRCID("IDC_GROUP_UPDATE")), wxCheckBox))
+    if (auto* c = FindControl<wxCheckBox>(this, "IDC_GROUP_UPDATE"))
         c->SetValue(m_groupUpdate);
     FillServerList(m_groupUpdate);
 
     const wxString cwd = GetCurrentDir();
     const wxString firmware = cwd + "/Firmware/";
-    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
         box->ChangeValue(wxDirExists(firmware) ? firmware : cwd);
     UpdatePath();
     if (m_list) m_list->Enable();
@@ -307,12 +296,11 @@ void CUpdateFirmwareDlg::OnColBeginDrag(wxListEvent& event) {
 void CUpdateFirmwareDlg::OnUpdatePath(wxCommandEvent&) { UpdatePath(); }
 
 void CUpdateFirmwareDlg::UpdatePath() {
-    auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+    auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH");
     m_imagePath = box ? box->GetValue() : wxString();
     wxString model, version;
     const bool ok = ReadFirmwareTrailer(m_imagePath, model, version);
-    if (auto* info = wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE_INFO")),
-                                   wxStaticText)) {
+    if (auto* info = FindControl<wxStaticText>(this, "IDC_MANUALLY_FIRMWARE_UPDATE_INFO")) {
         if (ok) info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), model,
                                                 version));
         info->Show(ok);
@@ -322,7 +310,7 @@ void CUpdateFirmwareDlg::UpdatePath() {
 }
 
 void CUpdateFirmwareDlg::OnBrowse(wxCommandEvent&) {
-    auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+    auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH");
     m_imagePath = box ? box->GetValue() : wxString();
     wxString folder = m_imagePath;
     if (folder.empty()) folder = GetCurrentDir() + "/Firmware/";
@@ -341,7 +329,7 @@ void CUpdateFirmwareDlg::OnManualUpdate(wxCommandEvent&) { ManualMode(); }
 void CUpdateFirmwareDlg::ManualMode() {
     Enable("IDC_BROWSE", true);
     Enable("IDC_UPDATE_PATH", true);
-    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
         box->ChangeValue(wxEmptyString);
     ShowControl("IDC_AUTO_FIRMWARE_UPDATE_INFO", false);
     Enable("IDC_START", false);
@@ -362,14 +350,12 @@ void CUpdateFirmwareDlg::AutoMode() {
     // An entry without a download address cannot start a download either.
     if (!entry || entry->downloadURLs.empty()) {
         ShowMessageBox(NoFirmwareText(), _("Warning"), wxOK | wxICON_EXCLAMATION, this);
-        if (auto* r =
-                wxDynamicCast(FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE")), wxRadioButton))
+        if (auto* r = FindControl<wxRadioButton>(this, "IDC_MANUALLY_FIRMWARE_UPDATE"))
             r->SetValue(true);
         ManualMode();
         return;
     }
-    if (auto* info =
-            wxDynamicCast(FindWindow(XRCID("IDC_AUTO_FIRMWARE_UPDATE_INFO")), wxStaticText)) {
+    if (auto* info = FindControl<wxStaticText>(this, "IDC_AUTO_FIRMWARE_UPDATE_INFO")) {
         info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), m_model,
                                         entry->version));
         info->Show();
@@ -403,7 +389,7 @@ void CUpdateFirmwareDlg::OnStart(wxCommandEvent&) {
     Enable("IDC_AUTO_FIRMWARE_UPDATE", false);
     Enable("IDC_MANUALLY_FIRMWARE_UPDATE", false);
     if (!AutomaticSelected()) {
-        auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl);
+        auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH");
         StartFirmwareUpdate(box ? box->GetValue() : wxString(), m_model);
         return;
     }
@@ -529,7 +515,7 @@ bool CUpdateFirmwareDlg::AcceptImage(const wxString& path, const wxString& model
     }
     if (code == 0) return true;
     ShowMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
-    if (auto* box = wxDynamicCast(FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl))
+    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
         box->SelectAll();
     // A local image can be chosen again; the downloaded one ends the update.
     if (downloaded) FailAndFinish(DEVICE_UNUSABLE);
@@ -641,7 +627,7 @@ void CUpdateFirmwareDlg::DownloadEnded() {
 
 void CUpdateFirmwareDlg::FinishUpdate() {
     m_updating = false;
-    if (auto* cancel = wxDynamicCast(FindWindow(wxID_CANCEL), wxButton)) {
+    if (auto* cancel = FindControl<wxButton>(this, wxID_CANCEL)) {
         cancel->SetLabel(_("Close"));
         cancel->Enable();
     }

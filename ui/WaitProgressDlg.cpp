@@ -5,6 +5,7 @@
 #include <wx/gauge.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "XrcMissing.h"
 
 namespace {
@@ -51,7 +52,7 @@ void CWaitProgressDlg::Init(wxWindow* parent, int timeoutMs, int notifyType, int
     m_nRetCode = 0;
     m_pTimer = nullptr;
     m_pProgress = progress;
-    m_pGauge = wxDynamicCast(FindWindow(XRCID("IDC_PROGRESS")), wxGauge);
+    m_pGauge = FindControl<wxGauge>(this, "IDC_PROGRESS");
 }
 
 CWaitProgressDlg::~CWaitProgressDlg() {

@@ -10,15 +10,10 @@
 #include <wx/window.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
+
 class wxTextCtrl;
 class wxWindow;
-
-// A control of the panel's resource by its identifier name, or null (missing or another kind).
-template <class T>
-T* FindControl(const wxWindow* root, const char* name)
-{
-    return wxDynamicCast(root->FindWindow(XRCID(name)), T);
-}
 
 // Selects IDC_KZP_BY_DHCP or IDC_KZP_BY_FIXED_IP (a radio button cannot be cleared: the one
 // that should be on is selected).

@@ -11,6 +11,7 @@
 #include <wx/wizard.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "HelpersFolders.h"
 #include "MessageBox.h"
 #include "PanelServices.h"
@@ -63,7 +64,7 @@ void CWizardConfiguringPanel::OnInitDialog() {
         if (wxWindow* icon = Row(this, "IDI_ICON_CHECK", n)) icon->Hide();
     }
     for (const char* name : {"IDC_PROGRESS_CONFIGURE", "IDC_PROGRESS_TOTAL"})
-        if (auto* gauge = wxDynamicCast(FindWindow(XRCID(name)), wxGauge)) gauge->SetValue(0);
+        if (auto* gauge = FindControl<wxGauge>(this, name)) gauge->SetValue(0);
 }
 
 void CWizardConfiguringPanel::OnPageShown(wxCommandEvent&) {
@@ -205,10 +206,10 @@ void CWizardConfiguringPanel::UpdateRows(int step, int percent) {
         }
     }
     const bool ended = step >= CONFIG_STEP_COUNT;
-    if (auto* gauge = wxDynamicCast(FindWindow(XRCID("IDC_PROGRESS_CONFIGURE")), wxGauge))
+    if (auto* gauge = FindControl<wxGauge>(this, "IDC_PROGRESS_CONFIGURE"))
         gauge->SetValue(ended ? 100 : std::clamp(percent, 0, 100));
     // At the end marker the share lies above 100: a gauge asserts past its range.
-    if (auto* gauge = wxDynamicCast(FindWindow(XRCID("IDC_PROGRESS_TOTAL")), wxGauge))
+    if (auto* gauge = FindControl<wxGauge>(this, "IDC_PROGRESS_TOTAL"))
         gauge->SetValue(std::clamp(std::max(step, 0) * 100 / kStepRows, 0, 100));
     if (wxWindow* done = FindWindow(XRCID("IDC_STATIC_CONF_COMPLETE"))) done->Show(ended);
     Layout();

@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ConfirmCodePage.h"
+#include "ControlLookup.h"
 #include "ListColumns.h"
 #include "PanelServices.h"
 #include "WizardNavigation.h"
@@ -24,7 +25,7 @@ CWizardConfirmPanel::~CWizardConfirmPanel() {
 }
 
 wxListCtrl* CWizardConfirmPanel::Report() const {
-    return dynamic_cast<wxListCtrl*>(FindWindow(XRCID("IDC_KZP_REPORT")));
+    return FindControl<wxListCtrl>(this, "IDC_KZP_REPORT");
 }
 
 void CWizardConfirmPanel::OnInitDialog() {

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "DiskQuery.h"
 #include "MessageBox.h"
 #include "PanelServices.h"
@@ -54,8 +55,8 @@ CWizardDiskPanelBase::CWizardDiskPanelBase(wxWindow* parent, DiskPage page,
                                            const wxString& resource)
     : CSettingsPanel(parent, resource, wxTRANSLATE("Disk Initialization")), m_page(page) {
     m_slots.slotCount = 1;
-    m_pList = dynamic_cast<wxListCtrl*>(FindWindow(XRCID("IDC_DISKS_LIST")));
-    m_pCombo = dynamic_cast<wxComboBox*>(FindWindow(XRCID("IDC_COMBO_RAID_CONFIGURATION")));
+    m_pList = FindControl<wxListCtrl>(this, "IDC_DISKS_LIST");
+    m_pCombo = FindControl<wxComboBox>(this, "IDC_COMBO_RAID_CONFIGURATION");
     m_pRaidLabel = FindWindow(XRCID("IDC_STATIC_RAID_CONFIG"));
     Bind(wxEVT_BUTTON, &CWizardDiskPanelBase::OnRescan, this, XRCID("IDC_BUTTON_RESCAN"));
     for (DiskChoice c : kChoices)
@@ -73,7 +74,7 @@ void CWizardDiskPanelBase::SetDiskText(int slot, const char* model, const char* 
 
 wxRadioButton* CWizardDiskPanelBase::Radio(DiskChoice choice) const {
     const char* name = RadioName(m_page, choice);
-    return name ? dynamic_cast<wxRadioButton*>(FindWindow(XRCID(name))) : nullptr;
+    return name ? FindControl<wxRadioButton>(this, name) : nullptr;
 }
 
 void CWizardDiskPanelBase::OnInitDialog() {
@@ -117,9 +118,9 @@ void CWizardDiskPanelBase::QueryDisks() {
 
 void CWizardDiskPanelBase::ShowDisks() {
     if (m_page == DiskPage::Single) {
-        if (auto* model = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("IDC_DISK_MODEL_NAME"))))
+        if (auto* model = FindControl<wxTextCtrl>(this, "IDC_DISK_MODEL_NAME"))
             model->ChangeValue(SlotModelText(m_slots, 0));
-        if (auto* capacity = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("IDC_DISK_CAPACITY"))))
+        if (auto* capacity = FindControl<wxTextCtrl>(this, "IDC_DISK_CAPACITY"))
             capacity->ChangeValue(SlotCapacityText(m_slots, 0));
     } else if (m_pList) {
         m_pList->DeleteAllItems();

@@ -6,6 +6,7 @@
 #include <wx/wizard.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "WizardNavigation.h"
 #include "WizardSettings.h"
 
@@ -21,7 +22,7 @@ CWizardFinishPanel::CWizardFinishPanel(wxWindow* parent)
 
 void CWizardFinishPanel::OnInitDialog() {
     if (wxWindow* failed = FindWindow(XRCID("IDC_STATIC_NG"))) failed->Hide();
-    auto* box = dynamic_cast<wxCheckBox*>(FindWindow(XRCID("IDC_CHECK_FURTHER_ACTION")));
+    auto* box = FindControl<wxCheckBox>(this, "IDC_CHECK_FURTHER_ACTION");
     if (box && m_pSettings) box->SetValue(m_pSettings->furtherAction != 0);
     Layout();
 }
@@ -51,7 +52,7 @@ void CWizardFinishPanel::OnPageShown(wxCommandEvent& event) {
 }
 
 bool CWizardFinishPanel::StoreSettings() {
-    auto* box = dynamic_cast<wxCheckBox*>(FindWindow(XRCID("IDC_CHECK_FURTHER_ACTION")));
+    auto* box = FindControl<wxCheckBox>(this, "IDC_CHECK_FURTHER_ACTION");
     const bool value = box && box->IsShown() && box->GetValue();
     if (m_pSettings) m_pSettings->furtherAction = value ? 1 : 0;
     return true;

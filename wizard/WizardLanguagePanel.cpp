@@ -5,6 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "CodePageTable.h"
+#include "ControlLookup.h"
 #include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WizardSettings.h"
@@ -13,7 +14,7 @@ CWizardLanguagePanel::CWizardLanguagePanel(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_LANGUAGE"), wxTRANSLATE("Filename Encoding")),
       m_nCodePage(GetDefaultCodePage()) {
     // Read-only comes from the resource style (GTK cannot switch it later).
-    m_pCombo = wxDynamicCast(FindWindow(XRCID("IDC_CODEPAGE")), wxComboBox);
+    m_pCombo = FindControl<wxComboBox>(this, "IDC_CODEPAGE");
     if (m_pCombo) m_pCombo->Bind(wxEVT_COMBOBOX, &CWizardLanguagePanel::OnCodePageSelected, this);
 }
 

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "DnsServerCheck.h"
 #include "PageIPSettings.h"
 #include "PanelServices.h"
@@ -17,9 +18,9 @@ CWizardNetworkExPanel::CWizardNetworkExPanel(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_NETWORK_MULTILAN"),
                      wxTRANSLATE("Network Settings"))
 {
-    m_pNotebook = wxDynamicCast(FindWindow(XRCID("IDC_TAB")), wxNotebook);
-    m_pModeBox = wxDynamicCast(FindWindow(XRCID("IDC_NIC_MODE")), wxComboBox);
-    m_pBondingBox = wxDynamicCast(FindWindow(XRCID("IDC_NIC_TRUNKING_MODE")), wxComboBox);
+    m_pNotebook = FindControl<wxNotebook>(this, "IDC_TAB");
+    m_pModeBox = FindControl<wxComboBox>(this, "IDC_NIC_MODE");
+    m_pBondingBox = FindControl<wxComboBox>(this, "IDC_NIC_TRUNKING_MODE");
     Bind(wxEVT_COMBOBOX, &CWizardNetworkExPanel::OnNicModeSelected, this, XRCID("IDC_NIC_MODE"));
     Bind(wxEVT_COMBOBOX, &CWizardNetworkExPanel::OnTrunkingModeSelected, this,
          XRCID("IDC_NIC_TRUNKING_MODE"));
@@ -89,7 +90,7 @@ void CWizardNetworkExPanel::OnInitDialog()
         const uint8_t* value;
     } dns[] = {{"IDC_KZP_DNS_1", m_values.dns1}, {"IDC_KZP_DNS_2", m_values.dns2}};
     for (const auto& d : dns) {
-        auto* box = wxDynamicCast(FindWindow(XRCID(d.name)), wxTextCtrl);
+        auto* box = FindControl<wxTextCtrl>(this, d.name);
         if (!box)
             continue;
         FillAddressBox(box, d.value, m_accepted);

@@ -5,7 +5,9 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "MessageBox.h"
+#include "PanelServices.h"
 #include "PasswordRules.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WireText.h"
@@ -14,9 +16,9 @@
 CWizardPasswordPanel::CWizardPasswordPanel(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_PASSWORD"), wxTRANSLATE("Password")),
       m_strAccountName(wxS("administrator")) {
-    m_pOriginal = wxDynamicCast(FindWindow(XRCID("IDC_KZP_PWD_ORIGINAL")), wxCheckBox);
-    m_pFirst = wxDynamicCast(FindWindow(XRCID("IDC_KZP_PWD_FIRST")), wxTextCtrl);
-    m_pSecond = wxDynamicCast(FindWindow(XRCID("IDC_KZP_PWD_SECOND")), wxTextCtrl);
+    m_pOriginal = FindControl<wxCheckBox>(this, "IDC_KZP_PWD_ORIGINAL");
+    m_pFirst = FindControl<wxTextCtrl>(this, "IDC_KZP_PWD_FIRST");
+    m_pSecond = FindControl<wxTextCtrl>(this, "IDC_KZP_PWD_SECOND");
     if (m_pOriginal) m_pOriginal->Bind(wxEVT_CHECKBOX, &CWizardPasswordPanel::OnOriginalClicked, this);
     for (wxTextCtrl* box : {m_pFirst, m_pSecond})
         if (box) box->Bind(wxEVT_TEXT, &CWizardPasswordPanel::OnPasswordChanged, this);

@@ -4,13 +4,15 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "MessageBox.h"
+#include "PanelServices.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ServerNameRules.h"
 
 CWizardServerNamePanel::CWizardServerNamePanel(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_SERVER_NAME"), wxTRANSLATE("Server Name")) {
-    m_pName = wxDynamicCast(FindWindow(XRCID("IDC_KZP_SVRNAME")), wxTextCtrl);
+    m_pName = FindControl<wxTextCtrl>(this, "IDC_KZP_SVRNAME");
     if (m_pName) m_pName->Bind(wxEVT_TEXT, &CWizardServerNamePanel::OnNameChanged, this);
 }
 

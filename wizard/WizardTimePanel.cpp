@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "FilterOnlyValidator.h"
 #include "MessageBox.h"
 #include "ModelGroups.h"
@@ -17,24 +18,15 @@
 #include "TimeZoneTables.h"
 #include "WizardSettings.h"
 
-namespace {
-
-template <class T>
-T* Find(wxWindow* panel, const char* name) {
-    return wxDynamicCast(panel->FindWindow(XRCID(name)), T);
-}
-
-}  // namespace
-
 CWizardTimePanel::CWizardTimePanel(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_TIME"), wxTRANSLATE("Date/Time")),
       m_strNtpServer(DefaultTimeServer()) {
-    m_pZone = Find<wxComboBox>(this, "IDC_KZP_TIMEZONE");
-    m_pDate = Find<wxTextCtrl>(this, "IDC_KZP_DATE");
-    m_pTime = Find<wxTextCtrl>(this, "IDC_KZP_TIME");
-    m_pManual = Find<wxRadioButton>(this, "IDC_CHANGE_TIME");
-    m_pSync = Find<wxRadioButton>(this, "IDC_SYNC_TIME_SERV");
-    m_pServer = Find<wxTextCtrl>(this, "IDC_EDIT_TIME_SERV");
+    m_pZone = FindControl<wxComboBox>(this, "IDC_KZP_TIMEZONE");
+    m_pDate = FindControl<wxTextCtrl>(this, "IDC_KZP_DATE");
+    m_pTime = FindControl<wxTextCtrl>(this, "IDC_KZP_TIME");
+    m_pManual = FindControl<wxRadioButton>(this, "IDC_CHANGE_TIME");
+    m_pSync = FindControl<wxRadioButton>(this, "IDC_SYNC_TIME_SERV");
+    m_pServer = FindControl<wxTextCtrl>(this, "IDC_EDIT_TIME_SERV");
 
     if (m_pTime) {
         m_pTime->SetValidator(CFilterOnlyValidator(wxS(":0123456789")));

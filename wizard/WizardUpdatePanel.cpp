@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "FirmwareTrailer.h"
 #include "HelpersFolders.h"
 #include "HelpersModel.h"
@@ -18,7 +19,7 @@
 namespace {
 
 wxTextCtrl* PathBox(wxWindow* panel) {
-    return dynamic_cast<wxTextCtrl*>(panel->FindWindow(XRCID("IDC_UPDATE_PATH")));
+    return FindControl<wxTextCtrl>(panel, "IDC_UPDATE_PATH");
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void CWizardUpdatePanel::OnPathChanged() {
         if (box->GetValue().empty()) return;
         m_strImagePath = box->GetValue();
     }
-    auto* info = dynamic_cast<wxStaticText*>(FindWindow(XRCID("IDC_FIRMWARE_INFO")));
+    auto* info = FindControl<wxStaticText>(this, "IDC_FIRMWARE_INFO");
     if (!info) return;
     wxString model, version;
     // The trailer reader opens regular files only, without blocking: typing the name of a

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "HelpersFolders.h"
 #include "HelpersModel.h"
 #include "ImageFileChecks.h"
@@ -25,7 +26,7 @@ void CWizardUserPanel::OnPageShown(wxCommandEvent& event) {
 CWizardUploadFilePanel::CWizardUploadFilePanel(wxWindow* parent, int fileKind)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_UPLOADFILE"), wxTRANSLATE("Upload File")),
       m_fileKind(fileKind == UPLOAD_KIND_VIDEO ? UPLOAD_KIND_VIDEO : UPLOAD_KIND_PACKAGE) {
-    m_pSkip = dynamic_cast<wxCheckBox*>(FindWindow(XRCID("IDC_CHK_UPLOAD")));
+    m_pSkip = FindControl<wxCheckBox>(this, "IDC_CHK_UPLOAD");
     Bind(wxEVT_BUTTON, &CWizardUploadFilePanel::OnBrowse, this, XRCID("IDC_BROWSE"));
     Bind(wxEVT_CHECKBOX, &CWizardUploadFilePanel::OnSkip, this, XRCID("IDC_CHK_UPLOAD"));
 }
@@ -70,7 +71,7 @@ void CWizardUploadFilePanel::OnBrowse(wxCommandEvent&) {
     while (wildcard.EndsWith("|")) wildcard.RemoveLast();  // no empty last filter
     const wxString message =
         video ? _("Select the background video file") : _("Select the Package File");
-    auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("IDC_UPDATE_PATH")));
+    auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH");
     if (box) m_strFilePath = box->GetValue();
     const BrowseStart start =
         BrowseStartFor(m_strFilePath, GetCurrentDir(), video ? wxS("*.avi") : wxS("*.cab"));
@@ -85,7 +86,7 @@ bool CWizardUploadFilePanel::ValidateFile(const wxString& path, int& code) const
 }
 
 bool CWizardUploadFilePanel::StoreSettings() {
-    if (auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("IDC_UPDATE_PATH"))))
+    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
         m_strFilePath = box->GetValue();
     int code = UPLOAD_FILE_OK;
     if (!ValidateFile(m_strFilePath, code)) {

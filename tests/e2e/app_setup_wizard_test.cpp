@@ -23,6 +23,7 @@
 #include "ConfigDevice.h"
 #include "ConfigRunState.h"
 #include "ConfigSteps.h"
+#include "ControlLookup.h"
 #include "KTFindSrvDetailDlg.h"
 #include "LoginCheckDlg.h"
 #include "ProtocolClock.h"
@@ -132,8 +133,8 @@ public:
 private:
     static int TypeLogin(wxDialog* d) {
         return ModalScript::RunForReal([](wxDialog* dlg) {
-            auto* name = wxDynamicCast(dlg->FindWindow(XRCID("IDC_EDIT_ADMINNAME")), wxTextCtrl);
-            auto* pass = wxDynamicCast(dlg->FindWindow(XRCID("IDC_EDIT_ADMINPASS")), wxTextCtrl);
+            auto* name = FindControl<wxTextCtrl>(dlg, "IDC_EDIT_ADMINNAME");
+            auto* pass = FindControl<wxTextCtrl>(dlg, "IDC_EDIT_ADMINPASS");
             ASSERT_TRUE(name && pass);
             name->ChangeValue("admin");
             pass->ChangeValue("admin");
@@ -176,7 +177,7 @@ protected:
     static int CurrentId(CWizard* w) { return tavori::test::CurrentWizardPageId(*w); }
     template <class T>
     static T* Control(wxWindow* page, const char* name) {
-        return dynamic_cast<T*>(page->FindWindow(XRCID(name)));
+        return FindControl<T>(page, name);
     }
     static void Pick(wxWindow* page, const char* name) {
         auto* radio = Control<wxRadioButton>(page, name);

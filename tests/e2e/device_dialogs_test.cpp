@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppSession.h"
+#include "ControlLookup.h"
 #include "DlgConfigProperty.h"
 #include "KTFindSrvDetailDlg.h"
 #include "PageIPSettings.h"
@@ -109,7 +110,7 @@ struct Driver {
 
 template <class T>
 T* Control(wxWindow* root, const char* name) {
-    return wxDynamicCast(root->FindWindow(XRCID(name)), T);
+    return FindControl<T>(root, name);
 }
 
 void Fire(wxWindow* control, wxEventType type, int value = 0) {

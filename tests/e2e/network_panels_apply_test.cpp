@@ -19,6 +19,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "CommandTestRig.h"
+#include "ControlLookup.h"
 #include "DottedAddress.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -157,7 +158,7 @@ protected:
 
 wxTextCtrl* FindIn(wxWindow* root, const char* name)
 {
-    return wxDynamicCast(root->FindWindow(XRCID(name)), wxTextCtrl);
+    return FindControl<wxTextCtrl>(root, name);
 }
 
 TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer)
@@ -223,8 +224,8 @@ TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs
     ShowAlone(panel);
 
     // "Trunking: Ethernet 1+2" with IEEE 802.3ad; then an edit in the port-3 tab.
-    auto* mode = wxDynamicCast(panel->FindWindow(XRCID("IDC_NIC_MODE")), wxComboBox);
-    auto* bonding = wxDynamicCast(panel->FindWindow(XRCID("IDC_NIC_TRUNKING_MODE")), wxComboBox);
+    auto* mode = FindControl<wxComboBox>(panel, "IDC_NIC_MODE");
+    auto* bonding = FindControl<wxComboBox>(panel, "IDC_NIC_TRUNKING_MODE");
     bonding->SetSelection(4);
     mode->SetSelection(3);
     wxCommandEvent pick(wxEVT_COMBOBOX, mode->GetId());

@@ -14,6 +14,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "CommandTestRig.h"
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "PanelServices.h"
@@ -45,7 +46,7 @@ std::vector<std::string> Rendered(const SimRecord& rec) {
 
 template <class T>
 T* Control(wxWindow* panel, const char* name) {
-    return wxDynamicCast(panel->FindWindow(XRCID(name)), T);
+    return FindControl<T>(panel, name);
 }
 
 class PanelApply : public tavori::test::CommandRig {

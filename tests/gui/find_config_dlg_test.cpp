@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "DeviceDatagram.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -32,7 +33,7 @@ std::vector<uint8_t> Answer(bool dhcp, bool withAddresses)
 
 wxTextCtrl* Box(wxWindow* d, const char* name)
 {
-    return wxDynamicCast(d->FindWindow(XRCID(name)), wxTextCtrl);
+    return FindControl<wxTextCtrl>(d, name);
 }
 
 void PressOk(wxWindow* d)

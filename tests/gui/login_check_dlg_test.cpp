@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "LoginCheckDlg.h"
@@ -15,10 +16,10 @@ namespace tavori::test {
 namespace {
 
 wxTextCtrl* NameBox(wxDialog* d) {
-    return wxDynamicCast(d->FindWindow(XRCID("IDC_EDIT_ADMINNAME")), wxTextCtrl);
+    return FindControl<wxTextCtrl>(d, "IDC_EDIT_ADMINNAME");
 }
 wxTextCtrl* PasswordBox(wxDialog* d) {
-    return wxDynamicCast(d->FindWindow(XRCID("IDC_EDIT_ADMINPASS")), wxTextCtrl);
+    return FindControl<wxTextCtrl>(d, "IDC_EDIT_ADMINPASS");
 }
 
 // Types into the window that has the focus, as a user would.

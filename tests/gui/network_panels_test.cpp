@@ -20,6 +20,7 @@
 #include <wx/wizard.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "DottedAddress.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -39,7 +40,7 @@ void Set(uint8_t (&out)[4], const char* dotted) { ParseDottedAddress(dotted, out
 template <class T>
 T* Find(wxWindow* root, const char* name)
 {
-    return wxDynamicCast(root->FindWindow(XRCID(name)), T);
+    return FindControl<T>(root, name);
 }
 
 wxString Text(wxWindow* root, const char* name) { return Find<wxTextCtrl>(root, name)->GetValue(); }

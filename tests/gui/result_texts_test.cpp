@@ -12,7 +12,7 @@
 #include "Ravlo_NAS_Dll.h"
 #include "UpdateFirmwareDlg.h"
 
-using tavori_test::ModalScript;
+using tavori::test::ModalScript;
 
 namespace tavori::test {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(GermanResultTexts, EveryTextOfTheTableIsTranslated) {
 
 // A window's box is a real modal dialog: the script sees it with the German text and caption.
 TEST_F(GermanResultTexts, FirmwareDialogOfAnUnlistedDeviceWarnsInGerman) {
-    ASSERT_TRUE(tavori_test::LoadProjectResources());
+    ASSERT_TRUE(tavori::test::LoadProjectResources());
     Ravlo_NAS_Dll core;
     ModalScript script({ModalScript::RunForReal(),
                         ModalScript::ExpectMessage(wxString::FromUTF8(kGermanFailure), "Warnung")});

@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "PanelPreview.h"
@@ -35,7 +36,7 @@ wxDEFINE_EVENT(TEST_EVT_TAB_MODIFIED, wxCommandEvent);
 
 template <class T>
 T* Control(wxWindow* panel, const char* name) {
-    T* control = wxDynamicCast(panel->FindWindow(XRCID(name)), T);
+    T* control = FindControl<T>(panel, name);
     EXPECT_NE(control, nullptr) << name;
     return control;
 }

@@ -10,6 +10,7 @@
 #include <wx/wizard.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "PollUntil.h"
 #include "ProtocolClock.h"
@@ -62,7 +63,7 @@ protected:
         Pump(50);
     }
     static int Gauge(wxWindow* p, const char* name) {
-        return dynamic_cast<wxGauge*>(p->FindWindow(XRCID(name)))->GetValue();
+        return FindControl<wxGauge>(p, name)->GetValue();
     }
     static bool Shown(wxWindow* p, const wxString& name) {
         wxWindow* w = p->FindWindow(XRCID(name.c_str()));

@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "WizardConfirmPanel.h"
@@ -35,7 +36,7 @@ protected:
         return p;
     }
     static wxListCtrl* Report(wxWindow* p) {
-        return dynamic_cast<wxListCtrl*>(p->FindWindow(XRCID("IDC_KZP_REPORT")));
+        return FindControl<wxListCtrl>(p, "IDC_KZP_REPORT");
     }
 };
 

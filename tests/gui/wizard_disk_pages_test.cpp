@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "WizardDiskPanels.h"
@@ -43,7 +44,7 @@ protected:
         return panel;
     }
     static wxRadioButton* RadioOf(wxWindow* p, const char* name) {
-        return dynamic_cast<wxRadioButton*>(p->FindWindow(XRCID(name)));
+        return FindControl<wxRadioButton>(p, name);
     }
     // Selects a radio button the way a click does (value, then the selected event).
     static void Pick(wxWindow* p, const char* name) {
@@ -101,7 +102,7 @@ TEST_F(DiskPages, TwoSlotsOneDisk) {
     source_.SetDisks({{"KD-2000", "2000 GB"}, {"--", "--"}});
     source_.status = {1, 1};
     auto* p = Make<CWizardRAIDPanel>();
-    auto* list = dynamic_cast<wxListCtrl*>(p->FindWindow(XRCID("IDC_DISKS_LIST")));
+    auto* list = FindControl<wxListCtrl>(p, "IDC_DISKS_LIST");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(list->GetItemText(0, 0), "1");
@@ -137,7 +138,7 @@ TEST_F(DiskPages, TwoSlotsOneDisk) {
 TEST_F(DiskPages, ManyDisksOfferTheBiggerVolumes) {
     source_.SetDisks({{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}, {"F", "6"}});
     auto* p = Make<CWizardRAIDAbove4BaysPanel>(6);
-    auto* combo = dynamic_cast<wxComboBox*>(p->FindWindow(XRCID("IDC_COMBO_RAID_CONFIGURATION")));
+    auto* combo = FindControl<wxComboBox>(p, "IDC_COMBO_RAID_CONFIGURATION");
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_SELECT_RAID")->GetValue());
     EXPECT_EQ(combo->GetCount(), 5u);
@@ -212,8 +213,8 @@ TEST_F(DiskPages, SingleDiskPage) {
     source_.SetDisks({{"KD-4000", "4000 GB"}});
     source_.status = {0};
     auto* p = Make<CWizardDiskPanel>(1);
-    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(p->FindWindow(XRCID("IDC_DISK_MODEL_NAME")))->GetValue(), "KD-4000");
-    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(p->FindWindow(XRCID("IDC_DISK_CAPACITY")))->GetValue(), "4000 GB");
+    EXPECT_EQ(FindControl<wxTextCtrl>(p, "IDC_DISK_MODEL_NAME")->GetValue(), "KD-4000");
+    EXPECT_EQ(FindControl<wxTextCtrl>(p, "IDC_DISK_CAPACITY")->GetValue(), "4000 GB");
     EXPECT_TRUE(RadioOf(p, "IDC_DO_INIT_DISK")->GetValue());
     EXPECT_TRUE(RadioOf(p, "IDC_NO_INIT_DISK")->IsEnabled());
     Pick(p, "IDC_NO_INIT_DISK");
@@ -261,7 +262,7 @@ TEST_F(DiskPages, SlotCountsAndHostileTexts) {
     for (int i = 0; i < 8; ++i) eight.push_back({"KD-" + std::to_string(i + 1), std::to_string(i + 1) + " TB"});
     source_.SetDisks(eight);
     auto* p = Make<CWizardRAIDAbove4BaysPanel>(8);
-    auto* list = dynamic_cast<wxListCtrl*>(p->FindWindow(XRCID("IDC_DISKS_LIST")));
+    auto* list = FindControl<wxListCtrl>(p, "IDC_DISKS_LIST");
     EXPECT_EQ(list->GetItemCount(), 8);
     boxes_.answers = {wxOK};
     ASSERT_TRUE(p->StoreSettings());

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "HelpersFolders.h"
@@ -43,10 +44,10 @@ protected:
         return p;
     }
     static wxTextCtrl* Box(wxWindow* p) {
-        return dynamic_cast<wxTextCtrl*>(p->FindWindow(XRCID("IDC_UPDATE_PATH")));
+        return FindControl<wxTextCtrl>(p, "IDC_UPDATE_PATH");
     }
     static wxStaticText* Info(wxWindow* p) {
-        return dynamic_cast<wxStaticText*>(p->FindWindow(XRCID("IDC_FIRMWARE_INFO")));
+        return FindControl<wxStaticText>(p, "IDC_FIRMWARE_INFO");
     }
     // Next with this path: the result, and the one message shown (or "").
     std::pair<bool, wxString> Next(CWizardUpdatePanel* p, const std::string& path) {

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "HelpersModel.h"
@@ -36,7 +37,7 @@ protected:
         return p;
     }
     static wxCheckBox* Skip(wxWindow* p) {
-        return dynamic_cast<wxCheckBox*>(p->FindWindow(XRCID("IDC_CHK_UPLOAD")));
+        return FindControl<wxCheckBox>(p, "IDC_CHK_UPLOAD");
     }
     static void Tick(wxWindow* p, bool on) {
         Skip(p)->SetValue(on);
@@ -45,7 +46,7 @@ protected:
         Skip(p)->GetEventHandler()->ProcessEvent(e);
     }
     static void SetPath(wxWindow* p, const std::string& path) {
-        dynamic_cast<wxTextCtrl*>(p->FindWindow(XRCID("IDC_UPDATE_PATH")))->SetValue(wxString::FromUTF8(path));
+        FindControl<wxTextCtrl>(p, "IDC_UPDATE_PATH")->SetValue(wxString::FromUTF8(path));
     }
 
     ScratchFiles files_;

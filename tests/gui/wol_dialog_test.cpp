@@ -24,6 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ControlLookup.h"
 #include "FileText.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -140,7 +141,7 @@ protected:
         return dlg;
     }
     template <typename T> T* Control(CWOLDlg& dlg, const char* name) {
-        return dynamic_cast<T*>(dlg.FindWindow(XRCID(name)));
+        return FindControl<T>(&dlg, name);
     }
     void ClickColumn(CWOLDlg& dlg, int column) {
         wxListCtrl* list = Control<wxListCtrl>(dlg, "IDC_LIST_SERVER");

@@ -14,6 +14,7 @@
 
 #include <fstream>
 
+#include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "ZBitmapButton.h"
@@ -119,7 +120,7 @@ protected:
     }
 
     ZBitmapButton* Button(const char* name) {
-        return wxDynamicCast(panel_->FindWindow(XRCID(name)), ZBitmapButton);
+        return FindControl<ZBitmapButton>(panel_, name);
     }
     // Where the picture's centre lies in a capture of the button.
     static wxPoint PictureCentre(ZBitmapButton* b, int bmpW = 40, int bmpH = 30) {
