@@ -94,7 +94,7 @@ TEST_F(LanguageTest, StoredEnglishLoadsNothingAndNeedsNoCatalogFolder) {
 TEST_F(LanguageTest, StoredGermanWithBothCatalogsTranslates) {
     InstallCatalogs("de_DE");
     NeedLocale("de_DE.UTF-8");
-    WriteIni(std::to_string(legacy_lang::kGerman));
+    WriteIni(std::to_string(legacy_lang::GERMAN));
     m_manager.InitLanguage();
     EXPECT_EQ(m_manager.GetShortName(), "de_DE");
     EXPECT_TRUE(m_manager.CatalogsLoaded());
@@ -107,7 +107,7 @@ TEST_F(LanguageTest, OneCatalogOnlyGivesWayToTheSystemLanguage) {
     InstallCatalogs("de_AT");
     NeedLocale("de_DE.UTF-8");
     NeedLocale("de_AT.UTF-8");
-    WriteIni(std::to_string(legacy_lang::kGerman));
+    WriteIni(std::to_string(legacy_lang::GERMAN));
     setenv("LANG", "de_AT.UTF-8", 1);
     m_manager.InitLanguage();
     EXPECT_EQ(m_manager.GetShortName(), "de_AT");
@@ -116,7 +116,7 @@ TEST_F(LanguageTest, OneCatalogOnlyGivesWayToTheSystemLanguage) {
 
 TEST_F(LanguageTest, LocaleTheSystemLacksEndsInEnglish) {
     InstallCatalogs("de_DE");  // catalogs present, but no de_DE locale was generated
-    WriteIni(std::to_string(legacy_lang::kGerman));
+    WriteIni(std::to_string(legacy_lang::GERMAN));
     m_manager.InitLanguage();
     EXPECT_TRUE(IsEnglish(m_manager.GetCurrentLanguage())) << m_manager.GetCurrentLanguage();
     EXPECT_FALSE(m_manager.CatalogsLoaded());
@@ -148,7 +148,7 @@ TEST_F(LanguageTest, NoSettingsFileTriesTheSystemLanguageFirst) {
 
 TEST_F(LanguageTest, NorwegianIsTreatedAsEnglishOnceItsCatalogsExist) {
     InstallCatalogs("nb_NO");
-    WriteIni(std::to_string(legacy_lang::kNorwegianBokmal));
+    WriteIni(std::to_string(legacy_lang::NORWEGIAN_BOKMAL));
     m_manager.InitLanguage();
     EXPECT_TRUE(IsEnglish(m_manager.GetCurrentLanguage())) << m_manager.GetCurrentLanguage();
     EXPECT_FALSE(m_manager.CatalogsLoaded());
@@ -159,7 +159,7 @@ TEST_F(LanguageTest, NorwegianWithoutCatalogsGivesWayToTheSystemLanguage) {
     InstallCatalogs("de_DE");
     NeedLocale("de_DE.UTF-8");
     setenv("LANG", "de_DE.UTF-8", 1);
-    WriteIni(std::to_string(legacy_lang::kNorwegianBokmal));
+    WriteIni(std::to_string(legacy_lang::NORWEGIAN_BOKMAL));
     m_manager.InitLanguage();
     EXPECT_EQ(m_manager.GetShortName(), "de_DE");
 }
@@ -167,10 +167,10 @@ TEST_F(LanguageTest, NorwegianWithoutCatalogsGivesWayToTheSystemLanguage) {
 TEST_F(LanguageTest, SaveWritesTheOldNumberOnlyIntoAnExistingFile) {
     EXPECT_FALSE(m_manager.SaveLanguageId());  // no file: nothing written
     WriteIni("56");
-    m_manager.SetCurrentLanguage(legacy_lang::ToToolkit(legacy_lang::kGerman));
+    m_manager.SetCurrentLanguage(legacy_lang::ToToolkit(legacy_lang::GERMAN));
     EXPECT_TRUE(m_manager.SaveLanguageId());
     m_manager.ReadLanguageId();
-    EXPECT_EQ(m_manager.GetCurrentLanguage(), legacy_lang::ToToolkit(legacy_lang::kGerman));
+    EXPECT_EQ(m_manager.GetCurrentLanguage(), legacy_lang::ToToolkit(legacy_lang::GERMAN));
 }
 
 TEST(LegacyLanguages, OldNumbersKeepTheirLanguages) {

@@ -378,7 +378,7 @@ TEST_F(MainListTest, CtrlKeyClicksTheButtonWithThatMnemonicOnce) {
     press(m_list, 'R', wxMOD_CONTROL);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0], XRCID("IDC_BTN_REFRESH"));
-    press(m_list, 'R', wxMOD_NONE);  // no modifier: nothing
+    press(m_list, 'R', wxMOD_NONE);     // no modifier: nothing
     press(m_list, 'r', wxMOD_CONTROL);  // lower case never matches an upper-case mnemonic
     EXPECT_EQ(clicks.size(), 1u);
     press(m_list, 'D', wxMOD_CONTROL);

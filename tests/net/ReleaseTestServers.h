@@ -31,8 +31,8 @@ namespace tavori::test {
 
 using Clock = std::chrono::steady_clock;
 
-inline const std::string kSourceDir = TAVORI_SOURCE_DIR;
-inline const std::string kDataDir = kSourceDir + "/tests/data/release/";
+inline const std::string SOURCE_DIR = TAVORI_SOURCE_DIR;
+inline const std::string DATA_DIR = SOURCE_DIR + "/tests/data/release/";
 
 // True only inside the test network's own namespace for Tavori (the one tools/netrun named).
 inline bool InPrivateNetwork()
@@ -153,13 +153,13 @@ public:
                    std::vector<std::string> extra = {})
         : m_dir(MakeTempDir())
     {
-        std::vector<std::string> argv = {"python3", kSourceDir + "/tools/httpserver.py",
+        std::vector<std::string> argv = {"python3", SOURCE_DIR + "/tools/httpserver.py",
                                          "--mode", mode, "--port", "80",
                                          "--log", m_dir + "/requests.log",
                                          "--ready", m_dir + "/ready", "--max-seconds", "120"};
         if (!bodyFile.empty()) {
             argv.push_back("--body");
-            argv.push_back(kDataDir + bodyFile);
+            argv.push_back(DATA_DIR + bodyFile);
         }
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_started =
@@ -226,7 +226,7 @@ public:
         const std::string target = www + urlPath;
         std::system(
             ("mkdir -p '" + target.substr(0, target.rfind('/')) + "' '" + m_dir + "/tmp'").c_str());
-        std::system(("cp '" + kDataDir + bodyFile + "' '" + target + "'").c_str());
+        std::system(("cp '" + DATA_DIR + bodyFile + "' '" + target + "'").c_str());
         std::ofstream conf(m_dir + "/nginx.conf");
         conf << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
              << "pid " << m_dir << "/nginx.pid;\nerror_log " << m_dir << "/error.log;\n"

@@ -51,7 +51,7 @@ inline uint64_t Fnv1a(uint64_t h, const uint8_t* p, size_t n) {
     }
     return h;
 }
-constexpr uint64_t kFnvStart = 14695981039346656037ull;
+constexpr uint64_t FNV_START = 14695981039346656037ull;
 
 class UploadSink {
 public:
@@ -129,7 +129,7 @@ private:
             uint64_t want = r.announced;
             if (m_behaviour.reply == UploadSinkBehaviour::kCloseMidStream)
                 want = std::min<uint64_t>(want, m_behaviour.closeAfter);
-            r.checksum = kFnvStart;
+            r.checksum = FNV_START;
             std::vector<uint8_t> buf(1 << 16);
             bool ok = true;
             while (r.received < want) {

@@ -103,7 +103,7 @@ TEST_F(UploadStreamTest, FileOfManySystemCallsArrivesByteExactWithAPercentPerBlo
     // which the kernel takes only in part; every 4096-byte block still reports its percent.
     const size_t size = (3 << 20) + 1234;
     const std::string path = File("big.img", size);
-    uint64_t expectedSum = tavori::test::kFnvStart;
+    uint64_t expectedSum = tavori::test::FNV_START;
     for (size_t i = 0; i < size; ++i) {
         const uint8_t b = uint8_t((i * 7 + 3) & 0xFF);
         expectedSum = tavori::test::Fnv1a(expectedSum, &b, 1);

@@ -216,9 +216,9 @@ TEST(InterfaceRecords, MalformedDeviceRecordsStayInBounds)
     }
     Ints pairs, modes;
     BuildPairGroupLists(received, pairs, modes);
-    EXPECT_LE(pairs.size(), size_t(kPairSlots));
+    EXPECT_LE(pairs.size(), size_t(PAIR_SLOTS));
     for (int32_t g : pairs)
-        EXPECT_TRUE(g >= -1 && g <= kMaxTrunkGroups) << g;
+        EXPECT_TRUE(g >= -1 && g <= MAX_TRUNK_GROUPS) << g;
     const auto tabs = PlanPortTabs(pairs);
     EXPECT_LE(tabs.size(), 8u);
     for (const PortTabPlan& t : tabs)
