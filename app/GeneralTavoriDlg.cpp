@@ -276,6 +276,6 @@ void CGeneralTavoriDlg::FollowSize() {
         m_columnsWidth = client.x;
         const float factor = ColumnFactor();
         for (int column = 0; column < 6; ++column)
-            m_pList->SetColumnWidth(column, static_cast<int>(kColumnBaseWidths[column] * factor));
+            m_pList->SetColumnWidth(column, static_cast<int>(COLUMN_BASE_WIDTHS[column] * factor));
     }
 }

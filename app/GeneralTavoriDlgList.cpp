@@ -38,7 +38,9 @@ float CGeneralTavoriDlg::ColumnFactor() const {
 
 void CGeneralTavoriDlg::InsertListColumns(float factor) {
     if (!m_pList) return;
-    auto width = [factor](int column) { return static_cast<int>(kColumnBaseWidths[column] * factor); };
+    auto width = [factor](int column) {
+        return static_cast<int>(COLUMN_BASE_WIDTHS[column] * factor);
+    };
     m_pList->InsertColumn(0, wxS("  "), wxLIST_FORMAT_LEFT, width(COL_ICON));
     m_pList->InsertColumn(1, _("Name"), wxLIST_FORMAT_LEFT, width(COL_NAME));
     m_pList->InsertColumn(2, _("IP Address"), wxLIST_FORMAT_LEFT, width(COL_IP));
@@ -240,7 +242,7 @@ void CGeneralTavoriDlg::AddServer(const wxString& name, const wxString& ip, cons
 }
 
 wxString CGeneralTavoriDlg::GetCloudShortName(const wxString& cloudHost) const {
-    return CloudShortName(cloudHost, wxGetTranslation(wxString::FromAscii(kCloudHostSuffix)),
+    return CloudShortName(cloudHost, wxGetTranslation(wxString::FromAscii(CLOUD_HOST_SUFFIX)),
                           _("--"));
 }
 

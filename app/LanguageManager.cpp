@@ -23,7 +23,7 @@ bool IsEnglish(int language, const wxString& canonical) {
 // Norwegian (Bokmål) in any of its toolkit spellings.
 bool IsNorwegianBokmal(int language) {
     if (language == wxLANGUAGE_NORWEGIAN_BOKMAL) return true;
-    return language == legacy_lang::ToToolkit(legacy_lang::kNorwegianBokmal);
+    return language == legacy_lang::ToToolkit(legacy_lang::NORWEGIAN_BOKMAL);
 }
 
 // The toolkit's entry for a language number; 0 stands for the system's language. Numbers the

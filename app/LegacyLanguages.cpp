@@ -43,7 +43,7 @@ wxString CanonicalName(int oldNumber) {
 }
 
 int ToToolkit(int oldNumber) {
-    if (oldNumber == kDefault) return wxLANGUAGE_DEFAULT;
+    if (oldNumber == DEFAULT) return wxLANGUAGE_DEFAULT;
     const wxString name = CanonicalName(oldNumber);
     if (name.empty()) return -1;
     // Names the old table spelt differently from today's.
@@ -57,7 +57,7 @@ int FromToolkit(int toolkitLanguage) {
     const wxLanguageInfo* info = wxLocale::GetLanguageInfo(toolkitLanguage);
     if (!info) return -1;
     const wxString canonical = info->CanonicalName;
-    if (canonical.StartsWith("en")) return kEnglish;
+    if (canonical.StartsWith("en")) return ENGLISH;
     for (int i = 2; i < Count(); ++i)
         if (CanonicalName(i) == canonical) return i;
     const wxString part = canonical.BeforeFirst('_');

@@ -6,10 +6,10 @@
 
 namespace legacy_lang {
 
-constexpr int kDefault = 0;           // the system's language
-constexpr int kEnglish = 56;
-constexpr int kNorwegianBokmal = 143;
-constexpr int kGerman = 87;
+constexpr int DEFAULT = 0;  // the system's language
+constexpr int ENGLISH = 56;
+constexpr int NORWEGIAN_BOKMAL = 143;
+constexpr int GERMAN = 87;
 // One past the highest old number with a language behind it.
 int Count();
 

@@ -283,8 +283,10 @@ wxString CWOLDlg::DescribeWake(const std::vector<wol::WakeResult>& results) {
             text += wxString::Format(_("\"%s\" is not a MAC address; nothing was sent for it."), r.address) + wxS("\n");
             break;
         case wol::WakeStatus::SocketFailed:
-            text += wxString::Format(_("The wake up command could not be sent: UDP port %d could not be opened (%s)."),
-                                     static_cast<int>(wol::kWakePort), ErrorText(r.error)) + wxS("\n");
+            text += wxString::Format(_("The wake up command could not be sent: UDP port %d could "
+                                       "not be opened (%s)."),
+                                     static_cast<int>(wol::WAKE_PORT), ErrorText(r.error)) +
+                    wxS("\n");
             break;
         case wol::WakeStatus::BroadcastFailed:
             text += wxString::Format(_("The wake up command could not be sent: broadcasting was refused (%s)."),

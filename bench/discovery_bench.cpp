@@ -57,21 +57,21 @@ long PeakRssKb() {
 // Stands in for the GUI thread: posted callbacks run in order on one dispatcher thread.
 class DispatcherUi : public UiBridge {
 public:
-    DispatcherUi() : thread_([this] { Loop(); }) {}
+    DispatcherUi() : m_thread([this] { Loop(); }) {}
     ~DispatcherUi() override {
         {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
         }
-        cv_.notify_all();
-        thread_.join();
+        m_cv.notify_all();
+        m_thread.join();
     }
     void Post(std::function<void()> work) override {
         {
-            std::lock_guard<std::mutex> lock(m_);
-            q_.push_back(std::move(work));
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(std::move(work));
         }
-        cv_.notify_all();
+        m_cv.notify_all();
     }
     int ShowWaitDialog(wxWindow*, int, const std::shared_ptr<WaitDialogSignal>&) override { return 5101; }
     std::unique_ptr<LoginPrompt> CreateLoginPrompt(const wxString&, const wxString&) override { return nullptr; }
@@ -79,22 +79,22 @@ public:
 
 private:
     void Loop() {
-        std::unique_lock<std::mutex> lock(m_);
+        std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            cv_.wait(lock, [&] { return stop_ || !q_.empty(); });
-            if (q_.empty()) return;
-            auto w = std::move(q_.front());
-            q_.pop_front();
+            m_cv.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty()) return;
+            auto w = std::move(m_queue.front());
+            m_queue.pop_front();
             lock.unlock();
             w();
             lock.lock();
         }
     }
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> q_;
-    bool stop_ = false;
-    std::thread thread_;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 struct Counter {

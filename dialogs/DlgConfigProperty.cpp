@@ -308,9 +308,9 @@ bool CDlgConfigProperty::ApplyConfigPages() {
         ShowMessageBox(_("The server configuration has been changed, you need to restart the "
                          "server for changes to take effect. Restart the server now?"),
                        _("Warning"), wxYES_NO | wxICON_EXCLAMATION, this) == wxYES) {
-        ProtocolSleepMs(kSheetRestartDelayMs);
+        ProtocolSleepMs(SHEET_RESTART_DELAY_MS);
         RestartUntilBack([this] {
-            return m_core ? m_core->RestartAndWait(m_key, kSheetRestartWaitMs, false, nullptr)
+            return m_core ? m_core->RestartAndWait(m_key, SHEET_RESTART_WAIT_MS, false, nullptr)
                           : int(DEVICE_UNUSABLE);
         });
         restarted = true;

@@ -29,7 +29,7 @@ void PrepareAddressBox(wxTextCtrl* box, bool filter)
 {
     if (!box)
         return;
-    box->SetMaxLength(kAddressBoxMaxLength);
+    box->SetMaxLength(ADDRESS_BOX_MAX_LENGTH);
     if (filter)
         box->SetValidator(CFilterOnlyValidator(wxS(".0123456789")));
 }

@@ -207,7 +207,7 @@ bool CWizardNetworkAd::CheckDnsServer(const char* boxName, uint8_t value[4], boo
     // none (an isolated network) may go on without one.
     const bool refuseZero = primary && !IsZeroAddress(m_deviceDns1);
     return ReadDnsBox(this, boxName, value, primary ? DnsServer::Primary : DnsServer::Secondary,
-                      quiet, m_accepted, refuseZero ? kPrimaryDnsEmptyMessage : nullptr);
+                      quiet, m_accepted, refuseZero ? PRIMARY_DNS_EMPTY_MESSAGE : nullptr);
 }
 
 bool CWizardNetworkAd::Validate(bool silent)

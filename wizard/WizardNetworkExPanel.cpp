@@ -38,7 +38,7 @@ void CWizardNetworkExPanel::SetValues(const MultiPortNetwork& values)
 
 CPageIPSettings* CWizardNetworkExPanel::GetPortTab(int slot) const
 {
-    return slot >= 0 && slot < kMaxNetworkPorts ? m_tabs[slot] : nullptr;
+    return slot >= 0 && slot < MAX_NETWORK_PORTS ? m_tabs[slot] : nullptr;
 }
 
 int CWizardNetworkExPanel::SelectedValue(const wxComboBox* box) const
@@ -59,8 +59,8 @@ void CWizardNetworkExPanel::OnInitDialog()
         if (m_pBondingBox)
             m_pBondingBox->Disable();
     } else {
-        int32_t portValues[kMaxNetworkPorts];
-        for (int i = 0; i < kMaxNetworkPorts; ++i)
+        int32_t portValues[MAX_NETWORK_PORTS];
+        for (int i = 0; i < MAX_NETWORK_PORTS; ++i)
             portValues[i] = m_values.ports[i].portValue;
         const std::vector<ModeItem> items = PortModeItems(m_values.portCount, portValues);
         if (m_pModeBox) {
@@ -72,7 +72,7 @@ void CWizardNetworkExPanel::OnInitDialog()
                 m_pBondingBox->Append(wxGetTranslation(item.text), ComboValueData(item.value));
             m_pBondingBox->SetSelection(BondingModeSelection(m_values.trunking.portMode));
         }
-        if (m_values.trunking.portMode == kPortModeStandalone) {
+        if (m_values.trunking.portMode == PORT_MODE_STANDALONE) {
             if (bondingTitle)
                 bondingTitle->Hide();
             if (m_pBondingBox)
@@ -212,7 +212,7 @@ bool CWizardNetworkExPanel::Validate(bool silent)
         return false;
     if (!m_pNotebook)
         return true;
-    for (int i = 0; i < kMaxNetworkPorts; ++i) {
+    for (int i = 0; i < MAX_NETWORK_PORTS; ++i) {
         CPageIPSettings* tab = m_tabs[i];
         if (!tab)
             continue;

@@ -46,7 +46,7 @@ private:
     void OnDnsKillFocus(wxFocusEvent& event);
     int SelectedValue(const wxComboBox* box) const;
 
-    CPageIPSettings* m_tabs[kMaxNetworkPorts] = {};
+    CPageIPSettings* m_tabs[MAX_NETWORK_PORTS] = {};
     MultiPortNetwork m_values;
     wxNotebook* m_pNotebook = nullptr;
     wxComboBox* m_pModeBox = nullptr;

@@ -26,73 +26,73 @@ bool MacEntry::IsAllowedAt(wxUniChar c, size_t i) {
 }
 
 void MacEntry::PutText(const wxString& text) {
-    current_ = text;
-    previous_ = text;
-    suppress_ = true;
+    m_current = text;
+    m_previous = text;
+    m_suppress = true;
 }
 
 MacEntry::Update MacEntry::OnTextChanged(const wxString& boxText, bool userEdit,
                                          const std::vector<wxString>& storedMacs) {
     Update u;
-    if (!userEdit || suppress_) {
-        suppress_ = false;
+    if (!userEdit || m_suppress) {
+        m_suppress = false;
         return u;
     }
-    current_ = boxText;
+    m_current = boxText;
     bool shrunk = false;
 
-    if (current_.length() > kMacLength) {
-        current_ = current_.Left(kMacLength);
+    if (m_current.length() > kMacLength) {
+        m_current = m_current.Left(kMacLength);
         u.setText = true;
-    } else if (current_.empty()) {
-        previous_.clear();
+    } else if (m_current.empty()) {
+        m_previous.clear();
     } else {
-        current_.MakeUpper();
-        if (previous_.length() < current_.length()) {  // a character was added
-            const size_t lengthBefore = current_.length();
-            if (previous_.length() % 3 == 2 && current_.Last() != '-')
-                current_.insert(current_.length() - 1, wxS("-"));
-            if (IsHexDigit(static_cast<int>(current_.Last().GetValue()))) {
-                if (lengthBefore <= 16 && current_.length() % 3 == 2) current_ += wxS("-");
-                previous_ = current_;
+        m_current.MakeUpper();
+        if (m_previous.length() < m_current.length()) {  // a character was added
+            const size_t lengthBefore = m_current.length();
+            if (m_previous.length() % 3 == 2 && m_current.Last() != '-')
+                m_current.insert(m_current.length() - 1, wxS("-"));
+            if (IsHexDigit(static_cast<int>(m_current.Last().GetValue()))) {
+                if (lengthBefore <= 16 && m_current.length() % 3 == 2) m_current += wxS("-");
+                m_previous = m_current;
             } else {
-                current_ = previous_;  // drop the added character
+                m_current = m_previous;  // drop the added character
             }
         } else {
-            previous_ = current_;
+            m_previous = m_current;
             shrunk = true;
         }
         u.setText = true;
     }
 
     size_t valid = 0;
-    while (valid < current_.length() && IsAllowedAt(current_[valid], valid)) ++valid;
-    if (valid < current_.length()) {
-        current_ = current_.Left(valid);
+    while (valid < m_current.length() && IsAllowedAt(m_current[valid], valid)) ++valid;
+    if (valid < m_current.length()) {
+        m_current = m_current.Left(valid);
         u.setText = true;
     }
-    u.text = current_;
+    u.text = m_current;
 
-    if (current_.length() > 16) {
+    if (m_current.length() > 16) {
         u.wake = Wake::Enable;
-        SelectToEnd(u, previous_, current_);
+        SelectToEnd(u, m_previous, m_current);
         return u;
     }
     u.wake = Wake::Disable;
-    if (storedMacs.empty() || current_.empty() || shrunk) {
-        SelectToEnd(u, previous_, current_);
+    if (storedMacs.empty() || m_current.empty() || shrunk) {
+        SelectToEnd(u, m_previous, m_current);
         return u;
     }
     for (const wxString& mac : storedMacs) {
-        if (mac.StartsWith(current_)) {
-            current_ = mac;
+        if (mac.StartsWith(m_current)) {
+            m_current = mac;
             u.setText = true;
-            u.text = current_;
-            SelectToEnd(u, previous_, current_);
+            u.text = m_current;
+            SelectToEnd(u, m_previous, m_current);
             return u;
         }
     }
     u.caret = Caret::Insertion;
-    u.from = u.to = static_cast<long>(std::min(previous_.length(), current_.length()));
+    u.from = u.to = static_cast<long>(std::min(m_previous.length(), m_current.length()));
     return u;
 }

@@ -31,20 +31,20 @@ public:
     void PutText(const wxString& text);
 
     // The dialog read the box (or set the text) outside a text event.
-    void SetCurrent(const wxString& text) { current_ = text; }
-    void SetPrevious(const wxString& text) { previous_ = text; }
-    void SetSuppress(bool on) { suppress_ = on; }
+    void SetCurrent(const wxString& text) { m_current = text; }
+    void SetPrevious(const wxString& text) { m_previous = text; }
+    void SetSuppress(bool on) { m_suppress = on; }
 
-    const wxString& Current() const { return current_; }
-    const wxString& Previous() const { return previous_; }
-    bool Suppressed() const { return suppress_; }
+    const wxString& Current() const { return m_current; }
+    const wxString& Previous() const { return m_previous; }
+    bool Suppressed() const { return m_suppress; }
 
     // True for a character the box keeps at position `i` (digits, A-F, the dash of a pair,
     // the comma and blank of a ", " separator).
     static bool IsAllowedAt(wxUniChar c, size_t i);
 
 private:
-    wxString current_;
-    wxString previous_;  // the text before the latest edit; steers formatting and selection
-    bool suppress_ = false;
+    wxString m_current;
+    wxString m_previous;  // the text before the latest edit; steers formatting and selection
+    bool m_suppress = false;
 };

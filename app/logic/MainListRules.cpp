@@ -8,8 +8,8 @@
 #include "ModelGroups.h"
 #include "WireText.h"
 
-const char* const kCloudHostSuffix = ".ravlocloud.example";
-const char* const kTestCloudHostSuffix = ".ravlotest.example";
+const char* const CLOUD_HOST_SUFFIX = ".ravlocloud.example";
+const char* const TEST_CLOUD_HOST_SUFFIX = ".ravlotest.example";
 
 void SetRowField(char (&field)[SERVER_ROW_TEXT], const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
@@ -68,7 +68,8 @@ BuiltServerRow BuildServerRow(const wxString& name, const wxString& ip, const wx
 }
 
 float ColumnFactorForWidth(int clientWidth) {
-    const float factor = static_cast<float>(clientWidth - 20) / static_cast<float>(kColumnBaseWidthSum);
+    const float factor =
+        static_cast<float>(clientWidth - 20) / static_cast<float>(COLUMN_BASE_WIDTH_SUM);
     return factor > 0.0f ? factor : 1.0f;
 }
 
@@ -93,7 +94,7 @@ wxString CloudShortName(const wxString& cloudHost, const wxString& cloudSuffix,
     const wxString host = cloudHost.Lower();
     int i = host.Find(cloudSuffix.Lower());
     if (i >= 1) return host.Left(i);
-    int j = host.Find(wxString::FromAscii(kTestCloudHostSuffix));
+    int j = host.Find(wxString::FromAscii(TEST_CLOUD_HOST_SUFFIX));
     if (j >= 1) return host.Left(j);
     return none.Lower();
 }

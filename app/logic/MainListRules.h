@@ -61,8 +61,8 @@ enum ServerListColumn {
     COL_MAC = 5,
     SORT_BY_STATUS = 6,  // no column; sort key only
 };
-constexpr int kColumnBaseWidths[6] = {20, 110, 120, 150, 140, 125};
-constexpr int kColumnBaseWidthSum = 665;
+constexpr int COLUMN_BASE_WIDTHS[6] = {20, 110, 120, 150, 140, 125};
+constexpr int COLUMN_BASE_WIDTH_SUM = 665;
 
 // Column factor: (client width - 20) / 665 when that is above 0, else 1.
 float ColumnFactorForWidth(int clientWidth);
@@ -77,8 +77,8 @@ wxString ServerTypeForModel(const wxString& model);
 wxString FirmwareModelName(const wxString& modelName);
 
 // Host-name suffixes of the cloud service and its test service.
-extern const char* const kCloudHostSuffix;
-extern const char* const kTestCloudHostSuffix;
+extern const char* const CLOUD_HOST_SUFFIX;
+extern const char* const TEST_CLOUD_HOST_SUFFIX;
 // Lower-cased host name before the first suffix found at a position of at least 1; else
 // `none` (the caller passes the translation of "--").
 wxString CloudShortName(const wxString& cloudHost, const wxString& cloudSuffix,

@@ -18,22 +18,22 @@ public:
 
     bool Take(Clock::time_point now = Clock::now())
     {
-        if (started_) {
-            const double seconds = std::chrono::duration<double>(now - last_).count();
+        if (m_started) {
+            const double seconds = std::chrono::duration<double>(now - m_last).count();
             if (seconds > 0) {
-                tokens_ += seconds * DETAILS_REQUESTS_PER_SECOND;
-                if (tokens_ > DETAILS_REQUEST_BURST) tokens_ = DETAILS_REQUEST_BURST;
+                m_tokens += seconds * DETAILS_REQUESTS_PER_SECOND;
+                if (m_tokens > DETAILS_REQUEST_BURST) m_tokens = DETAILS_REQUEST_BURST;
             }
         }
-        started_ = true;
-        last_ = now;
-        if (tokens_ < 1) return false;
-        tokens_ -= 1;
+        m_started = true;
+        m_last = now;
+        if (m_tokens < 1) return false;
+        m_tokens -= 1;
         return true;
     }
 
 private:
-    bool started_ = false;
-    double tokens_ = DETAILS_REQUEST_BURST;
-    Clock::time_point last_;
+    bool m_started = false;
+    double m_tokens = DETAILS_REQUEST_BURST;
+    Clock::time_point m_last;
 };

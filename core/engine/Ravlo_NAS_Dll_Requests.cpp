@@ -34,26 +34,26 @@ public:
     }
     bool TryTake() {
         const std::thread::id me = std::this_thread::get_id();
-        if (owner_.load() == me) {
-            ++depth_;
+        if (m_owner.load() == me) {
+            ++m_depth;
             return true;
         }
-        if (held_.exchange(true, std::memory_order_acquire)) return false;
-        owner_.store(me);
-        depth_ = 1;
+        if (m_held.exchange(true, std::memory_order_acquire)) return false;
+        m_owner.store(me);
+        m_depth = 1;
         return true;
     }
-    bool Held() const { return held_.load(std::memory_order_acquire); }
+    bool Held() const { return m_held.load(std::memory_order_acquire); }
     void Release() {
-        if (--depth_ > 0) return;
-        owner_.store(std::thread::id());
-        held_.store(false, std::memory_order_release);
+        if (--m_depth > 0) return;
+        m_owner.store(std::thread::id());
+        m_held.store(false, std::memory_order_release);
     }
 
 private:
-    std::atomic<bool> held_{false};
-    std::atomic<std::thread::id> owner_{};
-    int depth_ = 0;  // touched only by the owner
+    std::atomic<bool> m_held{false};
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0;  // touched only by the owner
 };
 
 BusyFlag g_requestBusy;

@@ -20,37 +20,37 @@ std::string MacTextKey(const char* macText) {
 }
 
 int SERVER_NODE_LIST::Find(const char* macText) const {
-    const auto it = index_.find(MacTextKey(macText));
-    return it == index_.end() ? -1 : it->second;
+    const auto it = m_index.find(MacTextKey(macText));
+    return it == m_index.end() ? -1 : it->second;
 }
 
 int SERVER_NODE_LIST::Append(const SERVER_NODE& node) {
     const std::string key = MacTextKey(node.macText);
-    const auto it = index_.find(key);
-    if (it != index_.end()) {
-        *records_[size_t(it->second)] = node;
+    const auto it = m_index.find(key);
+    if (it != m_index.end()) {
+        *m_records[size_t(it->second)] = node;
         return it->second;
     }
-    records_.push_back(std::make_unique<SERVER_NODE>(node));
-    const int index = int(records_.size() - 1);
-    index_.emplace(key, index);
+    m_records.push_back(std::make_unique<SERVER_NODE>(node));
+    const int index = int(m_records.size() - 1);
+    m_index.emplace(key, index);
     return index;
 }
 
 bool SERVER_NODE_LIST::Replace(size_t index, const SERVER_NODE& node) {
-    if (index >= records_.size()) return false;
-    const std::string oldKey = MacTextKey(records_[index]->macText);
+    if (index >= m_records.size()) return false;
+    const std::string oldKey = MacTextKey(m_records[index]->macText);
     const std::string newKey = MacTextKey(node.macText);
     if (oldKey != newKey) {
-        if (index_.count(newKey)) return false;
-        index_.erase(oldKey);
-        index_.emplace(newKey, int(index));
+        if (m_index.count(newKey)) return false;
+        m_index.erase(oldKey);
+        m_index.emplace(newKey, int(index));
     }
-    *records_[index] = node;
+    *m_records[index] = node;
     return true;
 }
 
 void SERVER_NODE_LIST::Clear() {
-    records_.clear();
-    index_.clear();
+    m_records.clear();
+    m_index.clear();
 }

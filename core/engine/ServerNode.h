@@ -57,11 +57,13 @@ std::string MacTextKey(const char* macText);
 // near-linear. Owns its records. Not locked: the core guards it with its own lock.
 class SERVER_NODE_LIST {
 public:
-    size_t GetCount() const { return records_.size(); }
-    bool IsEmpty() const { return records_.empty(); }
-    SERVER_NODE* Item(size_t index) { return index < records_.size() ? records_[index].get() : nullptr; }
+    size_t GetCount() const { return m_records.size(); }
+    bool IsEmpty() const { return m_records.empty(); }
+    SERVER_NODE* Item(size_t index) {
+        return index < m_records.size() ? m_records[index].get() : nullptr;
+    }
     const SERVER_NODE* Item(size_t index) const {
-        return index < records_.size() ? records_[index].get() : nullptr;
+        return index < m_records.size() ? m_records[index].get() : nullptr;
     }
     // Index of the record with this MAC text (any case), or -1.
     int Find(const char* macText) const;
@@ -74,6 +76,6 @@ public:
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<SERVER_NODE>> records_;
-    std::unordered_map<std::string, int> index_;
+    std::vector<std::unique_ptr<SERVER_NODE>> m_records;
+    std::unordered_map<std::string, int> m_index;
 };

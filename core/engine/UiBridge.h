@@ -22,37 +22,37 @@ public:
     // already in, the action is invoked at once (it still posts, so the dialog ends right
     // after it starts).
     void Attach(std::function<void()> endAsOk) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        end_ = std::move(endAsOk);
-        if (answered_ && !endSent_ && end_) {
-            endSent_ = true;
-            end_();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_end = std::move(endAsOk);
+        if (m_answered && !m_endSent && m_end) {
+            m_endSent = true;
+            m_end();
         }
     }
     // Dialog side, before the dialog goes away: no end action is invoked after this returns.
     void Detach() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        end_ = nullptr;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_end = nullptr;
     }
     // Answer path, any thread. Ends the dialog at most once.
     void NotifyAnswer() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answered_ = true;
-        if (end_ && !endSent_) {
-            endSent_ = true;
-            end_();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answered = true;
+        if (m_end && !m_endSent) {
+            m_endSent = true;
+            m_end();
         }
     }
     bool Answered() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return answered_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_answered;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::function<void()> end_;
-    bool answered_ = false;
-    bool endSent_ = false;
+    mutable std::mutex m_mutex;
+    std::function<void()> m_end;
+    bool m_answered = false;
+    bool m_endSent = false;
 };
 
 // One login dialog kept for the whole login: shown again while the name is left empty, with

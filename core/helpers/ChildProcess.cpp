@@ -22,16 +22,16 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 
 int UniqueFd::Release()
 {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = m_fd;
+    m_fd = -1;
     return fd;
 }
 
 void UniqueFd::Reset(int fd)
 {
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = fd;
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = fd;
 }
 
 bool MakePipe(UniqueFd& readEnd, UniqueFd& writeEnd)

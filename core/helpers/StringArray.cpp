@@ -4,21 +4,21 @@ namespace tavori {
 
 int StringArray::Add(const wxString& text) {
     if (Count() >= kCapacity) return kCapacity;
-    items_.push_back(text);
+    m_items.push_back(text);
     return Count();
 }
 
 const wxString& StringArray::Item(int index) const {
     static const wxString empty;
     if (index < 0 || index >= Count()) return empty;
-    return items_[static_cast<size_t>(index)];
+    return m_items[static_cast<size_t>(index)];
 }
 
 wxString StringArray::Join(const wxString& separator) const {
     wxString out;
-    for (size_t i = 0; i < items_.size(); ++i) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
         if (i) out += separator;
-        out += items_[i];
+        out += m_items[i];
     }
     return out;
 }

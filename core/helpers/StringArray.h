@@ -24,19 +24,19 @@ public:
     // Text `index`, or the empty text for an index outside 0 .. count - 1. The reference is
     // valid until the array changes; look-ups compare in place instead of copying.
     const wxString& Item(int index) const;
-    int Count() const { return static_cast<int>(items_.size()); }
-    bool IsEmpty() const { return items_.empty(); }
-    void Clear() { items_.clear(); }
+    int Count() const { return static_cast<int>(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    void Clear() { m_items.clear(); }
 
     // The texts joined by `separator` (the dialogs show MAC lists joined by ", ").
     wxString Join(const wxString& separator) const;
 
     // Same count and every text equal exactly (case counts).
-    bool operator==(const StringArray& other) const { return items_ == other.items_; }
+    bool operator==(const StringArray& other) const { return m_items == other.m_items; }
     bool operator!=(const StringArray& other) const { return !(*this == other); }
 
 private:
-    std::vector<wxString> items_;
+    std::vector<wxString> m_items;
 };
 
 }  // namespace tavori

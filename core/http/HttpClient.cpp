@@ -174,31 +174,31 @@ class LowSpeedWatch {
 public:
     using Clock = std::chrono::steady_clock;
     LowSpeedWatch(long limit, long seconds)
-        : on_(limit > 0 && seconds > 0), window_(std::chrono::seconds(on_ ? seconds : 0)),
-          need_(uint64_t(on_ ? limit : 0) * uint64_t(on_ ? seconds : 0)), start_(Clock::now())
+        : m_on(limit > 0 && seconds > 0), m_window(std::chrono::seconds(m_on ? seconds : 0)),
+          m_need(uint64_t(m_on ? limit : 0) * uint64_t(m_on ? seconds : 0)), m_start(Clock::now())
     {
     }
 
     bool TooSlow(uint64_t total)
     {
-        if (!on_)
+        if (!m_on)
             return false;
         const Clock::time_point now = Clock::now();
-        samples_.emplace_back(now, total);
-        if (now - start_ < window_)
+        m_samples.emplace_back(now, total);
+        if (now - m_start < m_window)
             return false;
         // Keep the newest sample at least a window old as the base.
-        while (samples_.size() > 1 && now - samples_[1].first >= window_)
-            samples_.pop_front();
-        return total - samples_.front().second < need_;
+        while (m_samples.size() > 1 && now - m_samples[1].first >= m_window)
+            m_samples.pop_front();
+        return total - m_samples.front().second < m_need;
     }
 
 private:
-    bool on_;
-    Clock::duration window_;
-    uint64_t need_;
-    Clock::time_point start_;
-    std::deque<std::pair<Clock::time_point, uint64_t>> samples_;
+    bool m_on;
+    Clock::duration m_window;
+    uint64_t m_need;
+    Clock::time_point m_start;
+    std::deque<std::pair<Clock::time_point, uint64_t>> m_samples;
 };
 
 struct EasyDeleter {
@@ -214,20 +214,21 @@ struct ListDeleter {
 // The easy handle inside a multi handle, taken out again before either goes.
 class Attached {
 public:
-    Attached(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy), ok_(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
+    Attached(CURLM* multi, CURL* easy)
+        : m_multi(multi), m_easy(easy), m_ok(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
     ~Attached()
     {
-        if (ok_)
-            curl_multi_remove_handle(multi_, easy_);
+        if (m_ok)
+            curl_multi_remove_handle(m_multi, m_easy);
     }
     Attached(const Attached&) = delete;
     Attached& operator=(const Attached&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return m_ok; }
 
 private:
-    CURLM* multi_;
-    CURL* easy_;
-    bool ok_;
+    CURLM* m_multi;
+    CURL* m_easy;
+    bool m_ok;
 };
 
 HttpGetResult Fail(HttpError error, const char* text)

@@ -23,17 +23,17 @@ int StartingTime(const int* timeoutMs)
 // Writes the time left back to the caller's time-out when the operation ends.
 class TimeLeft {
 public:
-    explicit TimeLeft(int* timeoutMs) : target_(timeoutMs), remaining_(StartingTime(timeoutMs)) {}
+    explicit TimeLeft(int* timeoutMs) : m_target(timeoutMs), m_remaining(StartingTime(timeoutMs)) {}
     ~TimeLeft()
     {
-        if (target_)
-            *target_ = remaining_ > 0 ? remaining_ : 0;
+        if (m_target)
+            *m_target = m_remaining > 0 ? m_remaining : 0;
     }
-    int& Get() { return remaining_; }
+    int& Get() { return m_remaining; }
 
 private:
-    int* target_;
-    int remaining_;
+    int* m_target;
+    int m_remaining;
 };
 
 int ElapsedMs(Clock::time_point since)
@@ -43,65 +43,65 @@ int ElapsedMs(Clock::time_point since)
 
 }  // namespace
 
-ZHttpTran::ZHttpTran(const std::atomic<int>* cancel) : cancel_(cancel) {}
+ZHttpTran::ZHttpTran(const std::atomic<int>* cancel) : m_cancel(cancel) {}
 
 ZHttpTran::~ZHttpTran() { Close(); }
 
-int ZHttpTran::GetLastError() { return lastError_; }
+int ZHttpTran::GetLastError() { return m_lastError; }
 
 int ZHttpTran::Open()
 {
-    wxCriticalSectionLocker guard(lock_);
-    if (socket_)
+    wxCriticalSectionLocker guard(m_lock);
+    if (m_socket)
         return 0;
     // Reads and writes take what is there; the waits are this class's own.
-    socket_.reset(new wxSocketClient(wxSOCKET_NOWAIT));
-    socket_->SetTimeout(kSocketTimeoutSeconds);
+    m_socket.reset(new wxSocketClient(wxSOCKET_NOWAIT));
+    m_socket->SetTimeout(kSocketTimeoutSeconds);
     return 1;
 }
 
 void ZHttpTran::Close()
 {
-    wxCriticalSectionLocker guard(lock_);
-    if (socket_) {
-        if (socket_->IsConnected())
-            socket_->Close();
-        socket_.reset();
+    wxCriticalSectionLocker guard(m_lock);
+    if (m_socket) {
+        if (m_socket->IsConnected())
+            m_socket->Close();
+        m_socket.reset();
     }
-    lastError_ = 0;
+    m_lastError = 0;
 }
 
 bool ZHttpTran::Connect(const wxString& host, unsigned short port, int* timeoutMs)
 {
-    wxCriticalSectionLocker guard(lock_);
-    if (!socket_ || host.empty() || Cancelled())
+    wxCriticalSectionLocker guard(m_lock);
+    if (!m_socket || host.empty() || Cancelled())
         return false;
     TimeLeft left(timeoutMs);
     wxIPV4address address;
     if (!address.Hostname(host) || !address.Service(port)) {
-        lastError_ = wxSOCKET_NOHOST;
+        m_lastError = wxSOCKET_NOHOST;
         return false;
     }
-    socket_->SetTimeout(1);
-    bool connected = socket_->Connect(address, false);
+    m_socket->SetTimeout(1);
+    bool connected = m_socket->Connect(address, false);
     while (!connected && left.Get() > 0 && !Cancelled()) {
         const Clock::time_point start = Clock::now();
-        const bool settled = socket_->WaitOnConnect(0, std::min(kWaitStepMs, left.Get()));
+        const bool settled = m_socket->WaitOnConnect(0, std::min(kWaitStepMs, left.Get()));
         left.Get() -= ElapsedMs(start);
-        connected = socket_->IsConnected();
+        connected = m_socket->IsConnected();
         if (settled)
             break;  // connected or refused
     }
-    socket_->SetTimeout(kSocketTimeoutSeconds);
+    m_socket->SetTimeout(kSocketTimeoutSeconds);
     if (!connected)
-        lastError_ = socket_->LastError() != wxSOCKET_NOERROR ? int(socket_->LastError())
+        m_lastError = m_socket->LastError() != wxSOCKET_NOERROR ? int(m_socket->LastError())
                                                               : int(wxSOCKET_TIMEDOUT);
     return connected && !Cancelled();
 }
 
 ZHttpTran::Wait ZHttpTran::WaitReady(bool forWrite, int& remainingMs)
 {
-    socket_->SetTimeout(1);
+    m_socket->SetTimeout(1);
     Wait result = Wait::TimedOut;
     while (remainingMs > 0) {
         if (Cancelled()) {
@@ -110,22 +110,23 @@ ZHttpTran::Wait ZHttpTran::WaitReady(bool forWrite, int& remainingMs)
         }
         const Clock::time_point start = Clock::now();
         const long step = std::min(kWaitStepMs, remainingMs);
-        const bool ready = forWrite ? socket_->WaitForWrite(0, step) : socket_->WaitForRead(0, step);
+        const bool ready =
+            forWrite ? m_socket->WaitForWrite(0, step) : m_socket->WaitForRead(0, step);
         remainingMs -= ElapsedMs(start);
         if (ready) {
             result = Wait::Ready;
             break;
         }
-        const wxSocketError error = socket_->LastError();
+        const wxSocketError error = m_socket->LastError();
         if (error != wxSOCKET_NOERROR && error != wxSOCKET_WOULDBLOCK && error != wxSOCKET_TIMEDOUT) {
-            lastError_ = error;
+            m_lastError = error;
             result = Wait::Failed;
             break;
         }
     }
     if (result == Wait::Ready && Cancelled())
         result = Wait::Failed;
-    socket_->SetTimeout(kSocketTimeoutSeconds);
+    m_socket->SetTimeout(kSocketTimeoutSeconds);
     return result;
 }
 
@@ -140,36 +141,36 @@ ZHttpTran::Chunk ZHttpTran::ReadSome(char* buffer, int size, int& remainingMs, i
     case Wait::Failed:
         return Chunk::Failed;
     }
-    socket_->Read(buffer, wxUint32(size));
-    *count = int(socket_->LastReadCount());
+    m_socket->Read(buffer, wxUint32(size));
+    *count = int(m_socket->LastReadCount());
     if (*count > 0)
         return Chunk::Data;
-    if (socket_->IsClosed() || !socket_->IsConnected())
+    if (m_socket->IsClosed() || !m_socket->IsConnected())
         return Chunk::Ended;
-    const wxSocketError error = socket_->LastError();
+    const wxSocketError error = m_socket->LastError();
     if (error == wxSOCKET_NOERROR || error == wxSOCKET_WOULDBLOCK)
         return Chunk::Data;  // nothing after all; the caller waits again
-    lastError_ = error;
+    m_lastError = error;
     return Chunk::Failed;
 }
 
 bool ZHttpTran::Send(const void* buffer, int length, int* timeoutMs)
 {
-    wxCriticalSectionLocker guard(lock_);
+    wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
-    if (!socket_ || (!buffer && length > 0) || length < 0)
+    if (!m_socket || (!buffer && length > 0) || length < 0)
         return false;
     const char* data = static_cast<const char*>(buffer);
     int sent = 0;
     while (sent < length) {
         if (WaitReady(true, left.Get()) != Wait::Ready)
             return false;  // out of time (or cancelled) before everything was written
-        socket_->Write(data + sent, wxUint32(length - sent));
-        const int n = int(socket_->LastWriteCount());
+        m_socket->Write(data + sent, wxUint32(length - sent));
+        const int n = int(m_socket->LastWriteCount());
         if (n == 0) {
-            const wxSocketError error = socket_->LastError();
+            const wxSocketError error = m_socket->LastError();
             if (error != wxSOCKET_NOERROR && error != wxSOCKET_WOULDBLOCK) {
-                lastError_ = error;
+                m_lastError = error;
                 return false;
             }
         }
@@ -180,9 +181,9 @@ bool ZHttpTran::Send(const void* buffer, int length, int* timeoutMs)
 
 ZHttpTran::Chunk ZHttpTran::ReceiveChunk(std::string& out, int* timeoutMs)
 {
-    wxCriticalSectionLocker guard(lock_);
+    wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
-    if (!socket_)
+    if (!m_socket)
         return Chunk::Failed;
     const size_t before = out.size();
     out.resize(before + kChunkBytes);
@@ -194,12 +195,12 @@ ZHttpTran::Chunk ZHttpTran::ReceiveChunk(std::string& out, int* timeoutMs)
 
 bool ZHttpTran::ReceiveAll(std::string& out, int* timeoutMs)
 {
-    wxCriticalSectionLocker guard(lock_);
+    wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
     out.clear();
     for (;;) {
         const Chunk result = ReceiveChunk(out, &left.Get());
-        if (result == Chunk::Failed || out.size() > receiveLimit_) {
+        if (result == Chunk::Failed || out.size() > m_receiveLimit) {
             out.clear();
             return false;
         }
@@ -211,9 +212,9 @@ bool ZHttpTran::ReceiveAll(std::string& out, int* timeoutMs)
 
 int ZHttpTran::Receive(void* buffer, int size, int* timeoutMs)
 {
-    wxCriticalSectionLocker guard(lock_);
+    wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
-    if (!socket_ || !buffer || size <= 0)
+    if (!m_socket || !buffer || size <= 0)
         return 0;
     char* data = static_cast<char*>(buffer);
     int got = 0;
@@ -235,17 +236,17 @@ bool ZHttpTran::ReadLine(char* buffer, int* capacityLength, int* timeoutMs, int*
         *error = 0;
     if (!buffer || !capacityLength || *capacityLength <= 0)
         return false;
-    wxCriticalSectionLocker guard(lock_);
+    wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
     const int capacity = *capacityLength;
     int got = 0;
     int failure = 0;
-    while (socket_ && got < capacity - 1) {
+    while (m_socket && got < capacity - 1) {
         int count = 0;
         const Chunk result = ReadSome(buffer + got, 1, left.Get(), &count);
         got += count;
         if (result == Chunk::Failed && !Cancelled())
-            failure = lastError_;
+            failure = m_lastError;
         if (result != Chunk::Data || (count == 1 && buffer[got - 1] == '\n'))
             break;
     }

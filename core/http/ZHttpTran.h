@@ -61,9 +61,9 @@ public:
     // socket error: see GetLastError).
     Chunk ReceiveChunk(std::string& out, int* timeoutMs);
 
-    void SetReceiveLimit(size_t bytes) { receiveLimit_ = bytes; }
-    size_t ReceiveLimit() const { return receiveLimit_; }
-    bool Cancelled() const { return cancel_ && cancel_->load() != 0; }
+    void SetReceiveLimit(size_t bytes) { m_receiveLimit = bytes; }
+    size_t ReceiveLimit() const { return m_receiveLimit; }
+    bool Cancelled() const { return m_cancel && m_cancel->load() != 0; }
 
 private:
     enum class Wait { Ready, TimedOut, Failed };
@@ -73,11 +73,11 @@ private:
     // One read of what is there. Lock held.
     Chunk ReadSome(char* buffer, int size, int& remainingMs, int* count);
 
-    int lastError_ = 0;
-    const std::atomic<int>* cancel_;
-    wxCriticalSection lock_;
-    std::unique_ptr<wxSocketClient> socket_;
-    size_t receiveLimit_ = kDefaultReceiveLimit;
+    int m_lastError = 0;
+    const std::atomic<int>* m_cancel;
+    wxCriticalSection m_lock;
+    std::unique_ptr<wxSocketClient> m_socket;
+    size_t m_receiveLimit = kDefaultReceiveLimit;
 };
 
 // Like ReceiveAll, but for an answer whose first line says OK and which announces its

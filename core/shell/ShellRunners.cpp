@@ -28,18 +28,18 @@ constexpr std::chrono::milliseconds kExitGrace(5000);
 class ProgressScope {
 public:
     ProgressScope(ShellProgressUi* ui, const wxString& title, const wxString& message)
-        : window_(ui ? ui->ShowProgress(title, message) : nullptr)
+        : m_window(ui ? ui->ShowProgress(title, message) : nullptr)
     {
     }
     ~ProgressScope() { Set(100); }
     void Set(int value)
     {
-        if (window_)
-            window_->SetGauge(value < 0 ? 0 : (value > 100 ? 100 : value));
+        if (m_window)
+            m_window->SetGauge(value < 0 ? 0 : (value > 100 ? 100 : value));
     }
 
 private:
-    std::unique_ptr<ShellProgressWindow> window_;
+    std::unique_ptr<ShellProgressWindow> m_window;
 };
 
 std::vector<std::string> ShellArgv(const char* command)

@@ -172,29 +172,30 @@ bool DecodeIpSetting(const void* data, int length, IP_SETTING& setting);
 // One IP_SETTING per port, in port order; each element a copy owned by the array.
 class IP_SETTING_ARRAY {
 public:
-    void Add(const IP_SETTING& setting) { items_.push_back(setting); }
+    void Add(const IP_SETTING& setting) { m_items.push_back(setting); }
     void Insert(const IP_SETTING& setting, size_t index) {
-        items_.insert(items_.begin() + long(index < items_.size() ? index : items_.size()), setting);
+        m_items.insert(m_items.begin() + long(index < m_items.size() ? index : m_items.size()),
+                       setting);
     }
     void RemoveAt(size_t index) {
-        if (index < items_.size()) items_.erase(items_.begin() + long(index));
+        if (index < m_items.size()) m_items.erase(m_items.begin() + long(index));
     }
-    void Clear() { items_.clear(); }
-    void Empty() { items_.clear(); }
-    size_t GetCount() const { return items_.size(); }
-    size_t size() const { return items_.size(); }
-    bool IsEmpty() const { return items_.empty(); }
+    void Clear() { m_items.clear(); }
+    void Empty() { m_items.clear(); }
+    size_t GetCount() const { return m_items.size(); }
+    size_t size() const { return m_items.size(); }
+    bool IsEmpty() const { return m_items.empty(); }
     // Position of the element at this address, or -1 (search by identity).
     int Index(const IP_SETTING& setting) const {
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (&items_[i] == &setting) return int(i);
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (&m_items[i] == &setting) return int(i);
         return -1;
     }
-    IP_SETTING& Item(size_t index) { return items_.at(index); }
-    const IP_SETTING& Item(size_t index) const { return items_.at(index); }
-    IP_SETTING& operator[](size_t index) { return items_.at(index); }
-    const IP_SETTING& operator[](size_t index) const { return items_.at(index); }
+    IP_SETTING& Item(size_t index) { return m_items.at(index); }
+    const IP_SETTING& Item(size_t index) const { return m_items.at(index); }
+    IP_SETTING& operator[](size_t index) { return m_items.at(index); }
+    const IP_SETTING& operator[](size_t index) const { return m_items.at(index); }
 
 private:
-    std::vector<IP_SETTING> items_;
+    std::vector<IP_SETTING> m_items;
 };

@@ -9,9 +9,9 @@
 
 namespace wol {
 
-constexpr size_t kMagicPacketSize = 108;
-constexpr uint16_t kWakePort = 40000;
-using MagicPacket = std::array<uint8_t, kMagicPacketSize>;
+constexpr size_t MAGIC_PACKET_SIZE = 108;
+constexpr uint16_t WAKE_PORT = 40000;
+using MagicPacket = std::array<uint8_t, MAGIC_PACKET_SIZE>;
 
 MagicPacket BuildMagicPacket(const std::array<uint8_t, 6>& mac);
 
@@ -42,8 +42,8 @@ struct WakeResult {
 // their own network namespace.
 struct WakeTarget {
     uint32_t destination = 0xFFFFFFFFu;  // host byte order
-    uint16_t destinationPort = kWakePort;
-    uint16_t sourcePort = kWakePort;
+    uint16_t destinationPort = WAKE_PORT;
+    uint16_t sourcePort = WAKE_PORT;
 };
 
 bool AllSent(const std::vector<WakeResult>& results);

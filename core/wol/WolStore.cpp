@@ -231,36 +231,37 @@ bool WriteWolValue(const wxString& iniPath, const wxString& key, const wxString&
 
 CWOLDeviceInfoArray::CWOLDeviceInfoArray() : CWOLDeviceInfoArray(WolIniPath()) {}
 
-CWOLDeviceInfoArray::CWOLDeviceInfoArray(const wxString& iniPath) : path_(iniPath) {
+CWOLDeviceInfoArray::CWOLDeviceInfoArray(const wxString& iniPath) : m_path(iniPath) {
     const ModelGroupInfo& group = GetModelGroup(ModelGroup::WakeExcludedModels);
-    for (size_t i = 0; i < group.count; ++i) excludedModels_.Add(wxString::FromUTF8(group.members[i]));
+    for (size_t i = 0; i < group.count; ++i)
+        m_excludedModels.Add(wxString::FromUTF8(group.members[i]));
     Load();
 }
 
 CWOLDeviceInfoArray::~CWOLDeviceInfoArray() {
     Save();
-    byKey_.clear();
-    while (!entries_.empty()) entries_.pop_back();  // last to first
+    m_byKey.clear();
+    while (!m_entries.empty()) m_entries.pop_back();  // last to first
 }
 
 CWOLDeviceInfo* CWOLDeviceInfoArray::Item(size_t index) const {
-    return index < entries_.size() ? entries_[index].get() : nullptr;
+    return index < m_entries.size() ? m_entries[index].get() : nullptr;
 }
 
 CWOLDeviceInfo* CWOLDeviceInfoArray::FindByKey(const wxString& key) const {
-    const auto it = byKey_.find(key);
-    return it == byKey_.end() ? nullptr : it->second;
+    const auto it = m_byKey.find(key);
+    return it == m_byKey.end() ? nullptr : it->second;
 }
 
 void CWOLDeviceInfoArray::Erase(size_t index) {
-    const auto it = byKey_.find(entries_[index]->Key());
-    if (it != byKey_.end() && it->second == entries_[index].get()) byKey_.erase(it);
-    entries_.erase(entries_.begin() + static_cast<long>(index));
+    const auto it = m_byKey.find(m_entries[index]->Key());
+    if (it != m_byKey.end() && it->second == m_entries[index].get()) m_byKey.erase(it);
+    m_entries.erase(m_entries.begin() + static_cast<long>(index));
 }
 
 bool CWOLDeviceInfoArray::IsModelAllowed(const wxString& internalModel) const {
-    for (int i = 0; i < excludedModels_.Count(); ++i)
-        if (internalModel.CmpNoCase(excludedModels_.Item(i)) == 0) return false;
+    for (int i = 0; i < m_excludedModels.Count(); ++i)
+        if (internalModel.CmpNoCase(m_excludedModels.Item(i)) == 0) return false;
     return true;
 }
 
@@ -292,16 +293,16 @@ void CWOLDeviceInfoArray::AddOrUpdate(const wxString& name, const wxString& ipAd
     auto e = std::make_unique<CWOLDeviceInfo>();
     StoreTexts(*e, texts, valid);
     e->online = online;
-    byKey_.emplace(e->Key(), e.get());
-    entries_.push_back(std::move(e));
+    m_byKey.emplace(e->Key(), e.get());
+    m_entries.push_back(std::move(e));
     if (save) Save();
 }
 
 void CWOLDeviceInfoArray::Remove(const tavori::StringArray& macs, bool save) {
     const CWOLDeviceInfo* e = FindByKey(macs.Item(0));
     if (!e || e->online) return;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].get() != e) continue;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].get() != e) continue;
         Erase(i);
         if (save) Save();
         return;
@@ -310,24 +311,24 @@ void CWOLDeviceInfoArray::Remove(const tavori::StringArray& macs, bool save) {
 
 void CWOLDeviceInfoArray::RemoveOffline(bool save) {
     // One pass: erasing one by one would move the rest of the array each time.
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                   [this](const std::unique_ptr<CWOLDeviceInfo>& e) {
                                       if (e->online) return false;
-                                      byKey_.erase(e->Key());
+                                      m_byKey.erase(e->Key());
                                       return true;
                                   }),
-                   entries_.end());
+                   m_entries.end());
     if (save) Save();
 }
 
 void CWOLDeviceInfoArray::ResetOnline() {
-    for (auto& e : entries_) e->online = false;
+    for (auto& e : m_entries) e->online = false;
 }
 
 void CWOLDeviceInfoArray::Load() {
     // One configuration object for the whole file, and only groups and keys that exist are
     // visited: a huge count in the file costs nothing.
-    auto file = OpenConfig(path_);
+    auto file = OpenConfig(m_path);
     wxFileConfig& cfg = *file;
     // A count that is absent, negative or not a number is not trusted: every group present
     // is read, so the next save does not write over groups it never loaded.
@@ -365,16 +366,16 @@ bool CWOLDeviceInfoArray::Save() {
     // damaged file (a key twice, a broken group line) stray lines would otherwise survive
     // and slide into a neighbouring group, so that what was saved no longer loads back.
     // Groups and keys that are not the store's own are carried over.
-    const wxString fresh = path_ + wxS(".new");
+    const wxString fresh = m_path + wxS(".new");
     if (wxFileExists(fresh)) wxRemoveFile(fresh);
-    auto old = OpenConfig(path_);
+    auto old = OpenConfig(m_path);
     auto out = OpenConfig(fresh);
 
-    const size_t n = entries_.size();
+    const size_t n = m_entries.size();
     out->Write(kCountKey, static_cast<long>(n));
     if (old->HasGroup(wxS("/WOLInfo"))) CopyGroup(*old, *out, wxS("/WOLInfo"), kCountKey);
     for (size_t i = 0; i < n; ++i) {
-        const CWOLDeviceInfo& e = *entries_[i];
+        const CWOLDeviceInfo& e = *m_entries[i];
         out->SetPath(GroupPath(i));  // relative keys: one path change per group
         out->Write(wxS("SvrName"), wol::CleanText(e.name));
         out->Write(wxS("SvrIPAddr"), wol::CleanText(e.ipAddress));
@@ -406,7 +407,7 @@ bool CWOLDeviceInfoArray::Save() {
         wxRemoveFile(fresh);
         return false;
     }
-    return wxRenameFile(fresh, path_, true);
+    return wxRenameFile(fresh, m_path, true);
 }
 
 void CopyWolDevices(CWOLDeviceInfoArray& destination, const CWOLDeviceInfoArray& source) {

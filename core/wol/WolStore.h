@@ -81,23 +81,23 @@ public:
     // could not be written.
     bool Save();
 
-    size_t GetCount() const { return entries_.size(); }
+    size_t GetCount() const { return m_entries.size(); }
     // Entry `index`, or null outside the array. The store keeps ownership; callers leave the
     // entry's first MAC (its key) as it is.
     CWOLDeviceInfo* Item(size_t index) const;
-    const wxString& GetPath() const { return path_; }
-    const tavori::StringArray& ExcludedModels() const { return excludedModels_; }
+    const wxString& GetPath() const { return m_path; }
+    const tavori::StringArray& ExcludedModels() const { return m_excludedModels; }
 
 private:
     CWOLDeviceInfo* FindByKey(const wxString& key) const;
     void Erase(size_t index);
 
-    wxString path_;
-    std::vector<std::unique_ptr<CWOLDeviceInfo>> entries_;
+    wxString m_path;
+    std::vector<std::unique_ptr<CWOLDeviceInfo>> m_entries;
     // Entry of each key: every discovery answer looks its device up, and a walk over all
     // entries per answer grows with the square of the network's size.
-    std::unordered_map<wxString, CWOLDeviceInfo*, wxStringHash, wxStringEqual> byKey_;
-    tavori::StringArray excludedModels_;
+    std::unordered_map<wxString, CWOLDeviceInfo*, wxStringHash, wxStringEqual> m_byKey;
+    tavori::StringArray m_excludedModels;
 };
 
 // Merges every entry of `source` into `destination` with AddOrUpdate, keeping each entry's

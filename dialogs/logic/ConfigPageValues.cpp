@@ -33,7 +33,7 @@ MultiPortNetwork MultiPortPageValues(const ServerConfig& c) {
     values.trunking.portMode = c.portMode;
     values.trunking.trunkLayout = c.trunkLayout;
     values.trunking.gateway = c.gatewayValue;
-    for (int p = 0; p < kConfigPorts && p < c.portCount; ++p) {
+    for (int p = 0; p < CONFIG_PORTS && p < c.portCount; ++p) {
         values.ports[p].dhcp = IsDhcp(c.portDhcp[p]);
         CopyAddress(values.ports[p].address, c.portAddress[p]);
         CopyAddress(values.ports[p].mask, c.portMask[p]);

@@ -130,7 +130,7 @@ void RowBuilder::NameAndVersion() {
 
 void RowBuilder::InterfaceRecordRows() {
     int32_t count = 0;
-    Int(kInterfaceCountTag, count);
+    Int(INTERFACE_COUNT_TAG, count);
     for (const NETWORK_INTERFACE& r :
          ReadInterfaceRecords(m_reader.data(), m_reader.size(), count, true)) {
         const int members = std::min<int>(r.memberCount, NETWORK_INTERFACE_MAX_MEMBERS);
@@ -153,7 +153,7 @@ void RowBuilder::OlderLayoutRows() {
     const bool wan = Present(17);
     int32_t value = 0;
     const bool hasPorts = Int(70, value);
-    const int ports = hasPorts ? std::clamp<int32_t>(value, 1, kDetailMaxPorts) : 1;
+    const int ports = hasPorts ? std::clamp<int32_t>(value, 1, DETAIL_MAX_PORTS) : 1;
     int32_t mode = -1, layout = 0;
     if (hasPorts) {
         Int(71, mode);
@@ -235,7 +235,7 @@ void RowBuilder::OlderLayoutRows() {
     // 7. wireless; every block reads the same tags
     int32_t wlan = 0;
     if (Int(77, wlan) && wlan > 0) {
-        const int blocks = std::min<int32_t>(wlan, kDetailMaxWlanBlocks);
+        const int blocks = std::min<int32_t>(wlan, DETAIL_MAX_WLAN_BLOCKS);
         for (int i = 1; i <= blocks; ++i) {
             Blank();
             Heading(FillFirst(T("WLAN %d"), std::to_string(i)));
@@ -259,11 +259,11 @@ void RowBuilder::DnsRows() {
 }
 
 void RowBuilder::DriveRows() {
-    static const uint32_t kDriveTags[kDetailMaxDrives][2] = {
+    static const uint32_t kDriveTags[DETAIL_MAX_DRIVES][2] = {
         {38, 39},   {46, 47},   {58, 59},   {60, 61},   {62, 63},   {64, 65},
         {66, 67},   {68, 69},   {230, 231}, {232, 233}, {234, 235}, {236, 237},
         {238, 239}, {240, 241}, {242, 243}, {244, 245}};
-    for (int i = 0; i < kDetailMaxDrives; ++i) {
+    for (int i = 0; i < DETAIL_MAX_DRIVES; ++i) {
         if (!Present(kDriveTags[i][0])) continue;
         std::string model, size;
         Text(kDriveTags[i][0], model);

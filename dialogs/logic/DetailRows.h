@@ -23,9 +23,9 @@ struct DetailRow {
 using DetailTranslate = std::function<std::string(const char* key)>;
 
 // Bounds on the device's counts.
-constexpr int kDetailMaxPorts = 8;        // tag 70: the older layout names ports 1 to 8
-constexpr int kDetailMaxWlanBlocks = 8;   // tag 77
-constexpr int kDetailMaxDrives = 16;
+constexpr int DETAIL_MAX_PORTS = 8;        // tag 70: the older layout names ports 1 to 8
+constexpr int DETAIL_MAX_WLAN_BLOCKS = 8;  // tag 77
+constexpr int DETAIL_MAX_DRIVES = 16;
 
 // Every row in the dialog's order. A null translator leaves the keys as they are.
 std::vector<DetailRow> BuildDetailRows(const uint8_t* answer, int length,

@@ -21,8 +21,8 @@ std::vector<NETWORK_INTERFACE> ReadInterfaceRecords(const uint8_t* answer, int l
     std::vector<NETWORK_INTERFACE> slots(static_cast<size_t>(wanted));
     std::vector<bool> seen(size_t(wanted), false), valid(size_t(wanted), false);
     WalkTags(answer, length, [&](uint32_t tag, const uint8_t* value, int valueLength) {
-        if (tag < kFirstInterfaceTag || tag - kFirstInterfaceTag >= uint32_t(wanted)) return true;
-        const size_t i = tag - kFirstInterfaceTag;
+        if (tag < FIRST_INTERFACE_TAG || tag - FIRST_INTERFACE_TAG >= uint32_t(wanted)) return true;
+        const size_t i = tag - FIRST_INTERFACE_TAG;
         if (seen[i]) return true;
         seen[i] = true;
         // A shorter value is some other tag's (402 + i reaches 452, 561, ... for a large

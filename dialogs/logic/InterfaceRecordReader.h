@@ -7,8 +7,8 @@
 
 #include "PacketTables.h"
 
-constexpr uint32_t kInterfaceCountTag = 401;
-constexpr uint32_t kFirstInterfaceTag = 402;
+constexpr uint32_t INTERFACE_COUNT_TAG = 401;
+constexpr uint32_t FIRST_INTERFACE_TAG = 402;
 
 // The records in index order; those whose name byte is 0 are left out when `skipUnnamed`.
 std::vector<NETWORK_INTERFACE> ReadInterfaceRecords(const uint8_t* answer, int length,

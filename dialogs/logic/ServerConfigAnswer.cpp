@@ -86,7 +86,7 @@ bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& c) {
 
     int32_t ports = 1;
     if (r.TagInt(70, ports) > 0) {
-        c.portCount = std::clamp<int32_t>(ports, 1, kConfigMaxPorts);
+        c.portCount = std::clamp<int32_t>(ports, 1, CONFIG_MAX_PORTS);
         r.TagInt(71, c.portMode);
     }
     r.TagInt(452, c.dnsMode);
@@ -94,7 +94,7 @@ bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& c) {
     r.TagInt(75, c.gatewayValue);
 
     struct PortTags { uint32_t dhcp, address, mask, gateway, value; };
-    static const PortTags kPorts[kConfigPorts] = {
+    static const PortTags kPorts[CONFIG_PORTS] = {
         {8, 5, 7, 6, 220}, {26, 23, 25, 24, 221}, {180, 150, 170, 160, 222},
         {181, 151, 171, 161, 223}};
     auto readPort = [&](int i) {
@@ -113,12 +113,12 @@ bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& c) {
     }
     r.TagInt(400, c.interfaceLayout);
     if (c.interfaceLayout == 1) {
-        r.TagInt(kInterfaceCountTag, c.interfaceCount);
+        r.TagInt(INTERFACE_COUNT_TAG, c.interfaceCount);
         c.interfaceCount = std::clamp(c.interfaceCount, 0, MaxInterfaceRecords(length));
         c.interfaces = ReadInterfaceRecords(answer, length, c.interfaceCount, true);
     }
     readPort(1);
-    for (int p = 3; p <= kConfigPorts && p <= c.portCount; ++p) readPort(p - 1);
+    for (int p = 3; p <= CONFIG_PORTS && p <= c.portCount; ++p) readPort(p - 1);
     return true;
 }
 

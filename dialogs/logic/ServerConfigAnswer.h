@@ -11,8 +11,8 @@
 
 #include "PacketTables.h"
 
-constexpr int kConfigPorts = 4;     // ports whose settings the answer carries one by one
-constexpr int kConfigMaxPorts = 8;  // the most ports a network page shows
+constexpr int CONFIG_PORTS = 4;      // ports whose settings the answer carries one by one
+constexpr int CONFIG_MAX_PORTS = 8;  // the most ports a network page shows
 
 struct ServerConfig {
     int32_t portCount = 1;        // tag 70, clamped to 1..8
@@ -28,11 +28,11 @@ struct ServerConfig {
     bool deviceTimeValid = false; // a real date (and time) of a device that is set up
     int32_t timeServerOn = 0;     // tag 42, a decimal text
     char timeServer[32] = {};     // tag 49
-    uint8_t portDhcp[kConfigPorts] = {};           // tags 8, 26, 180, 181
-    uint8_t portAddress[kConfigPorts][4] = {};     // tags 5, 23, 150, 151
-    uint8_t portMask[kConfigPorts][4] = {};        // tags 7, 25, 170, 171
-    uint8_t portGateway[kConfigPorts][4] = {};     // tags 6, 24, 160, 161
-    int32_t portValue[kConfigPorts] = {};          // tags 220..223
+    uint8_t portDhcp[CONFIG_PORTS] = {};        // tags 8, 26, 180, 181
+    uint8_t portAddress[CONFIG_PORTS][4] = {};  // tags 5, 23, 150, 151
+    uint8_t portMask[CONFIG_PORTS][4] = {};     // tags 7, 25, 170, 171
+    uint8_t portGateway[CONFIG_PORTS][4] = {};  // tags 6, 24, 160, 161
+    int32_t portValue[CONFIG_PORTS] = {};       // tags 220..223
     uint8_t dns1[4] = {};         // tag 43, only when the DNS mode is not 1
     uint8_t dns2[4] = {};         // tag 44
     // Tags 43 and 44 whatever the DNS mode: the servers the device keeps. A page that must send

@@ -19,7 +19,7 @@ std::string ApplyFailureMessage(const std::vector<TabApplyFailure>& failures,
 
 int RestartUntilBack(const std::function<int()>& restart) {
     int result = DEVICE_NO_ANSWER;
-    for (int attempt = 0; attempt < kSheetRestartAttempts; ++attempt) {
+    for (int attempt = 0; attempt < SHEET_RESTART_ATTEMPTS; ++attempt) {
         result = restart();
         if (result == DEVICE_SUCCESS || result == DEVICE_CANCELLED) break;
     }

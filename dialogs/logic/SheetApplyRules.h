@@ -20,10 +20,10 @@ std::string ApplyFailureMessage(const std::vector<TabApplyFailure>& failures,
                                 const std::function<std::string(const char*)>& translate);
 
 // Restart attempts after a network change.
-constexpr int kSheetRestartAttempts = 4;
-constexpr int kSheetRestartWaitMs = 240000;
-constexpr int kSheetRestartDelayMs = 2000;
+constexpr int SHEET_RESTART_ATTEMPTS = 4;
+constexpr int SHEET_RESTART_WAIT_MS = 240000;
+constexpr int SHEET_RESTART_DELAY_MS = 2000;
 
 // Calls `restart` until it gives 1 (the device is back) or -2 (the user cancelled the wait), at
-// most kSheetRestartAttempts times. Returns the last result.
+// most SHEET_RESTART_ATTEMPTS times. Returns the last result.
 int RestartUntilBack(const std::function<int()>& restart);

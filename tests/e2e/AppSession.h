@@ -52,15 +52,15 @@ public:
         if (!loaded) loaded = LoadMainResources(GetAppDir());
         if (!loaded) return false;
         CDialogPlacement::Install();  // as the application's start does
-        frame_ = new TavoriMainFrame();
-        frame_->SetLanguageShortName(languageShortName);
-        frame_->Show();
-        frame_->Hide();
-        frame_->CreateMainDialog();
+        m_frame = new TavoriMainFrame();
+        m_frame->SetLanguageShortName(languageShortName);
+        m_frame->Show();
+        m_frame->Hide();
+        m_frame->CreateMainDialog();
         return Dialog() != nullptr;
     }
-    TavoriMainFrame* Frame() const { return frame_.get(); }
-    CGeneralTavoriDlg* Dialog() const { return frame_ ? frame_->GetMainDialog() : nullptr; }
+    TavoriMainFrame* Frame() const { return m_frame.get(); }
+    CGeneralTavoriDlg* Dialog() const { return m_frame ? m_frame->GetMainDialog() : nullptr; }
     wxListCtrl* List() const { return Dialog() ? Dialog()->GetList() : nullptr; }
 
     bool WaitSearchEnd(int timeoutMs) {
@@ -83,16 +83,16 @@ public:
         return Dialog()->GetSelectedRow() == row;
     }
     void Close() {
-        if (frame_) {
-            frame_->Destroy();
-            frame_.Release();
+        if (m_frame) {
+            m_frame->Destroy();
+            m_frame.Release();
             tavori::test::Pump(100);
         }
         StopReleaseFetches(12000);
     }
 
 private:
-    wxWeakRef<TavoriMainFrame> frame_;
+    wxWeakRef<TavoriMainFrame> m_frame;
 };
 
 // The X window of a top-level window (0 when it has none yet).
@@ -110,20 +110,20 @@ inline unsigned long XidOf(wxWindow* window) {
 class UrlHandlerRecorder {
 public:
     UrlHandlerRecorder() {
-        dir_ = AppDir() + "fake-bin";
-        wxFileName::Mkdir(dir_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        log_ = AppDir() + "opened-urls.txt";
-        const std::string script = dir_ + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_ << "'\n";
+        m_dir = AppDir() + "fake-bin";
+        wxFileName::Mkdir(m_dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        m_log = AppDir() + "opened-urls.txt";
+        const std::string script = m_dir + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << m_log << "'\n";
         wxFileName(script).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE);
         const char* path = std::getenv("PATH");
-        oldPath_ = path ? path : "";
-        setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
+        m_oldPath = path ? path : "";
+        setenv("PATH", (m_dir + ":" + m_oldPath).c_str(), 1);
     }
-    ~UrlHandlerRecorder() { setenv("PATH", oldPath_.c_str(), 1); }
+    ~UrlHandlerRecorder() { setenv("PATH", m_oldPath.c_str(), 1); }
     std::vector<std::string> Urls() const {
         std::vector<std::string> urls;
-        std::ifstream in(log_);
+        std::ifstream in(m_log);
         for (std::string line; std::getline(in, line);) urls.push_back(line);
         return urls;
     }
@@ -133,7 +133,7 @@ public:
     }
 
 private:
-    std::string dir_, log_, oldPath_;
+    std::string m_dir, m_log, m_oldPath;
 };
 
 }  // namespace tavori::test

@@ -32,17 +32,17 @@ protected:
     static std::string Model() { return FirstModelInGroup(ModelGroup::TwoBayFirmwareModels); }
 
     void SetUp() override {
-        savedJobTiming_ = GetUploadJobTiming();
-        UploadJobTiming t = savedJobTiming_;
+        m_savedJobTiming = GetUploadJobTiming();
+        UploadJobTiming t = m_savedJobTiming;
         t.beforeRestartMs = 100;
         t.restartWaitMs = 30000;
         SetUploadJobTiming(t);
     }
     void TearDown() override {
         SetProtocolTimeScale(1.0);
-        SetUploadJobTiming(savedJobTiming_);
-        core_.reset();
-        sims_.clear();
+        SetUploadJobTiming(m_savedJobTiming);
+        m_core.reset();
+        m_sims.clear();
     }
 
     // One device per namespace, each profile merged over the simulator's defaults; all are
@@ -58,17 +58,18 @@ protected:
             d["restart_quiet_s"] = 0.5;  // the announcement comes after the wait began
             nlohmann::json config = {{"check_auth", true}, {"reply", "unicast"},
                                      {"devices", nlohmann::json::array({d})}};
-            sims_.push_back(std::make_unique<SimulatedDevices>(config, SimOptions::InDevice(int(i))));
-            ASSERT_TRUE(sims_.back()->Ready()) << sims_.back()->Error();
+            m_sims.push_back(
+                std::make_unique<SimulatedDevices>(config, SimOptions::InDevice(int(i))));
+            ASSERT_TRUE(m_sims.back()->Ready()) << m_sims.back()->Error();
         }
-        core_ = std::make_unique<Ravlo_NAS_Dll>();
-        core_->SetUiBridge(&bridge_);
-        core_->Refresh();
+        m_core = std::make_unique<Ravlo_NAS_Dll>();
+        m_core->SetUiBridge(&m_bridge);
+        m_core->Refresh();
         ASSERT_TRUE(tavori::test::PumpUntil(
-            [&] { return core_->GetServerCount() == int(devices.size()); }, 10000));
+            [&] { return m_core->GetServerCount() == int(devices.size()); }, 10000));
         tavori::test::Pump(500);  // the search's later answers
         for (size_t i = 0; i < devices.size(); ++i)
-            core_->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
+            m_core->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
     }
 
     // A device of the rig's model that takes the image with "2" and reports `progress`.
@@ -92,10 +93,10 @@ protected:
         w->GetEventHandler()->ProcessEvent(click);
     }
 
-    std::vector<std::unique_ptr<SimulatedDevices>> sims_;
-    std::unique_ptr<Ravlo_NAS_Dll> core_;
-    GuiBridge bridge_;
-    UploadJobTiming savedJobTiming_;
+    std::vector<std::unique_ptr<SimulatedDevices>> m_sims;
+    std::unique_ptr<Ravlo_NAS_Dll> m_core;
+    GuiBridge m_bridge;
+    UploadJobTiming m_savedJobTiming;
 };
 
 }  // namespace tavori::test

@@ -36,26 +36,27 @@ constexpr int kShortSearchMs = 2000;
 class LocalWebServer {
 public:
     LocalWebServer() {
-        root_ = tavori::test::AppDir() + "www";
-        wxFileName::Mkdir(root_ + "/Generic", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        log_ = tavori::test::AppDir() + "www.log";
+        m_root = tavori::test::AppDir() + "www";
+        wxFileName::Mkdir(m_root + "/Generic", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        m_log = tavori::test::AppDir() + "www.log";
     }
     ~LocalWebServer() { Stop(); }
     void Put(const std::string& path, const std::string& body) {
-        std::ofstream(root_ + path, std::ios::trunc) << body;
+        std::ofstream(m_root + path, std::ios::trunc) << body;
     }
     bool Start() {
         const std::string ip = TestNet::Info().hostIp;
         std::vector<std::string> args = {"python3", "-m", "http.server", "80", "--bind", ip,
-                                         "--directory", root_};
+                                         "--directory", m_root};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) return false;
         for (int i = 0; i < 100; ++i) {  // up to 5 s until it accepts
@@ -72,13 +73,13 @@ public:
         return false;
     }
     void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
     int Requests(const std::string& path) const {
-        std::ifstream in(log_);
+        std::ifstream in(m_log);
         int n = 0;
         for (std::string line; std::getline(in, line);)
             if (line.find("GET " + path) != std::string::npos) ++n;
@@ -86,8 +87,8 @@ public:
     }
 
 private:
-    std::string root_, log_;
-    pid_t pid_ = -1;
+    std::string m_root, m_log;
+    pid_t m_pid = -1;
 };
 
 std::string Device(const std::string& mac, const std::string& name, const std::string& extra = "") {
@@ -103,21 +104,22 @@ protected:
     }
     void StartDevices(const std::vector<std::string>& configs) {
         for (size_t i = 0; i < configs.size(); ++i) {
-            sims_.push_back(std::make_unique<SimulatedDevices>(configs[i], SimOptions::InDevice(int(i))));
-            ASSERT_TRUE(sims_.back()->Ready()) << sims_.back()->Error();
+            m_sims.push_back(
+                std::make_unique<SimulatedDevices>(configs[i], SimOptions::InDevice(int(i))));
+            ASSERT_TRUE(m_sims.back()->Ready()) << m_sims.back()->Error();
         }
     }
     // Starts the window and waits for the first search to end with `rows` rows.
     void StartApp(int rows) {
-        ASSERT_TRUE(app_.Start());
-        ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 6000));
-        ASSERT_EQ(app_.List()->GetItemCount(), rows);
+        ASSERT_TRUE(m_app.Start());
+        ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 6000));
+        ASSERT_EQ(m_app.List()->GetItemCount(), rows);
     }
-    long Row(const char* mac) { return app_.RowOfMac(ListMac(mac)); }
+    long Row(const char* mac) { return m_app.RowOfMac(ListMac(mac)); }
     const std::string& Ip(int i) const { return TestNet::Info().deviceIps[size_t(i)]; }
 
-    std::vector<std::unique_ptr<SimulatedDevices>> sims_;
-    AppSession app_;
+    std::vector<std::unique_ptr<SimulatedDevices>> m_sims;
+    AppSession m_app;
 };
 
 // Wait dialogs run for real (their device answers); any other dialog must be a message box,
@@ -147,20 +149,20 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
                   Device("00:08:9B:AB:CD:62", "legacy", R"(,"model":"HR-050","display_model":"HR-050","web_port":0)"),
                   Device("00:08:9B:AB:CD:63", "fresh", R"(,"web_port":8080,"initialized":0)")});
     UrlHandlerRecorder urls;
-    ASSERT_TRUE(app_.Start());
-    app_.Dialog()->SetDontAskAgain(true);  // no offers at the end of the search
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 6000));
-    ASSERT_EQ(app_.List()->GetItemCount(), 3);
+    ASSERT_TRUE(m_app.Start());
+    m_app.Dialog()->SetDontAskAgain(true);  // no offers at the end of the search
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 6000));
+    ASSERT_EQ(m_app.List()->GetItemCount(), 3);
     wxCommandEvent none;
 
-    ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:61")));
-    app_.Dialog()->OnBtnConnect(none);
-    app_.Dialog()->OnBtnShareFolder(none);
-    app_.Dialog()->OnOpenViaFtp(none);
-    ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:62")));
-    app_.Dialog()->OnOpenViaBrowser(none);
-    ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:63")));
-    app_.Dialog()->OnOpenAdminWeb(none);  // not set up, no offer: the root page
+    ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:61")));
+    m_app.Dialog()->OnBtnConnect(none);
+    m_app.Dialog()->OnBtnShareFolder(none);
+    m_app.Dialog()->OnOpenViaFtp(none);
+    ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:62")));
+    m_app.Dialog()->OnOpenViaBrowser(none);
+    ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:63")));
+    m_app.Dialog()->OnOpenAdminWeb(none);  // not set up, no offer: the root page
     ASSERT_TRUE(urls.WaitFor(5, 5000));
     tavori::test::Pump(300);
     const std::vector<std::string> expected = {
@@ -173,14 +175,14 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
     EXPECT_EQ(got, want);
 
     // A device that is not set up is offered the setup instead of its page.
-    app_.Dialog()->SetDontAskAgain(false);
+    m_app.Dialog()->SetDontAskAgain(false);
     bool asked = false;
     ModalScript script({[&](wxDialog* d) {
         asked = dynamic_cast<CAskInitSetupDlg*>(d) != nullptr;
         return int(wxID_CANCEL);
     }});
-    ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:63")));
-    app_.Dialog()->OnBtnConnect(none);
+    ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:63")));
+    m_app.Dialog()->OnBtnConnect(none);
     EXPECT_TRUE(asked);
     tavori::test::Pump(500);
     EXPECT_EQ(urls.Urls().size(), 5u);
@@ -192,8 +194,8 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
     setenv("PATH", empty.c_str(), 1);
     ModalScript told({ModalScript::ExpectMessage(
         UrlOpenFailedText(wxString("http://" + Ip(0) + ":8080/index.html")), "Message")});
-    ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:61")));
-    app_.Dialog()->OnBtnConnect(none);
+    ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:61")));
+    m_app.Dialog()->OnBtnConnect(none);
     EXPECT_TRUE(tavori::test::PumpUntil([&] { return told.Remaining() == 0; }, 3000));
     tavori::test::Pump(300);
     EXPECT_EQ(told.Seen().size(), 1u);
@@ -212,8 +214,8 @@ TEST_F(AppCommandsTest, RestartShutdownAndSilentDevicesReportTheirResults) {
     {
         Recorded seen;
         ModalScript script(seen.Steps(8));
-        ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:71")));
-        app_.Dialog()->OnRestartDevice(none);
+        ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:71")));
+        m_app.Dialog()->OnRestartDevice(none);
         ASSERT_EQ(seen.messages.size(), 1u);
         EXPECT_EQ(seen.messages[0].first, "The system is rebooting, please wait for a while.");
         EXPECT_EQ(seen.messages[0].second, "rebooter");
@@ -222,18 +224,18 @@ TEST_F(AppCommandsTest, RestartShutdownAndSilentDevicesReportTheirResults) {
         // Below the shutdown's protocol level, whatever "Ignore Protocol Version" says.
         Recorded seen;
         ModalScript script(seen.Steps(4));
-        ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:72")));
-        app_.Dialog()->OnShutdownDevice(none);
+        ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:72")));
+        m_app.Dialog()->OnShutdownDevice(none);
         ASSERT_EQ(seen.messages.size(), 1u);
         EXPECT_EQ(seen.messages[0].first, "The operation is not supported.");
         EXPECT_EQ(seen.messages[0].second, "oldtimer");
     }
     {
-        ASSERT_TRUE(sims_[2]->SetBehaviour("00:08:9B:AB:CD:73", -1, {{"silent", true}}));
+        ASSERT_TRUE(m_sims[2]->SetBehaviour("00:08:9B:AB:CD:73", -1, {{"silent", true}}));
         Recorded seen;
         ModalScript script(seen.Steps(12, /*waitsTimeOutAtOnce=*/true));
-        ASSERT_TRUE(app_.Select(Row("00:08:9B:AB:CD:73")));
-        app_.Dialog()->OnRestartDevice(none);
+        ASSERT_TRUE(m_app.Select(Row("00:08:9B:AB:CD:73")));
+        m_app.Dialog()->OnRestartDevice(none);
         ASSERT_EQ(seen.messages.size(), 1u);
         EXPECT_EQ(seen.messages[0].first, "Failed to get response from the server.");
         EXPECT_EQ(seen.messages[0].second, "mute");
@@ -261,11 +263,11 @@ TEST_F(AppCommandsTest, SoftwareUpdateCheckFlows) {
     UrlHandlerRecorder urls;
     auto runCheck = [&](ModalScript::Step step) {
         ModalScript script({std::move(step)});
-        app_.Dialog()->CheckSoftwareUpdate();
-        app_.Dialog()->CheckSoftwareUpdate();  // refused while the first runs
+        m_app.Dialog()->CheckSoftwareUpdate();
+        m_app.Dialog()->CheckSoftwareUpdate();  // refused while the first runs
         EXPECT_TRUE(tavori::test::PumpUntil([&] { return script.Remaining() == 0; }, 20000));
         tavori::test::Pump(300);
-        EXPECT_FALSE(app_.Dialog()->IsUpdateCheckRunning());
+        EXPECT_FALSE(m_app.Dialog()->IsUpdateCheckRunning());
     };
 
     // No server: the failure is said, not shown as "no update".
@@ -300,8 +302,9 @@ TEST_F(AppCommandsTest, SoftwareUpdateCheckFlows) {
 TEST_F(AppCommandsTest, CtrlRRefreshesAndRefetchesTheFirmwareListOnlyAfterAFailure) {
     StartDevices({Device("00:08:9B:AB:CD:91", "fw")});
     StartApp(1);  // no server yet: the fetch fails
-    ASSERT_TRUE(tavori::test::PumpUntil([&] { return !app_.Dialog()->IsFirmwareListUsable(); }, 15000));
-    EXPECT_STREQ(app_.Dialog()->GetRowRecord(0)->status, "(Failed to check)");
+    ASSERT_TRUE(
+        tavori::test::PumpUntil([&] { return !m_app.Dialog()->IsFirmwareListUsable(); }, 15000));
+    EXPECT_STREQ(m_app.Dialog()->GetRowRecord(0)->status, "(Failed to check)");
 
     LocalWebServer server;
     server.Put("/Generic/FirmwareReleaseG.xml",
@@ -313,25 +316,25 @@ TEST_F(AppCommandsTest, CtrlRRefreshesAndRefetchesTheFirmwareListOnlyAfterAFailu
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = 'R';
         key.m_controlDown = true;
-        key.SetEventObject(app_.List());
-        app_.List()->GetEventHandler()->ProcessEvent(key);
-        EXPECT_TRUE(tavori::test::PumpUntil([&] { return app_.Dialog()->IsSearching(); }, 3000));
-        EXPECT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 6000));
-        EXPECT_TRUE(app_.WaitRows(1, 3000));
+        key.SetEventObject(m_app.List());
+        m_app.List()->GetEventHandler()->ProcessEvent(key);
+        EXPECT_TRUE(tavori::test::PumpUntil([&] { return m_app.Dialog()->IsSearching(); }, 3000));
+        EXPECT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 6000));
+        EXPECT_TRUE(m_app.WaitRows(1, 3000));
     };
-    const size_t broadcasts = sims_[0]->Requests(1).size();
+    const size_t broadcasts = m_sims[0]->Requests(1).size();
     ctrlR();
-    EXPECT_GT(sims_[0]->Requests(1).size(), broadcasts);  // a new search ran
+    EXPECT_GT(m_sims[0]->Requests(1).size(), broadcasts);  // a new search ran
     ASSERT_TRUE(tavori::test::PumpUntil([&] {
-        return app_.Dialog()->GetRowRecord(0) &&
-               std::string(app_.Dialog()->GetRowRecord(0)->status) == "(Up-to-date)";
+        return m_app.Dialog()->GetRowRecord(0) &&
+               std::string(m_app.Dialog()->GetRowRecord(0)->status) == "(Up-to-date)";
     }, 10000));
     EXPECT_EQ(server.Requests("/Generic/FirmwareReleaseG.xml"), 1);
 
     ctrlR();  // the list is loaded now: no new fetch
     tavori::test::Pump(500);
     EXPECT_EQ(server.Requests("/Generic/FirmwareReleaseG.xml"), 1);
-    EXPECT_STREQ(app_.Dialog()->GetRowRecord(0)->status, "(Up-to-date)");
+    EXPECT_STREQ(m_app.Dialog()->GetRowRecord(0)->status, "(Up-to-date)");
 }
 
 }  // namespace

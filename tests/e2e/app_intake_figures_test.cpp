@@ -49,38 +49,40 @@ public:
         double atMs;  // posted, after the probe started
         double waitMs;
     };
-    LatencyProbe() : thread_([this] { Run(); }) {}
+    LatencyProbe() : m_thread([this] { Run(); }) {}
     ~LatencyProbe() { Stop(); }
     void Stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
     }
     // Samples posted in [fromMs, toMs); those not yet handled count with the wait so far.
     std::vector<Sample> Samples(double fromMs = 0, double toMs = 1e18) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<Sample> out;
-        for (const Sample& s : samples_)
+        for (const Sample& s : m_samples)
             if (s.atMs >= fromMs && s.atMs < toMs) out.push_back(s);
         return out;
     }
-    double NowMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - begun_).count(); }
+    double NowMs() const {
+        return std::chrono::duration<double, std::milli>(Clock::now() - m_begun).count();
+    }
 
 private:
     void Run() {
-        while (!stop_) {
+        while (!m_stop) {
             const double posted = NowMs();
             wxTheApp->CallAfter([posted, this] {
-                std::lock_guard<std::mutex> lock(mutex_);
-                samples_.push_back({posted, NowMs() - posted});
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_samples.push_back({posted, NowMs() - posted});
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    std::atomic<bool> stop_{false};
-    const Clock::time_point begun_ = Clock::now();
-    std::mutex mutex_;
-    std::vector<Sample> samples_;
-    std::thread thread_;
+    std::atomic<bool> m_stop{false};
+    const Clock::time_point m_begun = Clock::now();
+    std::mutex m_mutex;
+    std::vector<Sample> m_samples;
+    std::thread m_thread;
 };
 
 struct LatencyFigures {

@@ -46,22 +46,22 @@ const char* kMac = "00:08:9B:AB:CD:41";
 // Forwards to the application's dialogs and keeps the wizard's exit code.
 class ExitCodeRecorder : public DeviceDialogs {
 public:
-    explicit ExitCodeRecorder(DeviceDialogs& real) : real_(real) {}
+    explicit ExitCodeRecorder(DeviceDialogs& real) : m_real(real) {}
     int ShowConfigSheet(Ravlo_NAS_Dll& c, const ConfigSheetRequest& r) override {
-        return real_.ShowConfigSheet(c, r);
+        return m_real.ShowConfigSheet(c, r);
     }
     void ShowDetails(Ravlo_NAS_Dll& c, const wxString& t, const std::vector<uint8_t>& a) override {
-        real_.ShowDetails(c, t, a);
+        m_real.ShowDetails(c, t, a);
     }
     int RunWizard(Ravlo_NAS_Dll& c, const WizardRequest& r) override {
         ++runs;
         request = r;
-        code = real_.RunWizard(c, r);
+        code = m_real.RunWizard(c, r);
         parentAfter = c.GetParentWindow();
         return code;
     }
     int ShowFirmwareUpdate(Ravlo_NAS_Dll& c, const wxString& k) override {
-        return real_.ShowFirmwareUpdate(c, k);
+        return m_real.ShowFirmwareUpdate(c, k);
     }
     int runs = 0;
     int code = 0;
@@ -69,7 +69,7 @@ public:
     wxWindow* parentAfter = reinterpret_cast<wxWindow*>(1);
 
 private:
-    DeviceDialogs& real_;
+    DeviceDialogs& m_real;
 };
 
 struct Box {
@@ -153,24 +153,24 @@ protected:
     }
     void TearDown() override {
         SetProtocolTimeScale(1.0);
-        if (app_.Dialog() && app_.Dialog()->GetCore())
-            app_.Dialog()->GetCore()->SetDeviceDialogs(&GetAppDeviceDialogs());
+        if (m_app.Dialog() && m_app.Dialog()->GetCore())
+            m_app.Dialog()->GetCore()->SetDeviceDialogs(&GetAppDeviceDialogs());
     }
     // A two-bay server (first members of the two-bay groups) that is not set up.
     void StartDevice(const std::string& extra = "") {
-        sim_ = std::make_unique<SimulatedDevices>(
+        m_sim = std::make_unique<SimulatedDevices>(
             R"({"devices":[{"mac":")" + std::string(kMac) +
                 R"(","name":"fresh-two","initialized":0)" + extra + "}]}",
             SimOptions::InDevice(0));
-        ASSERT_TRUE(sim_->Ready()) << sim_->Error();
+        ASSERT_TRUE(m_sim->Ready()) << m_sim->Error();
     }
     // The window, its first search and the setup offer at its end, with `dialogs` answering.
     void RunOffer(Dialogs& dialogs) {
         ModalScript script(dialogs.Steps(200));
-        ASSERT_TRUE(app_.Start());
-        recorder_ = std::make_unique<ExitCodeRecorder>(GetAppDeviceDialogs());
-        app_.Dialog()->GetCore()->SetDeviceDialogs(recorder_.get());
-        ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 120000));
+        ASSERT_TRUE(m_app.Start());
+        m_recorder = std::make_unique<ExitCodeRecorder>(GetAppDeviceDialogs());
+        m_app.Dialog()->GetCore()->SetDeviceDialogs(m_recorder.get());
+        ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 120000));
         Pump(200);
     }
     static void Click(wxWizard* w, int id) { tavori::test::ClickWizardButton(w, id, 150); }
@@ -202,9 +202,9 @@ protected:
     static void Shot(CWizard* w, const std::string& name) { tavori::test::SaveWizardShot(w, name); }
     wxString Key() const { return ListMac(kMac); }
 
-    std::unique_ptr<SimulatedDevices> sim_;
-    std::unique_ptr<ExitCodeRecorder> recorder_;
-    AppSession app_;
+    std::unique_ptr<SimulatedDevices> m_sim;
+    std::unique_ptr<ExitCodeRecorder> m_recorder;
+    AppSession m_app;
 };
 
 TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNamePreFilled) {
@@ -241,21 +241,21 @@ TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNameP
     };
     RunOffer(dialogs);
     EXPECT_TRUE(driven);
-    ASSERT_EQ(recorder_->runs, 1);
-    EXPECT_EQ(recorder_->code, wxID_CANCEL);
-    EXPECT_EQ(recorder_->request.title, "Velmora");
-    EXPECT_EQ(recorder_->request.internalModel, "PL2200");
-    EXPECT_EQ(recorder_->parentAfter, nullptr);
+    ASSERT_EQ(m_recorder->runs, 1);
+    EXPECT_EQ(m_recorder->code, wxID_CANCEL);
+    EXPECT_EQ(m_recorder->request.title, "Velmora");
+    EXPECT_EQ(m_recorder->request.internalModel, "PL2200");
+    EXPECT_EQ(m_recorder->parentAfter, nullptr);
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes.back().text, CSettingsPanel::QuitQuestion());
     // One configuration request with the account of the login; the password is not logged.
-    const auto reads = sim_->Requests(2);
+    const auto reads = m_sim->Requests(2);
     ASSERT_EQ(reads.size(), 1u);
     ASSERT_NE(reads[0].Find(11), nullptr);
     EXPECT_EQ(reads[0].Find(11)->text.value_or(""), "admin");
     ASSERT_NE(reads[0].Find(10), nullptr);
     EXPECT_TRUE(reads[0].Find(10)->masked);
-    EXPECT_GE(sim_->Requests(5).size(), 1u);  // the welcome page asked for the disks
+    EXPECT_GE(m_sim->Requests(5).size(), 1u);  // the welcome page asked for the disks
 }
 
 // A 4.0.5 device whose flag says it has no Myanmar row: the wizard's list is the device's, so
@@ -277,7 +277,7 @@ TEST_F(SetupWizardFromMainWindow, TheTimeZoneGoesOutAtTheDevicesPosition) {
         ASSERT_EQ(CurrentId(w), 5014);
         // The configuring run's time step, from what the page stored.
         ConfigRunState run;
-        CoreConfigDevice device(*app_.Dialog()->GetCore());
+        CoreConfigDevice device(*m_app.Dialog()->GetCore());
         ConfigContext context;
         context.deviceKey = Key();
         context.settings = &w->GetSettings();
@@ -288,7 +288,7 @@ TEST_F(SetupWizardFromMainWindow, TheTimeZoneGoesOutAtTheDevicesPosition) {
     };
     RunOffer(dialogs);
     EXPECT_TRUE(stored);
-    const auto sent = sim_->Requests(CMD_SET_DATE_TIME);
+    const auto sent = m_sim->Requests(CMD_SET_DATE_TIME);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_NE(sent[0].Find(33), nullptr);
     EXPECT_EQ(sent[0].Find(33)->intValue.value_or(-1), 46);
@@ -309,8 +309,8 @@ TEST_F(SetupWizardFromMainWindow, ADeviceWithoutDisksKeepsTheUserOnTheWelcomePag
         Click(w, wxID_CANCEL);
     };
     RunOffer(dialogs);
-    ASSERT_EQ(recorder_->runs, 1);
-    EXPECT_EQ(recorder_->code, wxID_CANCEL);
+    ASSERT_EQ(m_recorder->runs, 1);
+    EXPECT_EQ(m_recorder->code, wxID_CANCEL);
     int noDisk = 0;
     for (const Box& b : dialogs.boxes)
         if (b.text == CWizardWelcomePanel::NoDiskMessage("fresh-two", ListMac(kMac))) ++noDisk;
@@ -323,11 +323,11 @@ TEST_F(SetupWizardFromMainWindow, UnansweredDetailsAskWhetherToTryAgain) {
     std::vector<size_t> sentAtQuestion;
     dialogs.onBox = [&](const Box& b) {
         if (b.text == CWizardWelcomePanel::QueryFailedQuestion())
-            sentAtQuestion.push_back(sim_->Requests(5).size());
+            sentAtQuestion.push_back(m_sim->Requests(5).size());
     };
     dialogs.drive = [&](CWizard* w) {
-        const size_t before = sim_->Requests(5).size();
-        ASSERT_TRUE(sim_->SetBehaviour(kMac, 5, {{"silent", true}}));
+        const size_t before = m_sim->Requests(5).size();
+        ASSERT_TRUE(m_sim->SetBehaviour(kMac, 5, {{"silent", true}}));
         SetProtocolTimeScale(0.01);  // every try of every query runs out
         dialogs.answers = {wxID_YES, wxID_NO};
         Click(w, wxID_FORWARD);
@@ -337,14 +337,14 @@ TEST_F(SetupWizardFromMainWindow, UnansweredDetailsAskWhetherToTryAgain) {
         // Three queries of three tries each before each question.
         EXPECT_EQ(sentAtQuestion[0] - before, size_t(3 * PACKET_TRIES));
         EXPECT_EQ(sentAtQuestion[1] - before, size_t(6 * PACKET_TRIES));
-        EXPECT_EQ(sim_->Requests(5).size() - before, size_t(6 * PACKET_TRIES));
-        ASSERT_TRUE(sim_->ClearBehaviour(kMac, 5));
+        EXPECT_EQ(m_sim->Requests(5).size() - before, size_t(6 * PACKET_TRIES));
+        ASSERT_TRUE(m_sim->ClearBehaviour(kMac, 5));
         Click(w, wxID_FORWARD);  // answered now
         EXPECT_EQ(CurrentId(w), 5007);
         Click(w, wxID_CANCEL);
     };
     RunOffer(dialogs);
-    EXPECT_EQ(recorder_->code, wxID_CANCEL);
+    EXPECT_EQ(m_recorder->code, wxID_CANCEL);
     for (const Box& b : dialogs.boxes)
         if (b.text == CWizardWelcomePanel::QueryFailedQuestion()) {
             EXPECT_EQ(b.caption, "Error");
@@ -420,26 +420,26 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
     EXPECT_EQ(visited, (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012, 5018, 5016,
                                          5017, 5005}));
     EXPECT_TRUE(success);
-    ASSERT_EQ(recorder_->runs, 1);
-    EXPECT_EQ(recorder_->code, wxID_OK);
-    EXPECT_EQ(recorder_->parentAfter, nullptr);
+    ASSERT_EQ(m_recorder->runs, 1);
+    EXPECT_EQ(m_recorder->code, wxID_OK);
+    EXPECT_EQ(m_recorder->parentAfter, nullptr);
     // The last step restarted the device as set up; it announced itself again.
-    EXPECT_FALSE(sim_->Events("rx").empty());
-    Ravlo_NAS_Dll* core = app_.Dialog()->GetCore();
+    EXPECT_FALSE(m_sim->Events("rx").empty());
+    Ravlo_NAS_Dll* core = m_app.Dialog()->GetCore();
     EXPECT_TRUE(PumpUntil(
         [&] {
             uint8_t initialized = 0;
             return core->GetInitializedFlag(Key(), &initialized) == 1 && initialized == 1;
         },
         10000));
-    const long row = app_.RowOfMac(Key());
+    const long row = m_app.RowOfMac(Key());
     ASSERT_GE(row, 0);
-    ASSERT_TRUE(app_.Select(row));
+    ASSERT_TRUE(m_app.Select(row));
     // A Details command afterwards.
     ModalScript details(dialogs.Steps(10));
-    const size_t before = sim_->Requests(5).size();
+    const size_t before = m_sim->Requests(5).size();
     EXPECT_EQ(core->ShowServerDetail(Key()), DEVICE_SUCCESS);
-    EXPECT_EQ(sim_->Requests(5).size(), before + 1);
+    EXPECT_EQ(m_sim->Requests(5).size(), before + 1);
     EXPECT_EQ(dialogs.details, 1);
     for (const Box& b : dialogs.boxes)
         if (!b.text.StartsWith("All the data on the disk drives will be erased."))

@@ -42,78 +42,83 @@ public:
         fs::create_directories(fs::path(pattern).parent_path());
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
-        root_ = mkdtemp(buf.data()) ? buf.data() : "";
-        macos_ = fs::path(root_) / "Tavori/Contents/MacOS";
-        fs::create_directories(macos_);
-        fs::create_directories(fs::path(root_) / "Tavori/Contents/Resources");
+        m_root = mkdtemp(buf.data()) ? buf.data() : "";
+        m_macos = fs::path(m_root) / "Tavori/Contents/MacOS";
+        fs::create_directories(m_macos);
+        fs::create_directories(fs::path(m_root) / "Tavori/Contents/Resources");
         const fs::path stage = TAVORI_APP_DIR;
         std::error_code ec;
-        if (link((stage / "Tavori").c_str(), (macos_ / "Tavori").c_str()) != 0)
-            fs::copy_file(stage / "Tavori", macos_ / "Tavori", ec);
-        fs::create_directory_symlink(stage / "res", macos_ / "res", ec);
-        fs::create_directory_symlink(TAVORI_LANG_DIR, fs::path(root_) / "Tavori/Contents/Resources/Lang", ec);
-        if (withResources) fs::create_symlink(stage / "Ravlo_Nas.xrc", macos_ / "Ravlo_Nas.xrc", ec);
+        if (link((stage / "Tavori").c_str(), (m_macos / "Tavori").c_str()) != 0)
+            fs::copy_file(stage / "Tavori", m_macos / "Tavori", ec);
+        fs::create_directory_symlink(stage / "res", m_macos / "res", ec);
+        fs::create_directory_symlink(TAVORI_LANG_DIR,
+                                     fs::path(m_root) / "Tavori/Contents/Resources/Lang", ec);
+        if (withResources)
+            fs::create_symlink(stage / "Ravlo_Nas.xrc", m_macos / "Ravlo_Nas.xrc", ec);
     }
     ~ProgramFolder() {
         std::error_code ec;
-        fs::remove_all(root_, ec);
+        fs::remove_all(m_root, ec);
     }
-    fs::path Dir() const { return macos_; }
-    std::string Read(const std::string& name) const { return tavori::test::FileText(macos_ / name); }
+    fs::path Dir() const { return m_macos; }
+    std::string Read(const std::string& name) const {
+        return tavori::test::FileText(m_macos / name);
+    }
 
 private:
-    std::string root_;
-    fs::path macos_;
+    std::string m_root;
+    fs::path m_macos;
 };
 
 class Program {
 public:
     bool Start(const ProgramFolder& folder) {
-        out_ = (folder.Dir() / "stderr.txt").string();
+        m_out = (folder.Dir() / "stderr.txt").string();
         const std::string exe = (folder.Dir() / "Tavori").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-        const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ);
+        const int rc = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
-        started_ = Clock::now();
+        m_started = Clock::now();
         return rc == 0;
     }
     // Exit status once the program has ended within `ms`; -1 while it runs.
     int WaitExit(int ms) {
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (pid_ > 0) {
+        while (m_pid > 0) {
             int status = 0;
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                ended_ = Clock::now();
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            const pid_t r = waitpid(m_pid, &status, WNOHANG);
+            if (r == m_pid) {
+                m_pid = -1;
+                m_ended = Clock::now();
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
                 break;
             }
             if (Clock::now() > end) return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return status_;
+        return m_status;
     }
-    bool Running() const { return pid_ > 0; }
-    void Signal(int sig) { if (pid_ > 0) kill(pid_, sig); }
-    double Seconds() const { return std::chrono::duration<double>(ended_ - started_).count(); }
-    std::string Stderr() const { return tavori::test::FileText(out_); }
+    bool Running() const { return m_pid > 0; }
+    void Signal(int sig) { if (m_pid > 0) kill(m_pid, sig); }
+    double Seconds() const { return std::chrono::duration<double>(m_ended - m_started).count(); }
+    std::string Stderr() const { return tavori::test::FileText(m_out); }
     ~Program() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
     }
 
 private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-    std::string out_;
-    Clock::time_point started_, ended_;
+    pid_t m_pid = -1;
+    int m_status = -1;
+    std::string m_out;
+    Clock::time_point m_started, m_ended;
 };
 
 struct Geometry {

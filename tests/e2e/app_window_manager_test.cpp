@@ -28,34 +28,34 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(TestNet::Available());
         char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-        ASSERT_EQ(posix_spawnp(&wm_, "openbox", nullptr, nullptr, argv, environ), 0)
+        ASSERT_EQ(posix_spawnp(&m_wm, "openbox", nullptr, nullptr, argv, environ), 0)
             << "openbox is installed by tools/install-deps.sh";
         ASSERT_TRUE(tavori::test::PumpUntil([] {
             return tavori::test::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                    std::string::npos;
         }, 10000));
         CGeneralTavoriDlg::SetSearchDurationMs(2500);
-        sim_ = std::make_unique<SimulatedDevices>(
+        m_sim = std::make_unique<SimulatedDevices>(
             R"({"devices":[{"mac":"00:08:9B:AB:CD:81","name":"managed"}]})", SimOptions::InDevice(0));
-        ASSERT_TRUE(sim_->Ready()) << sim_->Error();
-        ASSERT_TRUE(app_.Start());
-        ASSERT_TRUE(app_.WaitSearchEnd(8000));
+        ASSERT_TRUE(m_sim->Ready()) << m_sim->Error();
+        ASSERT_TRUE(m_app.Start());
+        ASSERT_TRUE(m_app.WaitSearchEnd(8000));
         tavori::test::Pump(500);
     }
     void TearDown() override {
-        app_.Close();
-        if (wm_ > 0) {
-            kill(wm_, SIGTERM);
-            waitpid(wm_, nullptr, 0);
+        m_app.Close();
+        if (m_wm > 0) {
+            kill(m_wm, SIGTERM);
+            waitpid(m_wm, nullptr, 0);
         }
     }
-    pid_t wm_ = -1;
-    std::unique_ptr<SimulatedDevices> sim_;
-    AppSession app_;
+    pid_t m_wm = -1;
+    std::unique_ptr<SimulatedDevices> m_sim;
+    AppSession m_app;
 };
 
 TEST_F(WindowManagerTest, WelcomeDialogStandsOverTheMainDialog) {
-    const wxRect main = app_.Dialog()->GetScreenRect();
+    const wxRect main = m_app.Dialog()->GetScreenRect();
     wxRect seen;
     CWelcomeInitDlg welcome;
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {

@@ -112,22 +112,23 @@ protected:
     // One simulator per device namespace, one device each.
     void StartDevices(const std::vector<std::string>& configs) {
         for (size_t i = 0; i < configs.size(); ++i) {
-            sims_.push_back(std::make_unique<SimulatedDevices>(configs[i], SimOptions::InDevice(int(i))));
-            ASSERT_TRUE(sims_.back()->Ready()) << sims_.back()->Error();
+            m_sims.push_back(
+                std::make_unique<SimulatedDevices>(configs[i], SimOptions::InDevice(int(i))));
+            ASSERT_TRUE(m_sims.back()->Ready()) << m_sims.back()->Error();
         }
     }
-    std::vector<std::unique_ptr<SimulatedDevices>> sims_;
-    AppSession app_;
+    std::vector<std::unique_ptr<SimulatedDevices>> m_sims;
+    AppSession m_app;
 };
 
 TEST_F(AppWindowTest, ThreeDevicesAreListedBelowTheMenuStrip) {
     StartDevices({OneDevice("00:08:9B:AB:CD:11", "alpha"), OneDevice("00:08:9B:AB:CD:12", "bravo"),
                   OneDevice("00:08:9B:AB:CD:13", "charlie", R"(,"model":"PD-400","display_model":"PD-400")")});
     // charlie leaves its model out of the discovery answer: its row is completed by details.
-    ASSERT_TRUE(sims_[2]->SetBehaviour("00:08:9B:AB:CD:13", 1, {{"omit", {40, 73}}}));
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    ASSERT_EQ(app_.List()->GetItemCount(), 3);
+    ASSERT_TRUE(m_sims[2]->SetBehaviour("00:08:9B:AB:CD:13", 1, {{"omit", {40, 73}}}));
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    ASSERT_EQ(m_app.List()->GetItemCount(), 3);
 
     const tavori::test::TestNetInfo& net = TestNet::Info();
     struct Expect {
@@ -139,23 +140,23 @@ TEST_F(AppWindowTest, ThreeDevicesAreListedBelowTheMenuStrip) {
                 {"00:08:9B:AB:CD:13", "charlie", "NVR"}};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].name);
-        const long row = app_.RowOfMac(ListMac(rows[i].mac));
+        const long row = m_app.RowOfMac(ListMac(rows[i].mac));
         ASSERT_GE(row, 0);
-        wxListCtrl* list = app_.List();
+        wxListCtrl* list = m_app.List();
         EXPECT_EQ(list->GetItemText(row, COL_NAME), rows[i].name);
         EXPECT_EQ(list->GetItemText(row, COL_IP), net.deviceIps[i]);
         EXPECT_EQ(list->GetItemText(row, COL_SERVER_TYPE), rows[i].type);
         EXPECT_EQ(list->GetItemText(row, COL_VERSION), "3.52 (20261201)");
     }
     // Three broadcasts reached every device; one details request for charlie.
-    EXPECT_EQ(sims_[0]->Requests(1).size(), 3u);
-    EXPECT_GE(sims_[2]->Requests(5).size(), 1u);
+    EXPECT_EQ(m_sims[0]->Requests(1).size(), 3u);
+    EXPECT_GE(m_sims[2]->Requests(5).size(), 1u);
 
     // The menu strip: shown, as wide as the dialog, right above it.
-    TavoriMainFrame* frame = app_.Frame();
+    TavoriMainFrame* frame = m_app.Frame();
     ASSERT_TRUE(frame->IsShown());
     const wxRect strip = frame->GetScreenRect();
-    const wxRect dialog = app_.Dialog()->GetScreenRect();
+    const wxRect dialog = m_app.Dialog()->GetScreenRect();
     EXPECT_EQ(strip.GetWidth(), dialog.GetWidth());
     EXPECT_EQ(strip.GetBottom() + 1, dialog.GetTop());
     EXPECT_GT(strip.GetHeight(), 10);
@@ -169,10 +170,10 @@ TEST_F(AppWindowTest, ThreeDevicesAreListedBelowTheMenuStrip) {
     EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_three_devices.png"), wxBITMAP_TYPE_PNG));
 
     // Moving the dialog takes the strip along.
-    app_.Dialog()->Move(dialog.GetLeft() + 40, dialog.GetTop() + 30);
+    m_app.Dialog()->Move(dialog.GetLeft() + 40, dialog.GetTop() + 30);
     ASSERT_TRUE(tavori::test::PumpUntil([&] {
-        return frame->GetScreenRect().GetBottom() + 1 == app_.Dialog()->GetScreenRect().GetTop() &&
-               frame->GetScreenRect().GetLeft() == app_.Dialog()->GetScreenRect().GetLeft();
+        return frame->GetScreenRect().GetBottom() + 1 == m_app.Dialog()->GetScreenRect().GetTop() &&
+               frame->GetScreenRect().GetLeft() == m_app.Dialog()->GetScreenRect().GetLeft();
     }, 3000));
 }
 
@@ -186,12 +187,12 @@ TEST_F(AppWindowTest, NothingAnsweringShowsTheNoDeviceDialogAfterEightSeconds) {
         warned = dynamic_cast<CWarnNoServerDlg*>(d) != nullptr;
         return int(wxID_OK);
     }});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(15000));
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(15000));
     EXPECT_TRUE(warned);
     EXPECT_GE(seconds, 7.9);
     EXPECT_LE(seconds, 10.0);
-    EXPECT_EQ(app_.List()->GetItemCount(), 0);
+    EXPECT_EQ(m_app.List()->GetItemCount(), 0);
     EXPECT_EQ(script.Remaining(), 0u);
 }
 
@@ -217,15 +218,15 @@ TEST_F(AppWindowTest, DevicesNotSetUpAreOfferedLastRowFirstUntilDontAskAgain) {
         };
     };
     ModalScript script({offer(false), offer(true)});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    wxListCtrl* list = app_.List();
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    wxListCtrl* list = m_app.List();
     ASSERT_EQ(list->GetItemCount(), 3);
     ASSERT_EQ(offered.size(), 2u);  // the tick in the second offer ended the offers
     EXPECT_NE(offered[0].Find(list->GetItemText(2, COL_NAME)), wxNOT_FOUND) << offered[0];
     EXPECT_NE(offered[0].Find(list->GetItemText(2, COL_IP)), wxNOT_FOUND) << offered[0];
     EXPECT_NE(offered[1].Find(list->GetItemText(1, COL_NAME)), wxNOT_FOUND) << offered[1];
-    EXPECT_TRUE(app_.Dialog()->GetDontAskAgain());
+    EXPECT_TRUE(m_app.Dialog()->GetDontAskAgain());
 }
 
 // Dialogs and message boxes without a parent (the core's login, the no-device dialog, the
@@ -233,10 +234,10 @@ TEST_F(AppWindowTest, DevicesNotSetUpAreOfferedLastRowFirstUntilDontAskAgain) {
 // the menu strip at the top of the screen.
 TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
     StartDevices({OneDevice("00:08:9B:AB:CD:46", "centre")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
     tavori::test::Pump(200);
-    const wxRect main = app_.Dialog()->GetScreenRect();
+    const wxRect main = m_app.Dialog()->GetScreenRect();
     const wxPoint centre(main.x + main.width / 2, main.y + main.height / 2);
     auto expectCentred = [&](const wxRect& r, const char* what) {
         EXPECT_NEAR(r.x + r.width / 2, centre.x, 2) << what;
@@ -259,7 +260,8 @@ TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
             tavori::test::Pump(300);
             seen = d->GetScreenRect();
             if (c.artifact) {
-                wxImage shot = tavori::test::CaptureScreen(app_.Frame()->GetScreenRect().Union(main));
+                wxImage shot =
+                    tavori::test::CaptureScreen(m_app.Frame()->GetScreenRect().Union(main));
                 EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath(c.artifact), wxBITMAP_TYPE_PNG));
             }
             d->EndModal(wxID_CANCEL);
@@ -296,15 +298,15 @@ TEST_F(AppWindowTest, CancelEndsTheSearchWithoutOffersAndLateAnswersAreStillList
     // The second device sleeps through the search and announces itself when woken.
     StartDevices({R"({"devices":[{"mac":"00:08:9B:AB:CD:31","name":"awake","initialized":0},
                                  {"mac":"00:08:9B:AB:CD:32","name":"late","asleep":true}]})"});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitRows(1, 10000));
-    ASSERT_TRUE(app_.Dialog()->IsSearching());
-    app_.Dialog()->GetSearchProgress()->OnCancel();  // no offers, no no-device dialog
-    ASSERT_TRUE(app_.WaitSearchEnd(3000));
-    EXPECT_EQ(app_.Dialog()->GetSelectedRow(), -1);
-    ASSERT_TRUE(sims_[0]->Wake("00:08:9B:AB:CD:32"));
-    ASSERT_TRUE(app_.WaitRows(2, 10000));
-    EXPECT_GE(app_.RowOfMac(ListMac("00:08:9B:AB:CD:32")), 0);
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitRows(1, 10000));
+    ASSERT_TRUE(m_app.Dialog()->IsSearching());
+    m_app.Dialog()->GetSearchProgress()->OnCancel();  // no offers, no no-device dialog
+    ASSERT_TRUE(m_app.WaitSearchEnd(3000));
+    EXPECT_EQ(m_app.Dialog()->GetSelectedRow(), -1);
+    ASSERT_TRUE(m_sims[0]->Wake("00:08:9B:AB:CD:32"));
+    ASSERT_TRUE(m_app.WaitRows(2, 10000));
+    EXPECT_GE(m_app.RowOfMac(ListMac("00:08:9B:AB:CD:32")), 0);
 }
 
 TEST_F(AppWindowTest, TabAndClickMarksShowOnTheButtons) {
@@ -318,9 +320,9 @@ TEST_F(AppWindowTest, TabAndClickMarksShowOnTheButtons) {
 TEST_F(AppWindowTest, LanguageMessageIsEmptyInEnglish) {
     AppSession::WriteIni("[Setting]\nShow System Language String=1\n");
     ModalScript script({ModalScript::ExpectMessage("", "Message")});
-    ASSERT_TRUE(app_.Start(""));
+    ASSERT_TRUE(m_app.Start(""));
     EXPECT_EQ(script.Remaining(), 0u);
-    app_.Close();  // during the search: the exit waits for the search thread
+    m_app.Close();  // during the search: the exit waits for the search thread
 }
 
 TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
@@ -340,14 +342,14 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     ASSERT_EQ(language->GetShortName(), "de_DE");
     {
         ModalScript script({ModalScript::ExpectMessage("de_DE", "Message")});
-        ASSERT_TRUE(app_.Start(language->GetShortName()));
+        ASSERT_TRUE(m_app.Start(language->GetShortName()));
         EXPECT_EQ(script.Remaining(), 0u);
     }
     wxListItem heading;
     heading.SetMask(wxLIST_MASK_TEXT);
-    ASSERT_TRUE(app_.List()->GetColumn(COL_IP, heading));
+    ASSERT_TRUE(m_app.List()->GetColumn(COL_IP, heading));
     EXPECT_EQ(heading.GetText(), "IP-Adresse");
-    wxMenuBar* bar = app_.Frame()->GetMenuBar();
+    wxMenuBar* bar = m_app.Frame()->GetMenuBar();
     EXPECT_NE(bar->FindMenu("Server"), wxNOT_FOUND);
     // No two titles, and no two items of one menu, share a mnemonic.
     auto mnemonic = [](const wxString& label) {
@@ -363,28 +365,29 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
                 EXPECT_TRUE(items.insert(mnemonic(item->GetItemLabel())).second) << item->GetItemLabel();
             }
     }
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
     tavori::test::Pump(300);
-    const wxRect strip = app_.Frame()->GetScreenRect();
-    wxImage shot = tavori::test::CaptureScreen(strip.Union(app_.Dialog()->GetScreenRect()));
+    const wxRect strip = m_app.Frame()->GetScreenRect();
+    wxImage shot = tavori::test::CaptureScreen(strip.Union(m_app.Dialog()->GetScreenRect()));
     EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
     CheckButtonMarks(app_, "german");
 
     // Each button's shortcut label: German, clear of the button's caption and of the next
     // button, and the key it names is the key that clicks the button.
     std::vector<int> clicks;
-    app_.Dialog()->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
+    m_app.Dialog()->Bind(wxEVT_BUTTON,
+                         [&clicks](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
     auto press = [&](int key) {
         wxKeyEvent event(wxEVT_KEY_DOWN);
         event.m_keyCode = key;
         event.m_controlDown = true;
-        event.SetEventObject(app_.List());
-        app_.List()->GetEventHandler()->ProcessEvent(event);
+        event.SetEventObject(m_app.List());
+        m_app.List()->GetEventHandler()->ProcessEvent(event);
         tavori::test::Pump(30);
     };
     // What each button draws: its picture, and its caption at the bottom.
     std::vector<wxRect> drawn;
-    for (wxWindow* child : app_.Dialog()->GetChildren()) {
+    for (wxWindow* child : m_app.Dialog()->GetChildren()) {
         auto* button = dynamic_cast<ZBitmapButton*>(child);
         if (!button) continue;
         const wxRect b = button->GetRect();
@@ -397,8 +400,8 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     }
     for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_CONFIG", "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"}) {
         SCOPED_TRACE(name);
-        auto* button = dynamic_cast<ZBitmapButton*>(app_.Dialog()->FindWindow(XRCID(name)));
-        wxWindow* label = app_.Dialog()->FindWindow(XRCID(wxString(name) + "_TEXT"));
+        auto* button = dynamic_cast<ZBitmapButton*>(m_app.Dialog()->FindWindow(XRCID(name)));
+        wxWindow* label = m_app.Dialog()->FindWindow(XRCID(wxString(name) + "_TEXT"));
         ASSERT_TRUE(button && label);
         ASSERT_TRUE(label->GetLabel().StartsWith("Strg+")) << label->GetLabel();
         wxCoord lw = 0, lh = 0;
@@ -427,29 +430,29 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
         welcome.Destroy();
     }
     // The menus are found under their German titles: enabling reaches them.
-    app_.Dialog()->EnableControls(false);
+    m_app.Dialog()->EnableControls(false);
     EXPECT_FALSE(bar->FindItem(XRCID("IDM_REFRESH"))->IsEnabled());
     EXPECT_FALSE(bar->FindItem(wxID_ABOUT)->IsEnabled());
-    app_.Close();
+    m_app.Close();
     language.reset();
     unsetenv("LOCPATH");
 }
 
 TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
     StartDevices({OneDevice("00:08:9B:AB:CD:41", "menus")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    TavoriMainFrame* frame = app_.Frame();
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    TavoriMainFrame* frame = m_app.Frame();
     int opened = 0, closed = 0;
     frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) { ++opened; e.Skip(); });
     frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) { ++closed; e.Skip(); });
 
     wxUIActionSimulator input;
-    const wxRect dialog = app_.Dialog()->GetScreenRect();
+    const wxRect dialog = m_app.Dialog()->GetScreenRect();
     input.MouseMove(dialog.GetLeft() + dialog.GetWidth() / 2, dialog.GetTop() + 300);
     tavori::test::Pump(200);
-    app_.Dialog()->Raise();
-    app_.List()->SetFocus();
+    m_app.Dialog()->Raise();
+    m_app.List()->SetFocus();
     tavori::test::Pump(200);
 
     // F10 from the dialog opens the first menu; Escape closes it.
@@ -466,7 +469,7 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
         about = dynamic_cast<CAboutDlg*>(d) != nullptr;
         return int(wxID_OK);
     }});
-    app_.List()->SetFocus();
+    m_app.List()->SetFocus();
     tavori::test::Pump(100);
     input.Char('h', wxMOD_ALT);
     ASSERT_TRUE(tavori::test::PumpUntil([&] { return opened >= 2; }, 3000)) << "Alt+H opened no menu";
@@ -489,8 +492,8 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
 
 TEST_F(AppWindowTest, WakeOnLanCommandOpensTheDialogWithTheDevicesSeen) {
     StartDevices({OneDevice("00:08:9B:AB:CD:61", "sleeper")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
     size_t stored = 0;
     bool online = false;
     ModalScript script({[&](wxDialog* d) {
@@ -502,7 +505,7 @@ TEST_F(AppWindowTest, WakeOnLanCommandOpensTheDialogWithTheDevicesSeen) {
         return int(wxID_CANCEL);
     }});
     wxCommandEvent wake(wxEVT_MENU, XRCID("IDM_WOL_DEVICE"));
-    app_.Frame()->GetEventHandler()->ProcessEvent(wake);
+    m_app.Frame()->GetEventHandler()->ProcessEvent(wake);
     EXPECT_EQ(script.Remaining(), 0u);
     EXPECT_EQ(stored, 1u);  // the main dialog's store, copied in
     EXPECT_TRUE(online);    // seen by this search
@@ -511,12 +514,12 @@ TEST_F(AppWindowTest, WakeOnLanCommandOpensTheDialogWithTheDevicesSeen) {
 TEST_F(AppWindowTest, ExitDuringASearchEndsTheProgram) {
     CGeneralTavoriDlg::SetSearchDurationMs(60000);
     StartDevices({OneDevice("00:08:9B:AB:CD:51", "exit")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.Dialog()->IsSearching());
-    wxWeakRef<wxFrame> frame(app_.Frame());
-    wxWeakRef<wxDialog> dialog(app_.Dialog());
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.Dialog()->IsSearching());
+    wxWeakRef<wxFrame> frame(m_app.Frame());
+    wxWeakRef<wxDialog> dialog(m_app.Dialog());
     wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-    app_.Frame()->GetEventHandler()->ProcessEvent(exit);
+    m_app.Frame()->GetEventHandler()->ProcessEvent(exit);
     EXPECT_TRUE(tavori::test::PumpUntil([&] { return !frame && !dialog; }, 5000));
 }
 
@@ -524,9 +527,9 @@ TEST_F(AppWindowTest, ExitDuringASearchEndsTheProgram) {
 // inside it, the list and Exit keep to the edges, and the columns share the list's width.
 TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
     StartDevices({OneDevice("00:08:9B:AB:CD:54", "sizes")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    CGeneralTavoriDlg* dialog = app_.Dialog();
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    CGeneralTavoriDlg* dialog = m_app.Dialog();
     for (const wxSize& size : {dialog->GetMinSize(), dialog->GetMaxSize()}) {
         SCOPED_TRACE(size.x);
         dialog->SetSize(size);
@@ -547,12 +550,13 @@ TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
         const wxRect exit = dialog->FindWindow(wxID_CANCEL)->GetRect();
         EXPECT_TRUE(client.Contains(exit));
         EXPECT_EQ(client.GetRight() - exit.GetRight(), 10);
-        const wxRect list = app_.List()->GetRect();
+        const wxRect list = m_app.List()->GetRect();
         EXPECT_EQ(list.width, client.width);
         EXPECT_LT(list.GetBottom(), exit.y);
         int columns = 0;
-        for (int c = 0; c < app_.List()->GetColumnCount(); ++c) columns += app_.List()->GetColumnWidth(c);
-        EXPECT_LE(columns, app_.List()->GetClientSize().x) << "the MAC column is cut off";
+        for (int c = 0; c < m_app.List()->GetColumnCount(); ++c)
+            columns += m_app.List()->GetColumnWidth(c);
+        EXPECT_LE(columns, m_app.List()->GetClientSize().x) << "the MAC column is cut off";
     }
 }
 
@@ -568,10 +572,11 @@ std::vector<unsigned long> StackingOrder() {
 // Another window covers the strip; bringing the main dialog back brings the strip with it.
 TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
     StartDevices({OneDevice("00:08:9B:AB:CD:55", "front")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    const unsigned long strip = tavori::test::XidOf(app_.Frame());
-    auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", app_.Frame()->GetScreenPosition(), wxSize(600, 200));
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    const unsigned long strip = tavori::test::XidOf(m_app.Frame());
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", m_app.Frame()->GetScreenPosition(),
+                              wxSize(600, 200));
     cover->Show();
     tavori::test::Pump(300);
     const unsigned long coverId = tavori::test::XidOf(cover);
@@ -587,7 +592,7 @@ TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
     ASSERT_TRUE(above(coverId, strip)) << "the cover is not in front";
     cover->Raise();
     tavori::test::Pump(200);
-    app_.Dialog()->Raise();  // as a click on the main dialog brings it back
+    m_app.Dialog()->Raise();  // as a click on the main dialog brings it back
     EXPECT_TRUE(tavori::test::PumpUntil([&] { return above(strip, coverId); }, 3000))
         << "the strip stays behind the other window";
     cover->Destroy();
@@ -597,16 +602,16 @@ TEST_F(AppWindowTest, StripComesToTheFrontWithTheMainDialog) {
 // The menu shows Exit with Ctrl+Q: typed in the main dialog, it ends the program.
 TEST_F(AppWindowTest, ExitAcceleratorOfTheMenuWorksFromTheMainDialog) {
     StartDevices({OneDevice("00:08:9B:AB:CD:53", "quit")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    wxMenuItem* exitItem = app_.Frame()->GetMenuBar()->FindItem(wxID_EXIT);
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    wxMenuItem* exitItem = m_app.Frame()->GetMenuBar()->FindItem(wxID_EXIT);
     ASSERT_NE(exitItem, nullptr);
-    wxWeakRef<wxFrame> frame(app_.Frame());
+    wxWeakRef<wxFrame> frame(m_app.Frame());
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = 'Q';
     key.m_controlDown = true;
-    key.SetEventObject(app_.List());
-    app_.Dialog()->GetEventHandler()->ProcessEvent(key);
+    key.SetEventObject(m_app.List());
+    m_app.Dialog()->GetEventHandler()->ProcessEvent(key);
     EXPECT_TRUE(tavori::test::PumpUntil([&] { return !frame; }, 5000));
 }
 
@@ -635,19 +640,19 @@ TEST_F(AppWindowTest, PortMessageStandsOverDisabledCommands) {
                             return int(wxID_OK);
                         },
                         ModalScript::Answer(wxID_OK)});  // then the no-device dialog
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
     EXPECT_TRUE(checked);
     close(fd);
 }
 
 TEST_F(AppWindowTest, CloseButtonEndsTheProgramThroughTheFrame) {
     StartDevices({OneDevice("00:08:9B:AB:CD:52", "close")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    wxWeakRef<wxFrame> frame(app_.Frame());
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    wxWeakRef<wxFrame> frame(m_app.Frame());
     wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-    app_.Dialog()->GetEventHandler()->ProcessEvent(cancel);
+    m_app.Dialog()->GetEventHandler()->ProcessEvent(cancel);
     EXPECT_TRUE(tavori::test::PumpUntil([&] { return !frame; }, 5000));
 }
 

@@ -138,33 +138,33 @@ protected:
         const nlohmann::json profile = Profile();
         for (int i = 0; i < kDeviceCount; ++i) {
             nlohmann::json one = {{"devices", nlohmann::json::array({profile["devices"][size_t(i)]})}};
-            sims_.push_back(std::make_unique<SimulatedDevices>(one, SimOptions::InDevice(i)));
-            ASSERT_TRUE(sims_.back()->Ready()) << sims_.back()->Error();
-            macs_.push_back(profile["devices"][size_t(i)]["mac"].get<std::string>());
+            m_sims.push_back(std::make_unique<SimulatedDevices>(one, SimOptions::InDevice(i)));
+            ASSERT_TRUE(m_sims.back()->Ready()) << m_sims.back()->Error();
+            m_macs.push_back(profile["devices"][size_t(i)]["mac"].get<std::string>());
         }
-        ASSERT_TRUE(app_.Start());
-        app_.Dialog()->SetDontAskAgain(true);
-        ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 6000));
-        ASSERT_EQ(app_.List()->GetItemCount(), kDeviceCount);
+        ASSERT_TRUE(m_app.Start());
+        m_app.Dialog()->SetDontAskAgain(true);
+        ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 6000));
+        ASSERT_EQ(m_app.List()->GetItemCount(), kDeviceCount);
     }
-    void Select(Device d) { ASSERT_TRUE(app_.Select(app_.RowOfMac(ListMac(macs_[size_t(d)])))); }
+    void Select(Device d) { ASSERT_TRUE(m_app.Select(m_app.RowOfMac(ListMac(m_macs[size_t(d)])))); }
     void Configure(Device d, Driver& driver) {
         Select(d);
         ModalScript script(driver.Steps());
         wxCommandEvent none;
-        app_.Dialog()->OnBtnConfig(none);
+        m_app.Dialog()->OnBtnConfig(none);
     }
     void Details(Device d, Driver& driver) {
         Select(d);
         ModalScript script(driver.Steps());
         wxCommandEvent none;
-        app_.Dialog()->OnBtnDetail(none);
+        m_app.Dialog()->OnBtnDetail(none);
     }
-    SimulatedDevices& Sim(Device d) { return *sims_[size_t(d)]; }
+    SimulatedDevices& Sim(Device d) { return *m_sims[size_t(d)]; }
 
-    std::vector<std::unique_ptr<SimulatedDevices>> sims_;
-    std::vector<std::string> macs_;
-    AppSession app_;
+    std::vector<std::unique_ptr<SimulatedDevices>> m_sims;
+    std::vector<std::string> m_macs;
+    AppSession m_app;
 };
 
 const std::vector<wxString> kTabs = {"Server Name", "Date/Time", "Password", "Filename Encoding",
@@ -278,7 +278,7 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
             ASSERT_FALSE(driver.messages.empty());
             EXPECT_TRUE(driver.messages.back().first.Contains("Restart the server now?"));
         }
-        Sim(kOne).ResetCounts(macs_[kOne]);
+        Sim(kOne).ResetCounts(m_macs[kOne]);
     }
     // The server name tab of the other layouts sends the same command.
     for (Device d : {kOld4, kRecords}) {
@@ -291,12 +291,12 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
         Configure(d, driver);
         // One apply sends the name once. Every simulator hears the broadcast requests of the
         // other devices too (logged as "no_device"): count only this device's.
-        std::string mac = macs_[size_t(d)];
+        std::string mac = m_macs[size_t(d)];
         std::replace(mac.begin(), mac.end(), ':', '-');
         std::vector<SimRecord> sent;
         for (const SimRecord& r : Sim(d).WaitForRequests(CMD_SET_SERVER_NAME, 3, 1500))
             if (r.mac == mac) sent.push_back(r);
-        ASSERT_EQ(sent.size(), 1u) << macs_[size_t(d)];
+        ASSERT_EQ(sent.size(), 1u) << m_macs[size_t(d)];
         EXPECT_EQ(sent[0].TagNumbers(), (std::vector<uint32_t>{11, 10, 1}));
         for (const auto& m : driver.messages) ADD_FAILURE() << m.first.utf8_str().data();
     }
@@ -327,7 +327,7 @@ TEST_F(DeviceDialogsTest, UntouchedTabsNeverBlockAnEditElsewhere) {
     ScopedPanelServices scope(seams);
     int n = 0;
     for (const Case& c : cases) {
-        Sim(kOne).Control({{"op", "set"}, {"mac", macs_[kOne]}, {"fields", c.fields}});
+        Sim(kOne).Control({{"op", "set"}, {"mac", m_macs[kOne]}, {"fields", c.fields}});
         Driver driver;
         bool closed = false;
         const wxString name = wxString::Format("renamed%d", n++);
@@ -350,7 +350,7 @@ TEST_F(DeviceDialogsTest, UntouchedTabsNeverBlockAnEditElsewhere) {
     EXPECT_TRUE(pinged.empty()) << "no untouched tab checks its servers";
 
     // The network tab edited on the device without a gateway: its own check, on its own tab.
-    Sim(kOne).Control({{"op", "set"}, {"mac", macs_[kOne]}, {"fields", cases[0].fields}});
+    Sim(kOne).Control({{"op", "set"}, {"mac", m_macs[kOne]}, {"fields", cases[0].fields}});
     Driver driver;
     bool stayed = false;
     int selected = -1;
@@ -399,7 +399,7 @@ TEST_F(DeviceDialogsTest, InterfaceRecordEditKeepsTheDevicesDnsServers) {
                                                {"members", {3}},
                                                {"address", "192.168.8.3"},
                                                {"mask", "255.255.255.0"}}})}};
-    Sim(kRecords).Control({{"op", "set"}, {"mac", macs_[kRecords]}, {"fields", fixed}});
+    Sim(kRecords).Control({{"op", "set"}, {"mac", m_macs[kRecords]}, {"fields", fixed}});
     PanelServices seams;
     std::vector<wxString> pinged;
     seams.ping = [&](const wxString& host) {
@@ -420,7 +420,7 @@ TEST_F(DeviceDialogsTest, InterfaceRecordEditKeepsTheDevicesDnsServers) {
         tavori::test::Pump(100);
     };
     Configure(kRecords, driver);
-    std::string mac = macs_[kRecords];
+    std::string mac = m_macs[kRecords];
     std::replace(mac.begin(), mac.end(), ':', '-');
     std::vector<SimRecord> sent;
     for (const SimRecord& r : Sim(kRecords).WaitForRequests(CMD_SET_NETWORK, 3, 1500))

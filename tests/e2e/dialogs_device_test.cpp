@@ -30,9 +30,9 @@ protected:
         ASSERT_TRUE(tavori::test::LoadProjectResources());
         ASSERT_NO_FATAL_FAILURE(StartDevices({nlohmann::json::object()}));
         if (IsSkipped()) return;
-        core_->SetUiBridge(&bridge_);
+        m_core->SetUiBridge(&m_bridge);
     }
-    size_t Sent(int command) { return sim_->Requests(command).size(); }
+    size_t Sent(int command) { return m_sim->Requests(command).size(); }
 
     // A step for the login dialog: fills the boxes and ends it like Enter in the password box.
     static ModalScript::Step TypeLogin(const wxString& name, const wxString& password,
@@ -58,7 +58,7 @@ protected:
         });
     }
 
-    GuiBridge bridge_;
+    GuiBridge m_bridge;
 };
 
 TEST_F(DialogsWithDevice, WrongAccountIsRejectedWithTheMessage) {
@@ -69,7 +69,7 @@ TEST_F(DialogsWithDevice, WrongAccountIsRejectedWithTheMessage) {
     ModalScript script({TypeLogin("admin", "wrong", &titles), WaitRuns(),
                         ModalScript::ExpectMessage("Incorrect name or password, please try again.",
                                                    "Error")});
-    EXPECT_EQ(core_->LoginCheck(mac), DEVICE_LOGIN_REJECTED);
+    EXPECT_EQ(m_core->LoginCheck(mac), DEVICE_LOGIN_REJECTED);
     EXPECT_EQ(script.Remaining(), 0u);
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(titles[0], "Login [dev1]");
@@ -89,7 +89,7 @@ TEST_F(DialogsWithDevice, EscapeCancelsTheLoginWithoutSendingIt) {
         sim.Char(WXK_ESCAPE);
         if (!PumpUntil([d] { return !d->IsModal(); }, 3000)) d->EndModal(wxID_CANCEL);
     })});
-    EXPECT_EQ(core_->LoginCheck(CoreMac(1)), DEVICE_CANCELLED);
+    EXPECT_EQ(m_core->LoginCheck(CoreMac(1)), DEVICE_CANCELLED);
     Pump(300);
     EXPECT_EQ(Sent(kLoginCommand), before);
 }
@@ -98,9 +98,9 @@ TEST_F(DialogsWithDevice, EscapeCancelsTheLoginWithoutSendingIt) {
 TEST_F(DialogsWithDevice, EmptyNameAsksAgainThenTheAccountIsStored) {
     StartDevice();
     if (IsSkipped()) return;
-    core_->SetServerAccount(CoreMac(1), "", "");
+    m_core->SetServerAccount(CoreMac(1), "", "");
     ModalScript script({TypeLogin("", "admin"), TypeLogin("admin", "admin"), WaitRuns()});
-    EXPECT_EQ(core_->LoginCheck(CoreMac(1)), DEVICE_SUCCESS);
+    EXPECT_EQ(m_core->LoginCheck(CoreMac(1)), DEVICE_SUCCESS);
     EXPECT_EQ(script.Remaining(), 0u);
     const SERVER_NODE node = Record(1);
     EXPECT_STREQ(node.adminName, "admin");
@@ -115,8 +115,9 @@ TEST_F(DialogsWithDevice, AnswerEndsTheModalWaitAtOnce) {
     int length = 0;
     ModalScript script({WaitRuns()});
     wxStopWatch sw;
-    EXPECT_EQ(core_->GetServerDetail(CoreMac(1), buffer.data(), int(buffer.size()), &length, nullptr),
-              DEVICE_SUCCESS);
+    EXPECT_EQ(
+        m_core->GetServerDetail(CoreMac(1), buffer.data(), int(buffer.size()), &length, nullptr),
+        DEVICE_SUCCESS);
     EXPECT_LT(sw.Time(), 1500);  // the first wait would last 3000 ms
     EXPECT_GE(length, 16);
 }
@@ -124,15 +125,15 @@ TEST_F(DialogsWithDevice, AnswerEndsTheModalWaitAtOnce) {
 TEST_F(DialogsWithDevice, CancelInTheWaitDialogEndsWithoutFurtherTries) {
     StartDevice();
     if (IsSkipped()) return;
-    ASSERT_TRUE(sim_->Sleep(SimMac(1)));
+    ASSERT_TRUE(m_sim->Sleep(SimMac(1)));
     const size_t before = Sent(kDetailsCommand);
     ModalScript script({ModalScript::RunForReal([](wxDialog* d) {
         Pump(300);
         d->Close();  // the close box: Cancel
     })});
-    EXPECT_EQ(core_->GetServerDetail(CoreMac(1), nullptr, 0, nullptr, nullptr), DEVICE_CANCELLED);
+    EXPECT_EQ(m_core->GetServerDetail(CoreMac(1), nullptr, 0, nullptr, nullptr), DEVICE_CANCELLED);
     // The one request that left is logged (the simulator may be slow to); nothing follows it.
-    sim_->WaitForRequests(kDetailsCommand, before + 1, 5000);
+    m_sim->WaitForRequests(kDetailsCommand, before + 1, 5000);
     Pump(500);
     EXPECT_EQ(Sent(kDetailsCommand), before + 1);
 }
@@ -141,14 +142,14 @@ TEST_F(DialogsWithDevice, CancelInTheWaitDialogEndsWithoutFurtherTries) {
 TEST_F(DialogsWithDevice, SilentDeviceRunsThreeGrowingWaits) {
     StartDevice();
     if (IsSkipped()) return;
-    ASSERT_TRUE(sim_->Sleep(SimMac(1)));
+    ASSERT_TRUE(m_sim->Sleep(SimMac(1)));
     const size_t before = Sent(kDetailsCommand);
     wxStopWatch clock;
     std::vector<long> started;
     ModalScript script({WaitRuns(&started, &clock), WaitRuns(&started, &clock),
                         WaitRuns(&started, &clock)});
     clock.Start();
-    EXPECT_EQ(core_->GetServerDetail(CoreMac(1), nullptr, 0, nullptr, nullptr), DEVICE_NO_ANSWER);
+    EXPECT_EQ(m_core->GetServerDetail(CoreMac(1), nullptr, 0, nullptr, nullptr), DEVICE_NO_ANSWER);
     const long total = clock.Time();
     ASSERT_EQ(started.size(), 3u);
     const long waits[] = {started[1] - started[0], started[2] - started[1], total - started[2]};
@@ -158,7 +159,7 @@ TEST_F(DialogsWithDevice, SilentDeviceRunsThreeGrowingWaits) {
         EXPECT_GE(waits[i], expected[i]);
         EXPECT_LE(waits[i], expected[i] + 600);
     }
-    const std::vector<tavori::test::SimRecord> sent = sim_->Requests(kDetailsCommand);
+    const std::vector<tavori::test::SimRecord> sent = m_sim->Requests(kDetailsCommand);
     ASSERT_EQ(sent.size(), before + 3);
     EXPECT_EQ(sent[before].seq, sent[before + 1].seq);
     EXPECT_EQ(sent[before + 1].seq, sent[before + 2].seq);

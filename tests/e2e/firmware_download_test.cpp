@@ -49,15 +49,15 @@ class FirmwareDownload : public tavori::test::FirmwareRig {
 protected:
     void SetUp() override {
         FirmwareRig::SetUp();
-        savedLimits_ = GetFirmwareDownloadLimits();
-        dir_ = tavori::test::MakeTempDir();
-        ASSERT_FALSE(dir_.empty());
+        m_savedLimits = GetFirmwareDownloadLimits();
+        m_dir = tavori::test::MakeTempDir();
+        ASSERT_FALSE(m_dir.empty());
     }
     void TearDown() override {
-        SetFirmwareDownloadLimits(savedLimits_);
+        SetFirmwareDownloadLimits(m_savedLimits);
         CFirmwareReleaseList::GetInstance()->Clear();
         FirmwareRig::TearDown();
-        tavori::test::RemoveTree(dir_);
+        tavori::test::RemoveTree(m_dir);
     }
 
     void StartDevices(int count) {
@@ -82,7 +82,7 @@ protected:
     }
 
     std::string Zip(const std::vector<ZipMember>& members) {
-        const std::string path = dir_ + "/served.zip";
+        const std::string path = m_dir + "/served.zip";
         ::unlink(path.c_str());
         EXPECT_TRUE(tavori::test::WriteZip(path, members));
         return path;
@@ -130,25 +130,25 @@ protected:
                 return wxID_CANCEL;
             });
         ModalScript script(std::move(steps));
-        RunFirmwareUpdateDialog(*core_, CoreMac(1));
+        RunFirmwareUpdateDialog(*m_core, CoreMac(1));
         return run;
     }
 
     size_t Uploads() const {
         size_t n = 0;
-        for (const auto& s : sims_) n += s->Events("upload").size();
+        for (const auto& s : m_sims) n += s->Events("upload").size();
         return n;
     }
 
-    FirmwareDownloadLimits savedLimits_;
-    std::string dir_;
+    FirmwareDownloadLimits m_savedLimits;
+    std::string m_dir;
 };
 
 TEST_F(FirmwareDownload, ReleaseListToZipToPrivateFolderToUpload) {
     ASSERT_NO_FATAL_FAILURE(StartDevices(2));
     if (IsSkipped()) return;
     const auto image = tavori::test::FirmwareImageBytes(2 << 20, Model(), kVersion);
-    const std::string imagePath = dir_ + "/FW_1.img";
+    const std::string imagePath = m_dir + "/FW_1.img";
     ASSERT_TRUE(tavori::test::WriteBytes(imagePath, image));
     tavori::test::ScriptedServer server(1, "ok", "", {"--body", Zip({{"FW_1.img", image}})});
     ASSERT_TRUE(server.WaitReady());
@@ -163,7 +163,7 @@ TEST_F(FirmwareDownload, ReleaseListToZipToPrivateFolderToUpload) {
                                                 Model(), kVersion));
     EXPECT_EQ(run.messages.back(), "System update operation finished successfully.");
     const std::string sha = tavori::test::RunCommand({"sha256sum", imagePath}).output.substr(0, 64);
-    for (const auto& s : sims_) {
+    for (const auto& s : m_sims) {
         const auto uploads = s->Events("upload");
         ASSERT_EQ(uploads.size(), 1u);
         EXPECT_EQ(uploads[0].raw.value("sha256", ""), sha);
@@ -191,7 +191,7 @@ TEST_F(FirmwareDownload, DeclinedImageShowsNoPercent) {
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_TRUE(run.messages[0].StartsWith("The downloaded firmware is for the model"));
     EXPECT_EQ(Uploads(), 0u);
-    for (const auto& s : sims_) EXPECT_EQ(s->Requests(27).size(), 0u);
+    for (const auto& s : m_sims) EXPECT_EQ(s->Requests(27).size(), 0u);
 }
 
 TEST_F(FirmwareDownload, FailedDownloadsAndArchivesUploadNothing) {
@@ -200,7 +200,7 @@ TEST_F(FirmwareDownload, FailedDownloadsAndArchivesUploadNothing) {
     const auto good = tavori::test::FirmwareImageBytes(300000, Model(), kVersion);
     const auto older = tavori::test::FirmwareImageBytes(300000, Model(), "3.5.9");
     const auto otherModel = tavori::test::FirmwareImageBytes(300000, "XZ-9000", kVersion);
-    const std::string outside = dir_ + "/outside";
+    const std::string outside = m_dir + "/outside";
     const std::string failedDownload = "Failed to download the firmware.";
     const std::string notUnpacked = "The downloaded firmware file could not be unpacked.";
     struct Case {
@@ -251,7 +251,7 @@ TEST_F(FirmwareDownload, FailedDownloadsAndArchivesUploadNothing) {
         EXPECT_FALSE(Exists(outside + "/evil"));
         EXPECT_FALSE(Exists("/tmp/tavori-evil"));
         EXPECT_FALSE(Exists(run.folder));
-        EXPECT_EQ(sims_[0]->Requests(27).size(), 0u);
+        EXPECT_EQ(m_sims[0]->Requests(27).size(), 0u);
     }
 }
 
@@ -289,7 +289,7 @@ TEST_F(FirmwareDownload, CancelDuringAStalledDownload) {
     });
     {
         ModalScript script(std::move(steps));
-        RunFirmwareUpdateDialog(*core_, CoreMac(1));
+        RunFirmwareUpdateDialog(*m_core, CoreMac(1));
     }
     EXPECT_GE(tookMs, 0);
     EXPECT_LT(tookMs, 5000);

@@ -51,34 +51,34 @@ double Since(Clock::time_point t0) {
 // Posts an event to the GUI thread every 20 ms and keeps the longest time until it ran.
 class LatencyProbe {
 public:
-    LatencyProbe() : thread_([this] { Loop(); }) {}
+    LatencyProbe() : m_thread([this] { Loop(); }) {}
     ~LatencyProbe() {
-        stop_ = true;
-        thread_.join();
+        m_stop = true;
+        m_thread.join();
     }
-    double MaxMs() const { return maxUs_.load() / 1000.0; }
-    int Count() const { return count_.load(); }
+    double MaxMs() const { return m_maxUs.load() / 1000.0; }
+    int Count() const { return m_count.load(); }
 
 private:
     void Loop() {
-        while (!stop_) {
+        while (!m_stop) {
             const auto sent = Clock::now();
             auto* self = this;
             wxTheApp->CallAfter([self, sent] {
                 const long us = long(std::chrono::duration_cast<std::chrono::microseconds>(
                                          Clock::now() - sent)
                                          .count());
-                long seen = self->maxUs_.load();
-                while (us > seen && !self->maxUs_.compare_exchange_weak(seen, us)) {}
-                ++self->count_;
+                long seen = self->m_maxUs.load();
+                while (us > seen && !self->m_maxUs.compare_exchange_weak(seen, us)) {}
+                ++self->m_count;
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    std::atomic<bool> stop_{false};
-    std::atomic<long> maxUs_{0};
-    std::atomic<int> count_{0};
-    std::thread thread_;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_maxUs{0};
+    std::atomic<int> m_count{0};
+    std::thread m_thread;
 };
 
 class FirmwareFigures : public tavori::test::FirmwareRig {
@@ -114,7 +114,7 @@ protected:
                 return dynamic_cast<CWaitProgressDlg*>(d) ? wxID_NONE : wxID_OK;
             });
         ModalScript script(std::move(steps));
-        RunFirmwareUpdateDialog(*core_, CoreMac(1));
+        RunFirmwareUpdateDialog(*m_core, CoreMac(1));
         return seconds;
     }
 
@@ -131,7 +131,7 @@ TEST_F(FirmwareFigures, DISABLED_FourThrottledDevicesAgainstOne) {
     const double one = UpdateOnce(image, false, &latencyOne);
     const double four = UpdateOnce(image, true, &latencyFour);
     size_t uploads = 0;
-    for (const auto& s : sims_) uploads += s->Events("upload").size();
+    for (const auto& s : m_sims) uploads += s->Events("upload").size();
     std::printf("FIGURES throttled 16 MiB at %.0f MB/s per receiver: one device %.2f s, four "
                 "devices %.2f s, ratio %.3f; uploads %zu; longest GUI wait for a posted event "
                 "%.1f ms (one), %.1f ms (four)\n",

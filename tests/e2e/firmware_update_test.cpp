@@ -96,15 +96,15 @@ protected:
         FirmwareRig::SetUp();
         char tmpl[] = "/tmp/tavori-fwtest-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
     }
     void TearDown() override {
         FirmwareRig::TearDown();
-        tavori::test::RunCommand({"rm", "-rf", dir_});
+        tavori::test::RunCommand({"rm", "-rf", m_dir});
     }
 
     std::string Image(const std::string& model, size_t body = 3 << 20) {
-        const std::string path = dir_ + "/fw.img";
+        const std::string path = m_dir + "/fw.img";
         EXPECT_TRUE(tavori::test::WriteBytes(path, tavori::test::FirmwareImageBytes(body, model, "3.6.0")));
         return path;
     }
@@ -146,11 +146,11 @@ protected:
     size_t Sent(int k, int command) const {
         const std::string mac(CoreMac(k).utf8_str());
         size_t n = 0;
-        for (const SimRecord& r : sims_[size_t(k - 1)]->Requests(command)) n += r.mac == mac;
+        for (const SimRecord& r : m_sims[size_t(k - 1)]->Requests(command)) n += r.mac == mac;
         return n;
     }
 
-    std::string dir_;
+    std::string m_dir;
 };
 
 TEST_F(FirmwareUpdate, ManualModeUpdatesEveryDeviceOfTheModel) {
@@ -182,7 +182,7 @@ TEST_F(FirmwareUpdate, ManualModeUpdatesEveryDeviceOfTheModel) {
         closeEnabled = cancel && cancel->IsEnabled();
         Click(dlg, wxID_CANCEL);
     });
-    EXPECT_EQ(RunFirmwareUpdateDialog(*core_, CoreMac(1)), -2);
+    EXPECT_EQ(RunFirmwareUpdateDialog(*m_core, CoreMac(1)), -2);
     EXPECT_TRUE(sawThreeRows);
     EXPECT_TRUE(finished);
     EXPECT_EQ(statuses, (std::vector<wxString>{"Finished.", "Finished.", "Finished.", "<no row>"}));
@@ -193,15 +193,15 @@ TEST_F(FirmwareUpdate, ManualModeUpdatesEveryDeviceOfTheModel) {
 
     const std::string sha = Sha256(image);
     for (int k = 0; k < 3; ++k) {
-        const auto uploads = sims_[size_t(k)]->Events("upload");
+        const auto uploads = m_sims[size_t(k)]->Events("upload");
         ASSERT_EQ(uploads.size(), 1u) << k;
         EXPECT_EQ(uploads[0].raw.value("sha256", ""), sha) << k;
-        EXPECT_EQ(Conversation(*sims_[size_t(k)], k + 1),
+        EXPECT_EQ(Conversation(*m_sims[size_t(k)], k + 1),
                   (std::vector<std::string>{"27(8099)", "stream", "34", "27(0)", "25"}))
             << k;
     }
-    EXPECT_TRUE(sims_[3]->Events("upload").empty());
-    EXPECT_TRUE(Conversation(*sims_[3], 4).empty());
+    EXPECT_TRUE(m_sims[3]->Events("upload").empty());
+    EXPECT_TRUE(Conversation(*m_sims[3], 4).empty());
     // Every job thread has been joined.
     EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threadsWithDialog; }, 3000))
         << ThreadCount() << " > " << threadsWithDialog;
@@ -249,7 +249,7 @@ TEST_F(FirmwareUpdate, MixedOutcomesGiveTheRowTextsAndTheCounts) {
         for (size_t k = 1; k <= std::size(cases); ++k) statuses.push_back(Status(dlg, CoreMac(int(k))));
         Click(dlg, wxID_CANCEL);
     });
-    RunFirmwareUpdateDialog(*core_, CoreMac(1));
+    RunFirmwareUpdateDialog(*m_core, CoreMac(1));
     ASSERT_EQ(statuses.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(statuses[i], cases[i].status) << cases[i].what;
@@ -301,7 +301,7 @@ TEST_F(FirmwareUpdate, CancelAndCloseBoxWhileStreamingEndTheJobsWithoutARestart)
                               .count());
             if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
         });
-        RunFirmwareUpdateDialog(*core_, CoreMac(1));
+        RunFirmwareUpdateDialog(*m_core, CoreMac(1));
         EXPECT_TRUE(bothStreaming);
         EXPECT_GE(tookMs, 0);
         EXPECT_LT(tookMs, 5000);
@@ -371,7 +371,7 @@ TEST_F(FirmwareUpdate, NoCancelWhileADeviceWritesItsImage) {
         for (int k = 1; k <= 2; ++k) statuses.push_back(Status(dlg, CoreMac(k)));
         Click(dlg, wxID_CANCEL);
     });
-    RunFirmwareUpdateDialog(*core_, CoreMac(1));
+    RunFirmwareUpdateDialog(*m_core, CoreMac(1));
     EXPECT_TRUE(seenWriting);
     EXPECT_FALSE(cancelEnabled);
     EXPECT_TRUE(stillOpen);
@@ -383,7 +383,7 @@ TEST_F(FirmwareUpdate, NoCancelWhileADeviceWritesItsImage) {
     EXPECT_EQ(statuses, (std::vector<wxString>{"Finished.", "Finished."}));
     EXPECT_EQ(responder.messages,
               (std::vector<wxString>{"System update operation finished successfully."}));
-    EXPECT_EQ(Conversation(*sims_[0], 1),
+    EXPECT_EQ(Conversation(*m_sims[0], 1),
               (std::vector<std::string>{"27(8099)", "stream", "34", "27(0)", "25"}));
 }
 
@@ -446,7 +446,7 @@ TEST_F(FirmwareUpdate, JobsEndingBehindTheAbortQuestionAreAnnouncedOnce) {
             });
         {
             ModalScript script(std::move(steps));
-            RunFirmwareUpdateDialog(*core_, CoreMac(1));
+            RunFirmwareUpdateDialog(*m_core, CoreMac(1));
         }
         EXPECT_TRUE(streaming);
         EXPECT_TRUE(endedBehindQuestion);

@@ -109,23 +109,23 @@ protected:
         if (IsSkipped())
             return;
         SetPingWaitSeconds(1);
-        deviceIp_ = TestNet::Info().deviceIps.at(0);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "network", wxDefaultPosition, wxSize(560, 560));
-        frame_->SetSizer(new wxBoxSizer(wxVERTICAL));
-        frame_->Show();
+        m_deviceIp = TestNet::Info().deviceIps.at(0);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "network", wxDefaultPosition, wxSize(560, 560));
+        m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+        m_frame->Show();
         PanelServices s;
-        s.core = [this] { return core_.get(); };
+        s.core = [this] { return m_core.get(); };
         s.messageBox = [this](const wxString& text, const wxString&, long, wxWindow*) {
-            questions_.push_back(text);
-            return answer_;
+            m_questions.push_back(text);
+            return m_answer;
         };
-        services_ = std::make_unique<ScopedPanelServices>(s);  // real ping, in the test network
+        m_services = std::make_unique<ScopedPanelServices>(s);  // real ping, in the test network
     }
     void TearDown() override
     {
-        services_.reset();
-        if (frame_)
-            frame_->Destroy();
+        m_services.reset();
+        if (m_frame)
+            m_frame->Destroy();
         Pump(50);
         SetPingWaitSeconds(2);
         CommandRig::TearDown();
@@ -133,27 +133,27 @@ protected:
     template <class P>
     void ShowAlone(P* panel)
     {
-        frame_->GetSizer()->Add(panel, 1, wxEXPAND);
-        frame_->Layout();
+        m_frame->GetSizer()->Add(panel, 1, wxEXPAND);
+        m_frame->Layout();
         panel->SetDeviceKey(CoreMac(1));
         panel->ResetModified();
         wxInitDialogEvent init;
         panel->GetEventHandler()->ProcessEvent(init);
         Pump(100);
     }
-    SimRecord LastSetNetwork() { return LastRequest(kSetNetwork, ++sent_); }
+    SimRecord LastSetNetwork() { return LastRequest(kSetNetwork, ++m_sent); }
     std::string LastForm()
     {
-        const auto records = sim_->WaitForEvents("network", sent_, 5000);
+        const auto records = m_sim->WaitForEvents("network", m_sent, 5000);
         return records.empty() ? std::string() : records.back().raw.value("form", "");
     }
 
-    wxFrame* frame_ = nullptr;
-    std::string deviceIp_;
-    std::vector<wxString> questions_;
-    int answer_ = wxNO;
-    size_t sent_ = 0;
-    std::unique_ptr<ScopedPanelServices> services_;
+    wxFrame* m_frame = nullptr;
+    std::string m_deviceIp;
+    std::vector<wxString> m_questions;
+    int m_answer = wxNO;
+    size_t m_sent = 0;
+    std::unique_ptr<ScopedPanelServices> m_services;
 };
 
 wxTextCtrl* FindIn(wxWindow* root, const char* name)
@@ -166,14 +166,14 @@ TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer
     Start({{"lan_ports", 1}});
     if (IsSkipped())
         return;
-    auto* panel = new CWizardNetworkPanel(frame_);
+    auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = false;
     v.dnsMode = 0;
     ParseDottedAddress("10.99.0.20", v.address);
     ParseDottedAddress("255.255.255.0", v.mask);
     ParseDottedAddress("10.99.0.1", v.gateway);
-    ParseDottedAddress(deviceIp_.c_str(), v.dns1);  // answers the ping
+    ParseDottedAddress(m_deviceIp.c_str(), v.dns1);  // answers the ping
     ParseDottedAddress(kUnreachable, v.dns2);
     panel->SetValues(v);
     panel->SetVersionText("4.2.1");
@@ -181,15 +181,15 @@ TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer
 
     // The secondary server does not answer: the question; No keeps the panel.
     EXPECT_FALSE(panel->Validate(false));
-    ASSERT_EQ(questions_.size(), 1u);
-    EXPECT_EQ(questions_[0],
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(m_questions[0],
               "Cannot connect to the specified secondary DNS server, do you want to use it any way?");
 
     FindIn(panel, "IDC_KZP_DNS_2")->SetValue("0.0.0.0");  // no server: never pinged
     FindIn(panel, "IDC_KZP_SUBNETMASK")->SetValue("255.255.0.0");
     EXPECT_TRUE(panel->IsModified());
     ASSERT_TRUE(panel->Validate(false));
-    EXPECT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(m_questions.size(), 1u);
     ASSERT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
     ExpectTags(LastSetNetwork(),
@@ -198,7 +198,7 @@ TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer
                             {7, false, A("255.255.0.0")},
                             {6, false, A("10.99.0.1")},
                             {452, true, I(0)},
-                            {43, false, A(deviceIp_)},
+                            {43, false, A(m_deviceIp)},
                             {44, false, A("0.0.0.0")}}));
     EXPECT_EQ(LastForm(), "single");
 }
@@ -208,7 +208,7 @@ TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs
     Start({{"lan_ports", 4}});
     if (IsSkipped())
         return;
-    auto* panel = new CWizardNetworkExPanel(frame_);
+    auto* panel = new CWizardNetworkExPanel(m_frame);
     MultiPortNetwork v;
     v.portCount = 4;
     v.trunking = {0, -1, 1};
@@ -219,7 +219,7 @@ TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs
         ParseDottedAddress("255.255.255.0", v.ports[i].mask);
         ParseDottedAddress(("10.99." + std::to_string(i) + ".1").c_str(), v.ports[i].gateway);
     }
-    ParseDottedAddress(deviceIp_.c_str(), v.dns1);
+    ParseDottedAddress(m_deviceIp.c_str(), v.dns1);
     panel->SetValues(v);
     ShowAlone(panel);
 
@@ -236,7 +236,7 @@ TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs
     third->AddressBox()->SetValue("10.99.2.77");
     EXPECT_TRUE(third->IsModified());
     ASSERT_TRUE(panel->Validate(false));
-    EXPECT_TRUE(questions_.empty());
+    EXPECT_TRUE(m_questions.empty());
     ASSERT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsAnyModified()) << "an OK after Apply must not send again";
     ExpectTags(LastSetNetwork(),
@@ -256,10 +256,10 @@ TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs
                             {151, false, A("10.99.3.5")},
                             {171, false, A("255.255.255.0")},
                             {161, false, A("10.99.3.1")},
-                            {43, false, A(deviceIp_)},
+                            {43, false, A(m_deviceIp)},
                             {44, false, A("0.0.0.0")}}));
     EXPECT_EQ(LastForm(), "multi");
-    const nlohmann::json state = sim_->Control({{"op", "state"}, {"mac", SimMac(1)}});
+    const nlohmann::json state = m_sim->Control({{"op", "state"}, {"mac", SimMac(1)}});
     EXPECT_EQ(state.dump().find("10.99.2.77") != std::string::npos, true) << state.dump();
 }
 
@@ -292,21 +292,21 @@ TEST_F(NetworkPanelsApply, InterfaceRecordsAreRebuiltSortedAndSent)
         Interface("eth0", {0}, 0, 0, "10.99.0.30", 1),
         Interface("eth1", {1}, 0, 0, "0.0.0.0", 2, 1),
         Interface("bond0", {2, 3}, 1, 14, "10.99.0.31", 3)};
-    auto* panel = new CWizardNetworkAd(frame_);
+    auto* panel = new CWizardNetworkAd(m_frame);
     panel->SetPortCount(4);
     panel->SetGatewayValue(10);
     panel->SetReceivedRecords(received);
     panel->SetDnsMode(0);
-    const std::vector<uint8_t> dns1 = A(deviceIp_), dns2 = A("0.0.0.0");
+    const std::vector<uint8_t> dns1 = A(m_deviceIp), dns2 = A("0.0.0.0");
     panel->SetDnsServers(dns1.data(), dns2.data());
     ShowAlone(panel);
     ASSERT_EQ(panel->GetNotebook()->GetPageCount(), 3u);
-    EXPECT_EQ(FindIn(panel, "IDC_KZP_DNS_1")->GetValue(), wxString(deviceIp_));
+    EXPECT_EQ(FindIn(panel, "IDC_KZP_DNS_1")->GetValue(), wxString(m_deviceIp));
 
     panel->GetTab(0)->AddressBox()->SetValue("10.99.0.40");
     ASSERT_TRUE(panel->IsModified() || (Pump(100), panel->IsModified()));
     ASSERT_TRUE(panel->Validate(false));
-    EXPECT_TRUE(questions_.empty());
+    EXPECT_TRUE(m_questions.empty());
     ASSERT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
     for (size_t i = 0; i < panel->GetNotebook()->GetPageCount(); ++i)
@@ -319,7 +319,7 @@ TEST_F(NetworkPanelsApply, InterfaceRecordsAreRebuiltSortedAndSent)
     ExpectTags(LastSetNetwork(),
                WithAccount({{75, false, I(10)},
                             {452, true, I(0)},
-                            {43, false, A(deviceIp_)},
+                            {43, false, A(m_deviceIp)},
                             {44, false, A("0.0.0.0")}},
                            {{400, true, I(1)},
                             {401, true, I(3)},

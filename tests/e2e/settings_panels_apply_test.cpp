@@ -56,35 +56,35 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartDevices({device}));
         if (IsSkipped()) return;
         PanelServices s;
-        s.core = [this] { return core_.get(); };
+        s.core = [this] { return m_core.get(); };
         s.messageBox = [](const wxString& text, const wxString&, long, wxWindow*) {
             ADD_FAILURE() << "unexpected message: " << text.utf8_str().data();
             return wxOK;
         };
         s.ping = [](const wxString&) { return true; };
-        s.nowMillis = [this] { return nowMs_; };
-        services_.reset(new ScopedPanelServices(s));
-        frame_ = new wxFrame(nullptr, wxID_ANY, "sheet");
+        s.nowMillis = [this] { return m_nowMs; };
+        m_services.reset(new ScopedPanelServices(s));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "sheet");
     }
     void TearDown() override {
-        if (frame_) frame_->Destroy();
+        if (m_frame) m_frame->Destroy();
         tavori::test::Pump(50);
-        services_.reset();
+        m_services.reset();
         CommandRig::TearDown();
     }
     template <class Panel>
     Panel* Make() {
-        auto* panel = new Panel(frame_);
+        auto* panel = new Panel(m_frame);
         panel->SetDeviceKey(CoreMac(1));
         return panel;
     }
     // The last request of `command` after `before` of them were logged.
     SimRecord Sent(int command, size_t before) { return LastRequest(command, before + 1); }
-    size_t Count(int command) { return sim_->Requests(command).size(); }
+    size_t Count(int command) { return m_sim->Requests(command).size(); }
 
-    wxFrame* frame_ = nullptr;
-    int64_t nowMs_ = 1750000000000;
-    std::unique_ptr<ScopedPanelServices> services_;
+    wxFrame* m_frame = nullptr;
+    int64_t m_nowMs = 1750000000000;
+    std::unique_ptr<ScopedPanelServices> m_services;
 };
 
 TEST_F(PanelApply, ServerNameSendsCommand19) {
@@ -123,7 +123,7 @@ TEST_F(PanelApply, PasswordSendsCommand20OnlyWhenChanged) {
     EXPECT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
     EXPECT_EQ(Rendered(Sent(20, 0)), (std::vector<std::string>{"11=admin", "10*9", "51*6", "52*6"}));
-    EXPECT_TRUE(sim_->CheckAccount(SimMac(1), "admin", "n3w-pass"));
+    EXPECT_TRUE(m_sim->CheckAccount(SimMac(1), "admin", "n3w-pass"));
     EXPECT_STREQ(Record(1).adminPassword, "n3w-pass") << "later commands log in with it";
 }
 
@@ -138,7 +138,7 @@ TEST_F(PanelApply, CodePageSendsCommand22AsDecimalText) {
     panel->SetModified(true);
     EXPECT_TRUE(panel->Apply());
     EXPECT_EQ(Rendered(Sent(22, 0)), (std::vector<std::string>{"11=admin", "10*6", "35=850"}));
-    EXPECT_EQ(sim_->State(SimMac(1))["profile"]["code_page"], 850);
+    EXPECT_EQ(m_sim->State(SimMac(1))["profile"]["code_page"], 850);
 }
 
 // By hand: zone, date and time (advanced by the 90 whole seconds since they were read), "FALSE".
@@ -148,11 +148,11 @@ TEST_F(PanelApply, ManualTimeSendsCommand21AdvancedByTheElapsedSeconds) {
     auto* panel = Make<CWizardTimePanel>();
     panel->SetVersion("4.1.0");
     panel->SetGivenZoneName("(GMT+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna");
-    ASSERT_TRUE(panel->SetDeviceTime("12312026", "235930", nowMs_));
+    ASSERT_TRUE(panel->SetDeviceTime("12312026", "235930", m_nowMs));
     panel->SetNtpMode(false);
     panel->InitDialog();
     ASSERT_TRUE(panel->Validate(false));
-    nowMs_ += 90700;
+    m_nowMs += 90700;
     panel->SetModified(true);
     EXPECT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
@@ -182,11 +182,11 @@ TEST_F(PanelApply, FailureOrSilenceLeavesTheTabModified) {
     panel->SetServerName("kitchen-nas");
     panel->InitDialog();
     ASSERT_TRUE(panel->Validate(false));
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 19, {{"result", -1}}));
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 19, {{"result", -1}}));
     panel->SetModified(true);
     EXPECT_FALSE(panel->Apply());  // -6
     EXPECT_TRUE(panel->IsModified());
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 19, {{"silent", true}}));
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 19, {{"silent", true}}));
     SetProtocolTimeScale(0.01);  // all three tries of the silent device
     const size_t before = Count(19);
     EXPECT_FALSE(panel->Apply());  // -3
@@ -198,7 +198,7 @@ TEST_F(PanelApply, FailureOrSilenceLeavesTheTabModified) {
 TEST_F(PanelApply, ExemptModelFailureAnswerStillClearsTheTab) {
     Start({{"model", "PD-400"}});
     if (IsSkipped()) return;
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 21, {{"result", -1}}));
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 21, {{"result", -1}}));
     // The same answer for any other model (also in another letter case) is a failure.
     for (const char* model : {"PD-400", "pd-400"}) {
         SCOPED_TRACE(model);

@@ -64,12 +64,12 @@ protected:
         ASSERT_TRUE(tavori::test::LoadProjectResources());
         ASSERT_NO_FATAL_FAILURE(StartDevices({device}));
         if (IsSkipped()) return;
-        core_->SetUiBridge(&ui_);
+        m_core->SetUiBridge(&m_ui);
         PanelServices s;
-        s.core = [this] { return core_.get(); };
-        s.messageBox = boxes_.Hook();
-        services_ = std::make_unique<ScopedPanelServices>(s);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "configuring");
+        s.core = [this] { return m_core.get(); };
+        s.messageBox = m_boxes.Hook();
+        m_services = std::make_unique<ScopedPanelServices>(s);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "configuring");
         SetProtocolTimeScale(kScale);
 
         const auto ips = tavori::test::TestNet::Info().deviceIps;
@@ -77,31 +77,31 @@ protected:
         unsigned a, b, c, d;
         ASSERT_EQ(std::sscanf(ips[0].c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4);
         const uint8_t ip[4] = {uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d)};
-        std::copy(ip, ip + 4, record_.ipAddress);
+        std::copy(ip, ip + 4, m_record.ipAddress);
         const uint8_t mask[4] = {255, 255, 255, 0}, dns[4] = {10, 99, 0, 1};
-        std::copy(mask, mask + 4, record_.subnetMask);
-        std::copy(dns, dns + 4, record_.primaryDns);
+        std::copy(mask, mask + 4, m_record.subnetMask);
+        std::copy(dns, dns + 4, m_record.primaryDns);
         const std::string model = Record(1).model;
-        SetSettingsText(record_.modelName, model.c_str());
-        SetSettingsText(record_.serverName, "vault");
-        record_.setNewPassword = 1;
-        SetSettingsText(record_.accountName, "admin");
-        SetSettingsText(record_.newPassword, "n3w-pass");
-        record_.codePage = 850;
-        record_.timeZoneIndex = 3;
-        record_.manualTime = 1;
-        SetSettingsText(record_.date, "06152026");
-        SetSettingsText(record_.time, "101500");
-        record_.captureTime = int64_t(wxGetLocalTimeMillis().GetValue()) - 61500;
-        record_.diskInitMode = 1;
-        record_.installFirmware = 1;
-        record_.firmwarePath = files_.Image("fw.img", model);
+        SetSettingsText(m_record.modelName, model.c_str());
+        SetSettingsText(m_record.serverName, "vault");
+        m_record.setNewPassword = 1;
+        SetSettingsText(m_record.accountName, "admin");
+        SetSettingsText(m_record.newPassword, "n3w-pass");
+        m_record.codePage = 850;
+        m_record.timeZoneIndex = 3;
+        m_record.manualTime = 1;
+        SetSettingsText(m_record.date, "06152026");
+        SetSettingsText(m_record.time, "101500");
+        m_record.captureTime = int64_t(wxGetLocalTimeMillis().GetValue()) - 61500;
+        m_record.diskInitMode = 1;
+        m_record.installFirmware = 1;
+        m_record.firmwarePath = m_files.Image("fw.img", model);
     }
     void TearDown() override {
-        if (frame_) frame_->Destroy();
+        if (m_frame) m_frame->Destroy();
         Pump(50);
-        services_.reset();
-        if (core_) core_->SetUiBridge(nullptr);
+        m_services.reset();
+        if (m_core) m_core->SetUiBridge(nullptr);
         CommandRig::TearDown();
     }
     // Shows the page in a bare wizard until Next comes back (bounded).
@@ -109,11 +109,11 @@ protected:
     // the end.
     CWizardConfiguringPanel* Run(int timeoutMs,
                                  std::function<void(wxWizard*, CWizardConfiguringPanel*)> during = {}) {
-        auto* wizard = new wxWizard(frame_, wxID_ANY, "Velmora");
+        auto* wizard = new wxWizard(m_frame, wxID_ANY, "Velmora");
         auto* page = new CWizardConfiguring(wizard);
         CWizardConfiguringPanel* p = page->GetPanel();
         p->SetDeviceKey(CoreMac(1));
-        p->SetSettings(&record_);
+        p->SetSettings(&m_record);
         p->SetStepServices([](ConfigContext& c) { c.hostName = "desk.example"; });
         p->OnInitDialog();
         ModalScript script({ModalScript::RunForReal([&](wxDialog*) {
@@ -126,22 +126,22 @@ protected:
                 wizard->EndModal(wxID_CANCEL);
                 return;
             }
-            finished_ = PumpUntil(
+            m_finished = PumpUntil(
                 [&] {
-                    if (endSeenMs_ < 0 && p->GetRunState().currentStep.load() >= CONFIG_STEP_END)
-                        endSeenMs_ = ProtocolNowMs();
+                    if (m_endSeenMs < 0 && p->GetRunState().currentStep.load() >= CONFIG_STEP_END)
+                        m_endSeenMs = ProtocolNowMs();
                     return wizard->FindWindow(wxID_FORWARD)->IsEnabled();
                 },
                 timeoutMs);
-            if (endSeenMs_ >= 0) endShownLagMs_ = ProtocolNowMs() - endSeenMs_;
-            wallMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+            if (m_endSeenMs >= 0) m_endShownLagMs = ProtocolNowMs() - m_endSeenMs;
+            m_wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - t0)
                           .count();
-            fixedMs_ = p->GetRunState().SleptRealMs();
-            fixedLogicalMs_ = p->GetRunState().FixedWaitMs();
-            longestTickMs_ = p->GetLongestTickDelayMs();
-            protocolLevel_ = p->GetProtocolLevel();
-            tavori::test::SaveScreenshot(p, shot_);
+            m_fixedMs = p->GetRunState().SleptRealMs();
+            m_fixedLogicalMs = p->GetRunState().FixedWaitMs();
+            m_longestTickMs = p->GetLongestTickDelayMs();
+            m_protocolLevel = p->GetProtocolLevel();
+            tavori::test::SaveScreenshot(p, m_shot);
             wizard->EndModal(wxID_CANCEL);
         })});
         wizard->RunWizard(page);
@@ -152,11 +152,11 @@ protected:
     // Quits the wizard (Yes) once the device has heard `opens` receiver openings and, for a
     // single one, a progress query too. The receiver must be closed after the quit, once.
     void QuitOnceOpened(size_t opens) {
-        record_.diskInitMode = 0;
-        record_.setNewPassword = 0;
+        m_record.diskInitMode = 0;
+        m_record.setNewPassword = 0;
         auto ports = [this] {
             std::vector<std::string> out;
-            for (const SimRecord& r : sim_->Requests(27))
+            for (const SimRecord& r : m_sim->Requests(27))
                 if (const auto* t = r.Find(53)) out.push_back(t->text.value_or("?"));
             return out;
         };
@@ -164,18 +164,18 @@ protected:
         Run(60000, [&](wxWizard* wizard, CWizardConfiguringPanel* p) {
             ASSERT_TRUE(PumpUntil(
                 [&] {
-                    return ports().size() >= opens && (opens > 1 || !sim_->Requests(34).empty());
+                    return ports().size() >= opens && (opens > 1 || !m_sim->Requests(34).empty());
                 },
                 30000));
             atQuit = ports();
-            boxes_.answers = {wxYES};
+            m_boxes.answers = {wxYES};
             wxWizardEvent cancel(wxEVT_WIZARD_CANCEL, wizard->GetId(), false, nullptr);
             p->OnWizardCancel(cancel);
             EXPECT_TRUE(cancel.IsAllowed());
             EXPECT_FALSE(p->IsWorkerRunning());
         });
         EXPECT_EQ(atQuit, std::vector<std::string>(opens, "8099"));
-        sim_->WaitForRequests(27, atQuit.size() + 1, 3000);
+        m_sim->WaitForRequests(27, atQuit.size() + 1, 3000);
         const std::vector<std::string> after = ports();
         ASSERT_EQ(after.size(), atQuit.size() + 1)
             << "the receiver was left open: " << ::testing::PrintToString(Sequence());
@@ -183,22 +183,22 @@ protected:
     }
     std::vector<std::string> Sequence() {
         std::vector<std::string> lines;
-        for (const SimRecord& r : sim_->Events("rx"))
+        for (const SimRecord& r : m_sim->Events("rx"))
             if (r.cmd != CMD_DISCOVERY && r.cmd != 5 && r.cmd != 3) lines.push_back(Describe(r));
         return Folded(lines);
     }
 
-    ScriptedUi ui_;
-    tavori::test::MessageBoxRecorder boxes_;
-    std::unique_ptr<ScopedPanelServices> services_;
-    wxFrame* frame_ = nullptr;
-    WizardSettings record_;
-    tavori::test::ScratchFiles files_;
-    bool finished_ = false;
-    int64_t wallMs_ = 0, fixedMs_ = 0, fixedLogicalMs_ = 0, longestTickMs_ = 0;
-    int64_t endSeenMs_ = -1, endShownLagMs_ = 0;
-    uint32_t protocolLevel_ = 0;
-    std::string shot_ = "wizard_configuring_run.png";
+    ScriptedUi m_ui;
+    tavori::test::MessageBoxRecorder m_boxes;
+    std::unique_ptr<ScopedPanelServices> m_services;
+    wxFrame* m_frame = nullptr;
+    WizardSettings m_record;
+    tavori::test::ScratchFiles m_files;
+    bool m_finished = false;
+    int64_t m_wallMs = 0, m_fixedMs = 0, m_fixedLogicalMs = 0, m_longestTickMs = 0;
+    int64_t m_endSeenMs = -1, m_endShownLagMs = 0;
+    uint32_t m_protocolLevel = 0;
+    std::string m_shot = "wizard_configuring_run.png";
 };
 
 const char* const kShare = "200 ls `/sbin/getcfg Public path -f /etc/smb.conf -d ...`";
@@ -210,10 +210,10 @@ TEST_F(ConfiguringRun, WholeRunSendsTheSetupSequence) {
            {"restart_quiet_s", 1.0}});
     if (IsSkipped()) return;
     Run(60000);
-    ASSERT_TRUE(finished_);
-    EXPECT_EQ(protocolLevel_, Record(1).protocolLevel);
-    EXPECT_EQ(record_.configuringResult, 0);
-    EXPECT_TRUE(boxes_.asked.empty());
+    ASSERT_TRUE(m_finished);
+    EXPECT_EQ(m_protocolLevel, Record(1).protocolLevel);
+    EXPECT_EQ(m_record.configuringResult, 0);
+    EXPECT_TRUE(m_boxes.asked.empty());
 
     const std::vector<std::string> expected = {
         "200 /bin/kill -9 `pidof burning`",
@@ -243,17 +243,18 @@ TEST_F(ConfiguringRun, WholeRunSendsTheSetupSequence) {
     ASSERT_TRUE(time.Find(4) && time.Find(4)->text);
     EXPECT_GE(*time.Find(4)->text, std::string("101601"));
     // The image arrived byte for byte.
-    const auto uploads = sim_->Events("upload");
+    const auto uploads = m_sim->Events("upload");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_TRUE(uploads[0].raw.value("complete", false));
-    EXPECT_EQ(uploads[0].raw.value("received", 0), int(files_.ImageBytes(record_.modelName, "3.5.2").size()));
+    EXPECT_EQ(uploads[0].raw.value("received", 0),
+              int(m_files.ImageBytes(m_record.modelName, "3.5.2").size()));
     // The device is set up and announced itself after its silence.
     EXPECT_EQ(Record(1).initialized, 1);
 
     // The device's own silence after the restart (real time in the simulator) and the last
     // tick's lag until the end is shown are waits too, not our overhead.
     double restartAt = -1, announcedAt = -1;
-    for (const SimRecord& r : sim_->ReadLog()) {
+    for (const SimRecord& r : m_sim->ReadLog()) {
         if (r.event == "rx" && r.cmd == 25) restartAt = r.mono;
         if (restartAt >= 0 && announcedAt < 0 && r.event == "tx" && r.cmd == CMD_DISCOVERY &&
             r.mono > restartAt)
@@ -264,52 +265,53 @@ TEST_F(ConfiguringRun, WholeRunSendsTheSetupSequence) {
                 "scale %.2f) + device restart silence %lld ms + last tick to the end shown %lld ms "
                 "+ other (our overhead and the network) %lld ms; longest GUI wait for a posted "
                 "tick %lld ms\n",
-                (long long)wallMs_, (long long)fixedMs_, (long long)fixedLogicalMs_, kScale,
-                (long long)silenceMs, (long long)endShownLagMs_,
-                (long long)(wallMs_ - fixedMs_ - silenceMs - endShownLagMs_),
-                (long long)longestTickMs_);
+                (long long)m_wallMs, (long long)m_fixedMs, (long long)m_fixedLogicalMs, kScale,
+                (long long)silenceMs, (long long)m_endShownLagMs,
+                (long long)(m_wallMs - m_fixedMs - silenceMs - m_endShownLagMs),
+                (long long)m_longestTickMs);
 }
 
 TEST_F(ConfiguringRun, RefusedLoginAndLostAnswerAreAskedThenRepeated) {
     Start({{"restart_quiet_s", 0.5}});
     if (IsSkipped()) return;
-    record_.diskInitMode = 0;
-    record_.installFirmware = 0;
-    record_.setNewPassword = 0;
+    m_record.diskInitMode = 0;
+    m_record.installFirmware = 0;
+    m_record.setNewPassword = 0;
     // The stored account no longer works: the first account command is refused, the login
     // dialog asks, and the command goes again with the new account.
-    ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"admin", {{"name", "admin"}, {"password", "other"}}}}));
-    ui_.QueueLogin({WAIT_RESULT_OK, "admin", "other"});
+    ASSERT_TRUE(
+        m_sim->SetFields(SimMac(1), {{"admin", {{"name", "admin"}, {"password", "other"}}}}));
+    m_ui.QueueLogin({WAIT_RESULT_OK, "admin", "other"});
     // Command 22 loses its first answers (all tries of one request): the OK prompt, then a
     // resend.
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 22, {{"drop_first", 3}}));
-    boxes_.answers = {wxOK};
-    shot_ = "wizard_configuring_retry.png";
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 22, {{"drop_first", 3}}));
+    m_boxes.answers = {wxOK};
+    m_shot = "wizard_configuring_retry.png";
     Run(60000);
-    ASSERT_TRUE(finished_);
-    EXPECT_EQ(ui_.LoginShowings(), 1);
-    ASSERT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(boxes_.asked[0].text,
+    ASSERT_TRUE(m_finished);
+    EXPECT_EQ(m_ui.LoginShowings(), 1);
+    ASSERT_EQ(m_boxes.asked.size(), 1u);
+    EXPECT_EQ(m_boxes.asked[0].text,
               "Failed to get response from the server. Do you want to try again?");
     const auto seq = Sequence();
     ASSERT_GE(seq.size(), 3u);
     EXPECT_EQ(seq[0], "200 /bin/kill -9 `pidof burning`");
     EXPECT_EQ(seq[1], "17 x2") << "refused, then repeated after the login";
     EXPECT_NE(std::find(seq.begin(), seq.end(), "22 x4"), seq.end());
-    EXPECT_EQ(record_.configuringResult, 0);
+    EXPECT_EQ(m_record.configuringResult, 0);
 }
 
 TEST_F(ConfiguringRun, QuitDuringAQuestionSendsNothingAfterYes) {
     Start({});
     if (IsSkipped()) return;
-    record_.diskInitMode = 0;
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 19, {{"silent", true}}));
+    m_record.diskInitMode = 0;
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 19, {{"silent", true}}));
     size_t before = 0;
     int64_t stopMs = -1;
     Run(60000, [&](wxWizard* wizard, CWizardConfiguringPanel* p) {
         ASSERT_TRUE(PumpUntil([&] { return p->GetRunState().questionPending.load(); }, 30000));
-        before = sim_->Events("rx").size();
-        boxes_.answers = {wxYES};
+        before = m_sim->Events("rx").size();
+        m_boxes.answers = {wxYES};
         wxWizardEvent cancel(wxEVT_WIZARD_CANCEL, wizard->GetId(), false, nullptr);
         const int64_t t0 = ProtocolNowMs();
         p->OnWizardCancel(cancel);
@@ -320,8 +322,8 @@ TEST_F(ConfiguringRun, QuitDuringAQuestionSendsNothingAfterYes) {
     EXPECT_GE(stopMs, 0);
     EXPECT_LT(stopMs, 2000);
     Pump(300);
-    EXPECT_EQ(sim_->Events("rx").size(), before) << "a request after the user quit";
-    EXPECT_EQ(sim_->Requests(19).size(), 3u) << "one request with its tries, no resend";
+    EXPECT_EQ(m_sim->Events("rx").size(), before) << "a request after the user quit";
+    EXPECT_EQ(m_sim->Requests(19).size(), 3u) << "one request with its tries, no resend";
 }
 
 // The device's progress never reaches 100: the run stays in the firmware step until the quit.
@@ -344,16 +346,16 @@ TEST_F(ConfiguringRun, LegacyDeviceTakesTheSkipPathsAfterThe640PollQuestion) {
     if (IsSkipped()) return;
     SetProtocolTimeScale(0.005);
     // The claim is refused; a device of this level counts as claimed anyway.
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 17, {{"result", -1}}));
-    record_.setNewPassword = 0;
-    boxes_.answers = {wxCANCEL};
-    shot_ = "wizard_configuring_legacy.png";
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 17, {{"result", -1}}));
+    m_record.setNewPassword = 0;
+    m_boxes.answers = {wxCANCEL};
+    m_shot = "wizard_configuring_legacy.png";
     Run(120000);
-    ASSERT_TRUE(finished_);
-    ASSERT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(boxes_.asked[0].caption, "Warning");
-    EXPECT_EQ(boxes_.asked[0].style, long(wxYES_NO | wxCANCEL | wxICON_ERROR));
-    EXPECT_EQ(record_.configuringResult, 0);
+    ASSERT_TRUE(m_finished);
+    ASSERT_EQ(m_boxes.asked.size(), 1u);
+    EXPECT_EQ(m_boxes.asked[0].caption, "Warning");
+    EXPECT_EQ(m_boxes.asked[0].style, long(wxYES_NO | wxCANCEL | wxICON_ERROR));
+    EXPECT_EQ(m_record.configuringResult, 0);
     const auto seq = Sequence();
     ASSERT_GE(seq.size(), 4u);
     EXPECT_EQ(seq[1], "17");
@@ -367,17 +369,18 @@ TEST_F(ConfiguringRun, DiskStallAsksThenInitialisesAgain) {
     Start({{"disk_init", {{"progress", {20, 40}}, {"stall_at", 40}}}});
     if (IsSkipped()) return;
     SetProtocolTimeScale(0.005);
-    record_.installFirmware = 0;
+    m_record.installFirmware = 0;
     Run(120000, [&](wxWizard*, CWizardConfiguringPanel* p) {
         // The no-answer prompt after 300 polls without progress; the device then finishes.
-        boxes_.answers = {};
-        ASSERT_TRUE(PumpUntil([&] { return !boxes_.asked.empty(); }, 60000));
-        EXPECT_EQ(boxes_.asked[0].text,
+        m_boxes.answers = {};
+        ASSERT_TRUE(PumpUntil([&] { return !m_boxes.asked.empty(); }, 60000));
+        EXPECT_EQ(m_boxes.asked[0].text,
                   "Failed to get response from the server. Do you want to try again?");
-        ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"disk_init", {{"progress", {100}}, {"stall_at", nullptr}}}}));
+        ASSERT_TRUE(m_sim->SetFields(
+            SimMac(1), {{"disk_init", {{"progress", {100}}, {"stall_at", nullptr}}}}));
         ASSERT_TRUE(PumpUntil([&] { return p->GetRunState().currentStep.load() >= 2; }, 60000));
     });
-    EXPECT_EQ(sim_->Requests(24).size(), 2u);
+    EXPECT_EQ(m_sim->Requests(24).size(), 2u);
 }
 
 }  // namespace

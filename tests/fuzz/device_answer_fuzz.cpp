@@ -61,23 +61,23 @@ void CheckInterfaceRecords(const uint8_t* answer, int length, int32_t count) {
     const std::vector<NETWORK_INTERFACE> named = ReadInterfaceRecords(answer, length, count, true);
     std::vector<int32_t> pairs, modes;
     BuildPairGroupLists(named, pairs, modes);
-    Require(pairs.size() <= size_t(kPairSlots) && modes.size() <= size_t(kMaxTrunkGroups));
-    for (int32_t p : pairs) Require(p >= kPairNotDescribed && p <= kMaxTrunkGroups);
+    Require(pairs.size() <= size_t(PAIR_SLOTS) && modes.size() <= size_t(MAX_TRUNK_GROUPS));
+    for (int32_t p : pairs) Require(p >= PAIR_NOT_DESCRIBED && p <= MAX_TRUNK_GROUPS);
     const std::vector<PortTabPlan> tabs = PlanPortTabs(pairs);
-    Require(tabs.size() <= size_t(2 * kPairSlots));
+    Require(tabs.size() <= size_t(2 * PAIR_SLOTS));
     for (const PortTabPlan& tab : tabs) {
-        Require(tab.port >= 0 && tab.port < 2 * kPairSlots);
+        Require(tab.port >= 0 && tab.port < 2 * PAIR_SLOTS);
         Require(tab.members.size() <= size_t(NETWORK_INTERFACE_MAX_MEMBERS));
         TabValues(named, tab);
     }
     int bonds = 0;
     std::vector<NETWORK_INTERFACE> out = BuildInterfaceRecords(pairs, modes, named, bonds);
     SortRecordsByMode(out);
-    Require(out.size() <= size_t(2 * kPairSlots));
+    Require(out.size() <= size_t(2 * PAIR_SLOTS));
     for (const NETWORK_INTERFACE& r : out) {
         RequireTerminated(r.name);
         Require(r.memberCount >= 1 && r.memberCount <= NETWORK_INTERFACE_MAX_MEMBERS);
-        for (int i = 0; i < r.memberCount; ++i) Require(r.members[i] < 2 * kPairSlots);
+        for (int i = 0; i < r.memberCount; ++i) Require(r.members[i] < 2 * PAIR_SLOTS);
         Require(r.memberCount == 1 || (r.bondMode >= 10 && r.bondMode <= 16));
     }
 }
@@ -91,7 +91,7 @@ void CheckServerConfig(const uint8_t* answer, int length) {
     RequireTerminated(c.deviceName);
     RequireTerminated(c.timeZoneName);
     RequireTerminated(c.timeServer);
-    Require(c.portCount >= 1 && c.portCount <= kConfigMaxPorts);
+    Require(c.portCount >= 1 && c.portCount <= CONFIG_MAX_PORTS);
     Require(c.interfaceCount >= 0 && c.interfaceCount <= MaxInterfaceRecords(length));
     Require(c.interfaces.size() <= size_t(c.interfaceCount));
     for (const NETWORK_INTERFACE& r : c.interfaces) {
@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CheckDetails(a, length);
     int32_t count = 0;
-    FindTagInt(a, length, kInterfaceCountTag, count);
+    FindTagInt(a, length, INTERFACE_COUNT_TAG, count);
     CheckInterfaceRecords(a, length, count);
     CheckServerConfig(a, length);
     CheckZones(a, length);

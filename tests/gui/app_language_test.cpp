@@ -42,31 +42,31 @@ bool GenerateLocale(const std::string& locpath, const std::string& name) {
 class LanguageTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = MakeTempDir();
-        ASSERT_FALSE(root_.empty());
-        appDir_ = root_ + "/Tavori/Contents/MacOS/";
-        langDir_ = root_ + "/Tavori/Contents/Resources/Lang/";
-        ASSERT_TRUE(wxFileName::Mkdir(appDir_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        locpath_ = root_ + "/locales";
-        ASSERT_TRUE(wxFileName::Mkdir(locpath_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        m_root = MakeTempDir();
+        ASSERT_FALSE(m_root.empty());
+        m_appDir = m_root + "/Tavori/Contents/MacOS/";
+        m_langDir = m_root + "/Tavori/Contents/Resources/Lang/";
+        ASSERT_TRUE(wxFileName::Mkdir(m_appDir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        m_locpath = m_root + "/locales";
+        ASSERT_TRUE(wxFileName::Mkdir(m_locpath, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
         unsetenv("LANGUAGE");
         setenv("LANG", "C", 1);
-        setenv("LOCPATH", locpath_.c_str(), 1);
-        manager_.SetAppDir(appDir_);
+        setenv("LOCPATH", m_locpath.c_str(), 1);
+        m_manager.SetAppDir(m_appDir);
     }
     void TearDown() override {
         unsetenv("LOCPATH");
-        if (!root_.empty()) wxFileName::Rmdir(root_, wxPATH_RMDIR_RECURSIVE);
+        if (!m_root.empty()) wxFileName::Rmdir(m_root, wxPATH_RMDIR_RECURSIVE);
     }
 
     void WriteIni(const std::string& languageId) {
-        std::ofstream(appDir_ + "Tavori.ini") << "[Info]\nLanguageId=" << languageId << "\n";
+        std::ofstream(m_appDir + "Tavori.ini") << "[Info]\nLanguageId=" << languageId << "\n";
     }
     // Copies the built German catalogs under `canonical` (all, or only "Tavori").
     void InstallCatalogs(const std::string& canonical, bool both = true) {
-        const std::string dir = langDir_ + canonical;
+        const std::string dir = m_langDir + canonical;
         ASSERT_TRUE(wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         const std::string built = std::string(TAVORI_LANG_DIR) + "/de_DE/";
         ASSERT_TRUE(wxCopyFile(built + "Tavori.mo", dir + "/Tavori.mo"));
@@ -75,29 +75,29 @@ protected:
         }
     }
     void NeedLocale(const std::string& name) {
-        if (!GenerateLocale(locpath_, name)) GTEST_SKIP() << "localedef cannot build " << name;
+        if (!GenerateLocale(m_locpath, name)) GTEST_SKIP() << "localedef cannot build " << name;
     }
 
-    std::string root_, appDir_, langDir_, locpath_;
-    CLanguageManager manager_;
+    std::string m_root, m_appDir, m_langDir, m_locpath;
+    CLanguageManager m_manager;
 };
 
 TEST_F(LanguageTest, StoredEnglishLoadsNothingAndNeedsNoCatalogFolder) {
     WriteIni("56");
     setenv("LANG", "de_DE.UTF-8", 1);  // the stored choice wins over the system's
-    manager_.InitLanguage();
-    EXPECT_EQ(manager_.GetShortName(), "");
-    EXPECT_FALSE(manager_.CatalogsLoaded());
+    m_manager.InitLanguage();
+    EXPECT_EQ(m_manager.GetShortName(), "");
+    EXPECT_FALSE(m_manager.CatalogsLoaded());
     EXPECT_EQ(wxGetTranslation("IP Address"), "IP Address");
 }
 
 TEST_F(LanguageTest, StoredGermanWithBothCatalogsTranslates) {
     InstallCatalogs("de_DE");
     NeedLocale("de_DE.UTF-8");
-    WriteIni(std::to_string(legacy_lang::kGerman));
-    manager_.InitLanguage();
-    EXPECT_EQ(manager_.GetShortName(), "de_DE");
-    EXPECT_TRUE(manager_.CatalogsLoaded());
+    WriteIni(std::to_string(legacy_lang::GERMAN));
+    m_manager.InitLanguage();
+    EXPECT_EQ(m_manager.GetShortName(), "de_DE");
+    EXPECT_TRUE(m_manager.CatalogsLoaded());
     EXPECT_EQ(wxGetTranslation("IP Address"), wxString::FromUTF8("IP-Adresse"));  // code catalog
     EXPECT_EQ(wxGetTranslation("&Servers"), "&Server");                           // resource catalog
 }
@@ -107,19 +107,19 @@ TEST_F(LanguageTest, OneCatalogOnlyGivesWayToTheSystemLanguage) {
     InstallCatalogs("de_AT");
     NeedLocale("de_DE.UTF-8");
     NeedLocale("de_AT.UTF-8");
-    WriteIni(std::to_string(legacy_lang::kGerman));
+    WriteIni(std::to_string(legacy_lang::GERMAN));
     setenv("LANG", "de_AT.UTF-8", 1);
-    manager_.InitLanguage();
-    EXPECT_EQ(manager_.GetShortName(), "de_AT");
-    EXPECT_TRUE(manager_.CatalogsLoaded());
+    m_manager.InitLanguage();
+    EXPECT_EQ(m_manager.GetShortName(), "de_AT");
+    EXPECT_TRUE(m_manager.CatalogsLoaded());
 }
 
 TEST_F(LanguageTest, LocaleTheSystemLacksEndsInEnglish) {
     InstallCatalogs("de_DE");  // catalogs present, but no de_DE locale was generated
-    WriteIni(std::to_string(legacy_lang::kGerman));
-    manager_.InitLanguage();
-    EXPECT_TRUE(IsEnglish(manager_.GetCurrentLanguage())) << manager_.GetCurrentLanguage();
-    EXPECT_FALSE(manager_.CatalogsLoaded());
+    WriteIni(std::to_string(legacy_lang::GERMAN));
+    m_manager.InitLanguage();
+    EXPECT_TRUE(IsEnglish(m_manager.GetCurrentLanguage())) << m_manager.GetCurrentLanguage();
+    EXPECT_FALSE(m_manager.CatalogsLoaded());
     EXPECT_EQ(wxGetTranslation("IP Address"), "IP Address");
 }
 
@@ -131,7 +131,7 @@ TEST_F(LanguageTest, UnusableStoredIdsFallBackToTheSystemLanguage) {
         SCOPED_TRACE(stored);
         WriteIni(stored);
         CLanguageManager manager;
-        manager.SetAppDir(appDir_);
+        manager.SetAppDir(m_appDir);
         manager.InitLanguage();
         EXPECT_EQ(manager.GetShortName(), "de_DE");
         EXPECT_TRUE(manager.CatalogsLoaded());
@@ -142,16 +142,16 @@ TEST_F(LanguageTest, NoSettingsFileTriesTheSystemLanguageFirst) {
     InstallCatalogs("de_DE");
     NeedLocale("de_DE.UTF-8");
     setenv("LANG", "de_DE.UTF-8", 1);
-    manager_.InitLanguage();
-    EXPECT_EQ(manager_.GetShortName(), "de_DE");
+    m_manager.InitLanguage();
+    EXPECT_EQ(m_manager.GetShortName(), "de_DE");
 }
 
 TEST_F(LanguageTest, NorwegianIsTreatedAsEnglishOnceItsCatalogsExist) {
     InstallCatalogs("nb_NO");
-    WriteIni(std::to_string(legacy_lang::kNorwegianBokmal));
-    manager_.InitLanguage();
-    EXPECT_TRUE(IsEnglish(manager_.GetCurrentLanguage())) << manager_.GetCurrentLanguage();
-    EXPECT_FALSE(manager_.CatalogsLoaded());
+    WriteIni(std::to_string(legacy_lang::NORWEGIAN_BOKMAL));
+    m_manager.InitLanguage();
+    EXPECT_TRUE(IsEnglish(m_manager.GetCurrentLanguage())) << m_manager.GetCurrentLanguage();
+    EXPECT_FALSE(m_manager.CatalogsLoaded());
     EXPECT_EQ(wxGetTranslation("IP Address"), "IP Address");
 }
 
@@ -159,18 +159,18 @@ TEST_F(LanguageTest, NorwegianWithoutCatalogsGivesWayToTheSystemLanguage) {
     InstallCatalogs("de_DE");
     NeedLocale("de_DE.UTF-8");
     setenv("LANG", "de_DE.UTF-8", 1);
-    WriteIni(std::to_string(legacy_lang::kNorwegianBokmal));
-    manager_.InitLanguage();
-    EXPECT_EQ(manager_.GetShortName(), "de_DE");
+    WriteIni(std::to_string(legacy_lang::NORWEGIAN_BOKMAL));
+    m_manager.InitLanguage();
+    EXPECT_EQ(m_manager.GetShortName(), "de_DE");
 }
 
 TEST_F(LanguageTest, SaveWritesTheOldNumberOnlyIntoAnExistingFile) {
-    EXPECT_FALSE(manager_.SaveLanguageId());  // no file: nothing written
+    EXPECT_FALSE(m_manager.SaveLanguageId());  // no file: nothing written
     WriteIni("56");
-    manager_.SetCurrentLanguage(legacy_lang::ToToolkit(legacy_lang::kGerman));
-    EXPECT_TRUE(manager_.SaveLanguageId());
-    manager_.ReadLanguageId();
-    EXPECT_EQ(manager_.GetCurrentLanguage(), legacy_lang::ToToolkit(legacy_lang::kGerman));
+    m_manager.SetCurrentLanguage(legacy_lang::ToToolkit(legacy_lang::GERMAN));
+    EXPECT_TRUE(m_manager.SaveLanguageId());
+    m_manager.ReadLanguageId();
+    EXPECT_EQ(m_manager.GetCurrentLanguage(), legacy_lang::ToToolkit(legacy_lang::GERMAN));
 }
 
 TEST(LegacyLanguages, OldNumbersKeepTheirLanguages) {

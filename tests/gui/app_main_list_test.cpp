@@ -59,57 +59,57 @@ class MainListTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tavori::test::LoadProjectResources());
-        menuBar_ = wxXmlResource::Get()->LoadMenuBar(nullptr, "IDR_KZP_MENU");
-        ASSERT_NE(menuBar_, nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "test frame");
-        frame_->SetMenuBar(menuBar_);
-        dialog_ = new CGeneralTavoriDlg(frame_, menuBar_);
-        dialog_->InsertListColumns(1.0f);
-        core_ = dialog_->GetCore();
-        core_->SetCallback(&CGeneralTavoriDlg::OnServerFound, 0, dialog_);
-        list_ = dialog_->GetList();
+        m_menuBar = wxXmlResource::Get()->LoadMenuBar(nullptr, "IDR_KZP_MENU");
+        ASSERT_NE(m_menuBar, nullptr);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "test frame");
+        m_frame->SetMenuBar(m_menuBar);
+        m_dialog = new CGeneralTavoriDlg(m_frame, m_menuBar);
+        m_dialog->InsertListColumns(1.0f);
+        m_core = m_dialog->GetCore();
+        m_core->SetCallback(&CGeneralTavoriDlg::OnServerFound, 0, m_dialog);
+        m_list = m_dialog->GetList();
     }
     void TearDown() override {
-        if (dialog_) dialog_->Destroy();
-        if (frame_) frame_->Destroy();
+        if (m_dialog) m_dialog->Destroy();
+        if (m_frame) m_frame->Destroy();
         tavori::test::Pump(50);
     }
 
     // Hands an answer to the core and waits until the list has `rows` rows.
     void Feed(const Device& d, int rows) {
         const std::vector<uint8_t> bytes = DiscoveryAnswer(d);
-        core_->OnDatagram(d.ip, bytes.data(), int(bytes.size()));
-        ASSERT_TRUE(tavori::test::PumpUntil([&] { return list_->GetItemCount() == rows; }, 3000));
+        m_core->OnDatagram(d.ip, bytes.data(), int(bytes.size()));
+        ASSERT_TRUE(tavori::test::PumpUntil([&] { return m_list->GetItemCount() == rows; }, 3000));
         tavori::test::Pump(20);
     }
-    wxString Cell(long row, int column) const { return list_->GetItemText(row, column); }
+    wxString Cell(long row, int column) const { return m_list->GetItemText(row, column); }
     int StatusImage(long row) const {
         wxListItem item;
         item.SetId(row);
         item.SetColumn(COL_VERSION);
         item.SetMask(wxLIST_MASK_IMAGE);
-        list_->GetItem(item);
+        m_list->GetItem(item);
         return item.GetImage();
     }
     void ClickColumn(int column) {
         wxListEvent event(wxEVT_LIST_COL_CLICK, ID_LIST_SERVER);
         event.m_col = column;
-        dialog_->OnListColClick(event);
+        m_dialog->OnListColClick(event);
     }
     bool ButtonOn(const char* name) const {
-        wxWindow* w = dialog_->FindWindow(XRCID(name));
+        wxWindow* w = m_dialog->FindWindow(XRCID(name));
         return w && w->IsEnabled();
     }
     bool MenuOn(const char* name) const {
-        wxMenuItem* item = menuBar_->FindItem(XRCID(name));
+        wxMenuItem* item = m_menuBar->FindItem(XRCID(name));
         return item && item->IsEnabled();
     }
 
-    wxMenuBar* menuBar_ = nullptr;
-    wxFrame* frame_ = nullptr;
-    CGeneralTavoriDlg* dialog_ = nullptr;
-    Ravlo_NAS_Dll* core_ = nullptr;
-    wxListCtrl* list_ = nullptr;
+    wxMenuBar* m_menuBar = nullptr;
+    wxFrame* m_frame = nullptr;
+    CGeneralTavoriDlg* m_dialog = nullptr;
+    Ravlo_NAS_Dll* m_core = nullptr;
+    wxListCtrl* m_list = nullptr;
 };
 
 const Device kAlpha{0x01, "alpha", 0x0A000009, "HR-219", {0x35, 0x02}, "0100"};
@@ -133,20 +133,20 @@ TEST_F(MainListTest, EachDeviceIsOneRowWithItsColumns) {
         EXPECT_EQ(Cell(r, COL_SERVER_TYPE), rows[r].type);
         EXPECT_EQ(Cell(r, COL_VERSION), rows[r].version);
         EXPECT_EQ(Cell(r, COL_MAC), MacText(rows[r].mac));
-        const SERVER_ROW* record = dialog_->GetRowRecord(r);
+        const SERVER_ROW* record = m_dialog->GetRowRecord(r);
         ASSERT_NE(record, nullptr);
         EXPECT_STREQ(record->name, rows[r].name);
         // The row key is the first port MAC as the core reports it.
         EXPECT_EQ(GetRowField(record->key), MacText(rows[r].mac).Lower());
     }
-    EXPECT_EQ(dialog_->GetRowCountMember(), 3);
+    EXPECT_EQ(m_dialog->GetRowCountMember(), 3);
 
     // The same device answering again (three broadcasts) updates its row in place.
     Device renamed = kBravo;
     renamed.name = "bravo-2";
     for (int i = 0; i < 3; ++i) Feed(renamed, 3);
     EXPECT_EQ(Cell(1, COL_NAME), "bravo-2");
-    EXPECT_EQ(list_->GetItemCount(), 3);
+    EXPECT_EQ(m_list->GetItemCount(), 3);
 }
 
 TEST_F(MainListTest, DetailsAnswerCompletesTheSameRow) {
@@ -158,9 +158,9 @@ TEST_F(MainListTest, DetailsAnswerCompletesTheSameRow) {
     DeviceDatagram details(mac, 5);
     details.Sequence(3).Text(40, "PD-400").Text(1, "ignored");
     const std::vector<uint8_t> bytes = details.Build();
-    core_->OnDatagram(bare.ip, bytes.data(), int(bytes.size()));
+    m_core->OnDatagram(bare.ip, bytes.data(), int(bytes.size()));
     ASSERT_TRUE(tavori::test::PumpUntil([&] { return Cell(0, COL_SERVER_TYPE) == "NVR"; }, 3000));
-    EXPECT_EQ(list_->GetItemCount(), 1);
+    EXPECT_EQ(m_list->GetItemCount(), 1);
     EXPECT_EQ(Cell(0, COL_NAME), "alpha");  // details leave the name
 }
 
@@ -170,17 +170,17 @@ TEST_F(MainListTest, IpSortIsNumericAndRowColoursFollowTheOrder) {
     Feed(kAlpha, 3);    // 10.0.0.9
     const wxColour even(248, 248, 248), white(255, 255, 255);
     // After intake only even rows are coloured.
-    EXPECT_EQ(list_->GetItemBackgroundColour(0), even);
-    EXPECT_NE(list_->GetItemBackgroundColour(1), even);
-    EXPECT_EQ(list_->GetItemBackgroundColour(2), even);
+    EXPECT_EQ(m_list->GetItemBackgroundColour(0), even);
+    EXPECT_NE(m_list->GetItemBackgroundColour(1), even);
+    EXPECT_EQ(m_list->GetItemBackgroundColour(2), even);
 
     ClickColumn(COL_IP);
     EXPECT_EQ(Cell(0, COL_IP), "10.0.0.9");
     EXPECT_EQ(Cell(1, COL_IP), "10.0.0.10");
     EXPECT_EQ(Cell(2, COL_IP), "10.0.0.100");
-    EXPECT_EQ(list_->GetItemBackgroundColour(0), even);
-    EXPECT_EQ(list_->GetItemBackgroundColour(1), white);
-    EXPECT_EQ(list_->GetItemBackgroundColour(2), even);
+    EXPECT_EQ(m_list->GetItemBackgroundColour(0), even);
+    EXPECT_EQ(m_list->GetItemBackgroundColour(1), white);
+    EXPECT_EQ(m_list->GetItemBackgroundColour(2), even);
 
     ClickColumn(COL_IP);
     EXPECT_EQ(Cell(0, COL_IP), "10.0.0.100");
@@ -202,15 +202,15 @@ TEST_F(MainListTest, SortingKeepsTheSelectedDeviceAndItsCommands) {
     Feed(kCharlie, 1);
     Feed(kBravo, 2);
     Feed(kAlpha, 3);
-    dialog_->EnableControls(true);
-    list_->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // bravo
+    m_dialog->EnableControls(true);
+    m_list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // bravo
     tavori::test::Pump(30);
     ASSERT_TRUE(ButtonOn("IDC_BTN_CONFIG"));
     for (int column : {COL_IP, COL_IP, COL_NAME, COL_MAC}) {
         SCOPED_TRACE(column);
         ClickColumn(column);
         tavori::test::Pump(30);
-        const long row = dialog_->GetSelectedRow();
+        const long row = m_dialog->GetSelectedRow();
         ASSERT_GE(row, 0);
         EXPECT_EQ(Cell(row, COL_NAME), "bravo");
         EXPECT_TRUE(ButtonOn("IDC_BTN_CONFIG"));
@@ -218,9 +218,9 @@ TEST_F(MainListTest, SortingKeepsTheSelectedDeviceAndItsCommands) {
         EXPECT_TRUE(MenuOn("IDM_DEVICE_DETAILS"));
     }
     // Nothing selected: nothing is selected after the sort either.
-    dialog_->DeselectAll();
+    m_dialog->DeselectAll();
     ClickColumn(COL_NAME);
-    EXPECT_EQ(dialog_->GetSelectedRow(), -1);
+    EXPECT_EQ(m_dialog->GetSelectedRow(), -1);
 }
 
 TEST_F(MainListTest, FirmwareStatusPerRow) {
@@ -235,7 +235,7 @@ TEST_F(MainListTest, FirmwareStatusPerRow) {
         "</storage></docRoot>";
     wxMemoryInputStream stream(xml, std::strlen(xml));
     ASSERT_TRUE(CFirmwareReleaseList::GetInstance()->Load(stream));
-    dialog_->StartFirmwareInfoCheck();  // loaded: usable, no fetch
+    m_dialog->StartFirmwareInfoCheck();  // loaded: usable, no fetch
 
     const Device devices[] = {
         {0x11, "same", 0x0A000011, "HR-219", {0x35, 0x02}, "0100"},     // up to date
@@ -251,16 +251,16 @@ TEST_F(MainListTest, FirmwareStatusPerRow) {
     for (long r = 0; r < rows; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(StatusImage(r), int(expected[r]));
-        EXPECT_STREQ(dialog_->GetRowRecord(r)->status, FirmwareStatusKey(expected[r]));
+        EXPECT_STREQ(m_dialog->GetRowRecord(r)->status, FirmwareStatusKey(expected[r]));
     }
-    EXPECT_STREQ(dialog_->GetRowRecord(3)->modelName, "HR-219");
+    EXPECT_STREQ(m_dialog->GetRowRecord(3)->modelName, "HR-219");
 
     // The fetch reports failure: every row says so.
     wxCommandEvent failed(wxEVT_TIMER, ID_FIRMWARE_LIST_FAILED);
-    dialog_->OnTimer(failed);
+    m_dialog->OnTimer(failed);
     for (long r = 0; r < rows; ++r) {
         EXPECT_EQ(StatusImage(r), int(FW_CHECK_FAILED));
-        EXPECT_STREQ(dialog_->GetRowRecord(r)->status, "(Failed to check)");
+        EXPECT_STREQ(m_dialog->GetRowRecord(r)->status, "(Failed to check)");
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(MainListTest, CommandsFollowTheSelectedDevicesActionMask) {
                  {-1, false, false, false, false, false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        dialog_->UpdateCommands(c.row);
+        m_dialog->UpdateCommands(c.row);
         EXPECT_EQ(ButtonOn("IDC_BTN_CONFIG"), c.config);
         EXPECT_EQ(ButtonOn("IDC_BTN_DETAIL"), c.detail);
         EXPECT_EQ(ButtonOn("IDC_BTN_CONNECT"), c.connect);
@@ -298,37 +298,37 @@ TEST_F(MainListTest, CommandsFollowTheSelectedDevicesActionMask) {
         EXPECT_EQ(MenuOn("IDM_RUN_ORVANTA"), c.wizard);
         EXPECT_EQ(MenuOn("IDM_OPEN_VIA_EXPLORER"), c.explorer);
         if (c.row >= 0) {
-            EXPECT_EQ(dialog_->GetSelectedRow(), c.row);
+            EXPECT_EQ(m_dialog->GetSelectedRow(), c.row);
         }
     }
 
     // Controls off (a search): device commands and the frame commands go off.
-    dialog_->EnableControls(false);
+    m_dialog->EnableControls(false);
     EXPECT_FALSE(ButtonOn("IDC_BTN_REFRESH"));
-    EXPECT_FALSE(dialog_->FindWindow(wxID_CANCEL)->IsEnabled());
+    EXPECT_FALSE(m_dialog->FindWindow(wxID_CANCEL)->IsEnabled());
     for (const char* item : {"IDM_REFRESH", "IDM_OPEN_SUPPORT_WEB_SITE", "IDM_DEVICE_DETAILS",
                              "IDM_RESTART_DEVICE"})
         EXPECT_FALSE(MenuOn(item)) << item;
-    EXPECT_FALSE(menuBar_->FindItem(wxID_EXIT)->IsEnabled());
-    EXPECT_FALSE(menuBar_->FindItem(wxID_ABOUT)->IsEnabled());
-    dialog_->DeselectAll();
-    dialog_->EnableControls(true);  // no row selected: row 0 is
-    EXPECT_EQ(dialog_->GetSelectedRow(), 0);
+    EXPECT_FALSE(m_menuBar->FindItem(wxID_EXIT)->IsEnabled());
+    EXPECT_FALSE(m_menuBar->FindItem(wxID_ABOUT)->IsEnabled());
+    m_dialog->DeselectAll();
+    m_dialog->EnableControls(true);  // no row selected: row 0 is
+    EXPECT_EQ(m_dialog->GetSelectedRow(), 0);
     EXPECT_TRUE(MenuOn("IDM_REFRESH"));
-    EXPECT_TRUE(menuBar_->FindItem(wxID_EXIT)->IsEnabled());
+    EXPECT_TRUE(m_menuBar->FindItem(wxID_EXIT)->IsEnabled());
     EXPECT_TRUE(ButtonOn("IDC_BTN_CONFIG"));
 }
 
 TEST_F(MainListTest, SelectionIsUndoneWhileASearchProgressDialogStands) {
     Feed(kAlpha, 1);
-    dialog_->ShowSearchProgress(60000);  // the dialog alone; no search thread runs
-    ASSERT_TRUE(dialog_->IsSearching());
-    list_->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    m_dialog->ShowSearchProgress(60000);  // the dialog alone; no search thread runs
+    ASSERT_TRUE(m_dialog->IsSearching());
+    m_list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     tavori::test::Pump(50);
-    EXPECT_EQ(dialog_->GetSelectedRow(), -1);
-    dialog_->CloseSearchProgress();
-    EXPECT_FALSE(dialog_->IsSearching());
-    EXPECT_EQ(dialog_->GetSelectedRow(), 0);  // controls back on select row 0
+    EXPECT_EQ(m_dialog->GetSelectedRow(), -1);
+    m_dialog->CloseSearchProgress();
+    EXPECT_FALSE(m_dialog->IsSearching());
+    EXPECT_EQ(m_dialog->GetSelectedRow(), 0);  // controls back on select row 0
 }
 
 // Answers still waiting for their rows at the time-up are listed before the end of the search
@@ -340,32 +340,32 @@ TEST_F(MainListTest, TimeUpWaitsForTheAnswersReceivedBeforeIt) {
         d.last = uint8_t(i);
         d.ip = 0x0A000100u + uint32_t(i);
         const std::vector<uint8_t> bytes = DiscoveryAnswer(d);
-        core_->OnDatagram(d.ip, bytes.data(), int(bytes.size()));
+        m_core->OnDatagram(d.ip, bytes.data(), int(bytes.size()));
     }
     wxTheApp->ProcessPendingEvents();  // the callbacks queue the answers; no slice runs yet
-    ASSERT_GT(dialog_->PendingIntakeCount(), 0u);
-    dialog_->ShowSearchProgress(60000);
+    ASSERT_GT(m_dialog->PendingIntakeCount(), 0u);
+    m_dialog->ShowSearchProgress(60000);
     wxCommandEvent timeUp(wxEVT_TIMER, ID_SEARCH_TIMEOUT);
-    dialog_->OnTimer(timeUp);
-    EXPECT_TRUE(dialog_->IsSearching());
+    m_dialog->OnTimer(timeUp);
+    EXPECT_TRUE(m_dialog->IsSearching());
     EXPECT_FALSE(ButtonOn("IDC_BTN_REFRESH"));
-    ASSERT_TRUE(tavori::test::PumpUntil([&] { return !dialog_->IsSearching(); }, 10000));
-    EXPECT_EQ(list_->GetItemCount(), devices);
-    EXPECT_EQ(dialog_->GetSelectedRow(), 0);  // the end ran: controls back on select row 0
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return !m_dialog->IsSearching(); }, 10000));
+    EXPECT_EQ(m_list->GetItemCount(), devices);
+    EXPECT_EQ(m_dialog->GetSelectedRow(), 0);  // the end ran: controls back on select row 0
     EXPECT_TRUE(ButtonOn("IDC_BTN_REFRESH"));
 }
 
 TEST_F(MainListTest, CtrlKeyClicksTheButtonWithThatMnemonicOnce) {
     Feed(kAlpha, 1);
-    dialog_->EnableControls(true);
+    m_dialog->EnableControls(true);
     std::vector<int> clicks;
     // Recorded and not passed on: the real commands would search or open dialogs.
-    dialog_->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
+    m_dialog->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
     // Refreshing the list twice must not connect the list's handlers twice.
-    dialog_->ClearServerList();
-    dialog_->ClearServerList();
+    m_dialog->ClearServerList();
+    m_dialog->ClearServerList();
     Feed(kAlpha, 1);
-    dialog_->EnableControls(true);
+    m_dialog->EnableControls(true);
 
     auto press = [&](wxWindow* target, int key, int modifiers) {
         wxKeyEvent event(wxEVT_KEY_DOWN);
@@ -375,17 +375,17 @@ TEST_F(MainListTest, CtrlKeyClicksTheButtonWithThatMnemonicOnce) {
         target->GetEventHandler()->ProcessEvent(event);
         tavori::test::Pump(30);
     };
-    press(list_, 'R', wxMOD_CONTROL);
+    press(m_list, 'R', wxMOD_CONTROL);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0], XRCID("IDC_BTN_REFRESH"));
-    press(list_, 'R', wxMOD_NONE);  // no modifier: nothing
-    press(list_, 'r', wxMOD_CONTROL);  // lower case never matches an upper-case mnemonic
+    press(m_list, 'R', wxMOD_NONE);     // no modifier: nothing
+    press(m_list, 'r', wxMOD_CONTROL);  // lower case never matches an upper-case mnemonic
     EXPECT_EQ(clicks.size(), 1u);
-    press(list_, 'D', wxMOD_CONTROL);
+    press(m_list, 'D', wxMOD_CONTROL);
     ASSERT_EQ(clicks.size(), 2u);
     EXPECT_EQ(clicks[1], XRCID("IDC_BTN_DETAIL"));
-    dialog_->FindWindow(XRCID("IDC_BTN_DETAIL"))->Disable();
-    press(list_, 'D', wxMOD_CONTROL);  // a disabled button is not clicked
+    m_dialog->FindWindow(XRCID("IDC_BTN_DETAIL"))->Disable();
+    press(m_list, 'D', wxMOD_CONTROL);  // a disabled button is not clicked
     EXPECT_EQ(clicks.size(), 2u);
 }
 

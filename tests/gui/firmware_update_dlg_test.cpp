@@ -47,22 +47,22 @@ class FirmwareUpdateDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tavori::test::LoadProjectResources());
-        core_.AppendServer(Node(1, Model()));
-        core_.AppendServer(Node(2, "XZ-9000"));
-        core_.AppendServer(Node(3, Model()));
-        core_.AppendServer(Node(4, Model()));
+        m_core.AppendServer(Node(1, Model()));
+        m_core.AppendServer(Node(2, "XZ-9000"));
+        m_core.AppendServer(Node(3, Model()));
+        m_core.AppendServer(Node(4, Model()));
         char tmpl[] = "/tmp/tavori-fwdlg-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
     }
     void TearDown() override {
-        for (const std::string& f : files_) ::unlink(f.c_str());
-        ::rmdir(dir_.c_str());
+        for (const std::string& f : m_files) ::unlink(f.c_str());
+        ::rmdir(m_dir.c_str());
     }
     std::string Image(const std::string& name, const std::string& model) {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = m_dir + "/" + name;
         EXPECT_TRUE(tavori::test::WriteBytes(path, tavori::test::FirmwareImageBytes(1000, model, "3.6.0")));
-        files_.push_back(path);
+        m_files.push_back(path);
         return path;
     }
     static void SetPath(wxDialog* d, const std::string& path) {
@@ -79,9 +79,9 @@ protected:
         w->GetEventHandler()->ProcessEvent(e);
     }
 
-    Ravlo_NAS_Dll core_;
-    std::string dir_;
-    std::vector<std::string> files_;
+    Ravlo_NAS_Dll m_core;
+    std::string m_dir;
+    std::vector<std::string> m_files;
 };
 
 TEST_F(FirmwareUpdateDialog, RowsChecksGroupAndManualPath) {
@@ -135,7 +135,7 @@ TEST_F(FirmwareUpdateDialog, RowsChecksGroupAndManualPath) {
                         ModalScript::ExpectMessage(
                             "The selected firmware file is not with the correct model, please check.",
                             "Error")});
-    EXPECT_EQ(RunFirmwareUpdateDialog(core_, "02-54-56-00-00-01"), -2);
+    EXPECT_EQ(RunFirmwareUpdateDialog(m_core, "02-54-56-00-00-01"), -2);
     EXPECT_EQ(script.Remaining(), 0u);
     EXPECT_EQ(seen.rows, 3);
     EXPECT_EQ(seen.checked, 3);
@@ -160,7 +160,7 @@ TEST_F(FirmwareUpdateDialog, StartWithoutCheckedRowsDoesNothing) {
         updating = dlg->IsUpdating() || !dlg->SnapshotJobs().empty();
         Send(d->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
     })});
-    RunFirmwareUpdateDialog(core_, "02-54-56-00-00-01");
+    RunFirmwareUpdateDialog(m_core, "02-54-56-00-00-01");
     EXPECT_FALSE(updating);
     EXPECT_EQ(script.Remaining(), 0u);
 }
@@ -219,7 +219,7 @@ TEST_F(FirmwareUpdateDialog, ColumnsFitTheirTextsInEnglishAndGerman) {
                                                      wxBITMAP_TYPE_PNG));
             Send(d->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
         })});
-        RunFirmwareUpdateDialog(core_, "02-54-56-00-00-01");
+        RunFirmwareUpdateDialog(m_core, "02-54-56-00-00-01");
         wxTranslations::Set(nullptr);
         EXPECT_EQ(script.Remaining(), 0u);
         wxString cut;
@@ -247,7 +247,7 @@ TEST_F(FirmwareUpdateDialog, UnlistedDeviceEndsAfterTheWarning) {
                                     "network connection stability, and make sure the disk drive "
                                     "is installed and initialized on the server.",
                                     "Warning")});
-    EXPECT_EQ(RunFirmwareUpdateDialog(core_, "02-54-56-00-00-7F"), -2);
+    EXPECT_EQ(RunFirmwareUpdateDialog(m_core, "02-54-56-00-00-7F"), -2);
     guard.Stop();
     EXPECT_FALSE(hung);
     EXPECT_EQ(script.Remaining(), 0u);

@@ -24,21 +24,21 @@ namespace {
 class GuiBridgeTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
-    GuiBridge bridge_;
+    GuiBridge m_bridge;
 };
 
 // Answers from a thread of its own after `delayMs`; joined on destruction.
 class LateAnswer {
 public:
     LateAnswer(std::shared_ptr<WaitDialogSignal> signal, int delayMs)
-        : thread_([signal, delayMs] {
+        : m_thread([signal, delayMs] {
               std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
               signal->NotifyAnswer();
           }) {}
-    ~LateAnswer() { thread_.join(); }
+    ~LateAnswer() { m_thread.join(); }
 
 private:
-    std::thread thread_;
+    std::thread m_thread;
 };
 
 TEST_F(GuiBridgeTest, AnswerFromAnotherThreadEndsTheWaitAsOk) {
@@ -46,7 +46,7 @@ TEST_F(GuiBridgeTest, AnswerFromAnotherThreadEndsTheWaitAsOk) {
     ModalScript script({ModalScript::RunForReal()});
     LateAnswer answer(signal, 300);
     wxStopWatch sw;
-    EXPECT_EQ(bridge_.ShowWaitDialog(nullptr, 8000, signal), wxID_OK);
+    EXPECT_EQ(m_bridge.ShowWaitDialog(nullptr, 8000, signal), wxID_OK);
     EXPECT_GE(sw.Time(), 250);
     EXPECT_LT(sw.Time(), 4000);  // long before the 8-second time-out
 }
@@ -56,14 +56,14 @@ TEST_F(GuiBridgeTest, AnswerBeforeTheDialogRunsEndsItRightAway) {
     signal->NotifyAnswer();
     ModalScript script({ModalScript::RunForReal()});
     wxStopWatch sw;
-    EXPECT_EQ(bridge_.ShowWaitDialog(nullptr, 8000, signal), wxID_OK);
+    EXPECT_EQ(m_bridge.ShowWaitDialog(nullptr, 8000, signal), wxID_OK);
     EXPECT_LT(sw.Time(), 4000);  // long before the 8-second time-out
 }
 
 TEST_F(GuiBridgeTest, TimeUpWithoutAnswerEndsAsOk) {
     auto signal = std::make_shared<WaitDialogSignal>();
     ModalScript script({ModalScript::RunForReal()});
-    EXPECT_EQ(bridge_.ShowWaitDialog(nullptr, 300, signal), wxID_OK);
+    EXPECT_EQ(m_bridge.ShowWaitDialog(nullptr, 300, signal), wxID_OK);
     EXPECT_FALSE(signal->Answered());
 }
 
@@ -71,7 +71,7 @@ TEST_F(GuiBridgeTest, TimeUpWithoutAnswerEndsAsOk) {
 TEST_F(GuiBridgeTest, CancelWinsOverALaterAnswer) {
     auto signal = std::make_shared<WaitDialogSignal>();
     ModalScript script({ModalScript::RunForReal([](wxDialog* d) { d->Close(); })});
-    EXPECT_EQ(bridge_.ShowWaitDialog(nullptr, 8000, signal), wxID_CANCEL);
+    EXPECT_EQ(m_bridge.ShowWaitDialog(nullptr, 8000, signal), wxID_CANCEL);
     signal->NotifyAnswer();  // nothing attached any more
     Pump(100);
 }
@@ -85,7 +85,7 @@ TEST_F(GuiBridgeTest, EndQueuedAfterTheDialogWentDoesNothing) {
         dynamic_cast<CWaitProgressDlg*>(d)->OnOK();
         signal->NotifyAnswer();
     })});
-    EXPECT_EQ(bridge_.ShowWaitDialog(nullptr, 8000, signal), wxID_OK);
+    EXPECT_EQ(m_bridge.ShowWaitDialog(nullptr, 8000, signal), wxID_OK);
     Pump(200);  // the queued end runs here, against a cleared slot
 }
 
@@ -95,7 +95,7 @@ TEST_F(GuiBridgeTest, RepeatedWaitsWithRacingAnswers) {
         auto signal = std::make_shared<WaitDialogSignal>();
         ModalScript script({ModalScript::RunForReal()});
         LateAnswer answer(signal, 150 + (i % 3) * 40);
-        EXPECT_EQ(bridge_.ShowWaitDialog(nullptr, 200, signal), wxID_OK);
+        EXPECT_EQ(m_bridge.ShowWaitDialog(nullptr, 200, signal), wxID_OK);
     }
     Pump(200);
 }
@@ -105,7 +105,7 @@ TEST_F(GuiBridgeTest, PostedWorkRunsOnTheGuiThreadInOrder) {
     std::atomic<int> offGuiThread{0};
     std::thread worker([&] {
         for (int i = 0; i < 20; ++i)
-            bridge_.Post([&order, &offGuiThread, i] {
+            m_bridge.Post([&order, &offGuiThread, i] {
                 if (!wxThread::IsMain()) ++offGuiThread;
                 order.push_back(i);
             });
@@ -117,7 +117,7 @@ TEST_F(GuiBridgeTest, PostedWorkRunsOnTheGuiThreadInOrder) {
 }
 
 TEST_F(GuiBridgeTest, LoginPromptCarriesNameTitleAndTypedTexts) {
-    auto prompt = bridge_.CreateLoginPrompt("NAS1", "admin");
+    auto prompt = m_bridge.CreateLoginPrompt("NAS1", "admin");
     wxString title, prefilled;
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
         title = d->GetTitle();
@@ -137,7 +137,7 @@ TEST_F(GuiBridgeTest, LoginPromptCarriesNameTitleAndTypedTexts) {
 }
 
 TEST_F(GuiBridgeTest, LoginPromptWithoutStoredNameOffersAdministrator) {
-    auto prompt = bridge_.CreateLoginPrompt("NAS1", "");
+    auto prompt = m_bridge.CreateLoginPrompt("NAS1", "");
     ModalScript script({ModalScript::RunForReal([](wxDialog* d) { d->EndModal(wxID_CANCEL); })});
     EXPECT_EQ(prompt->ShowModal(), wxID_CANCEL);
     EXPECT_EQ(prompt->GetUserName(), "");  // Cancel: the members stay as they were
@@ -146,7 +146,7 @@ TEST_F(GuiBridgeTest, LoginPromptWithoutStoredNameOffersAdministrator) {
 TEST_F(GuiBridgeTest, MessageBoxShowsTextAndCaption) {
     ModalScript script({ModalScript::ExpectMessage("Incorrect name or password, please try again.",
                                                    "Error", wxID_OK)});
-    EXPECT_EQ(bridge_.ShowMessage("Incorrect name or password, please try again.", "Error",
+    EXPECT_EQ(m_bridge.ShowMessage("Incorrect name or password, please try again.", "Error",
                                   wxOK | wxICON_EXCLAMATION | wxCENTRE, nullptr),
               wxOK);
 }

@@ -86,7 +86,7 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
         SCOPED_TRACE(language);
         Language use(language);
         // A two-bay server with the firmware page: seven titled steps.
-        CWizard w("00-08-9B-AB-CD-41", "HR-210", "PL2200", "HR-X", 0x03010200, "Velmora", frame_);
+        CWizard w("00-08-9B-AB-CD-41", "HR-210", "PL2200", "HR-X", 0x03010200, "Velmora", m_frame);
         ScriptedDiskSource disks;
         disks.SetDisks({{"KD-4000 Enterprise", "4000 GB"}, {"KD-4000 Enterprise", "4000 GB"}});
         w.GetPageOf<CWizardWelcome>()->GetPanel()->SetDiskSource(&disks);
@@ -188,7 +188,7 @@ TEST_F(LayoutWalk, TheSheetShowsEveryTabAndEveryPageWhole) {
     for (const char* language : kLanguages) {
         SCOPED_TRACE(language);
         Language use(language);
-        CDlgConfigProperty sheet(frame_);
+        CDlgConfigProperty sheet(m_frame);
         sheet.SetKey("00-00-00-00-00-01");  // unknown device: the default pages
         auto look = [&](wxDialog* d) {
             wxNotebook* book = sheet.GetNotebook();
@@ -230,7 +230,7 @@ TEST_F(LayoutWalk, DetailsLabelsFitTheirColumn) {
     for (const char* language : kLanguages) {
         SCOPED_TRACE(language);
         Language use(language);
-        CKTFindSrvDetailDlg dialog(frame_);
+        CKTFindSrvDetailDlg dialog(m_frame);
         dialog.SetAnswer(answer.data(), int(answer.size()));
         dialog.SetServerName("store-1");
         auto look = [&](wxDialog* d) {
@@ -256,7 +256,7 @@ TEST_F(LayoutWalk, TheSetUpOfferShowsItsLinesWithoutLeadingBlanks) {
     for (const char* language : kLanguages) {
         SCOPED_TRACE(language);
         Language use(language);
-        CAskInitSetupDlg dialog(frame_);
+        CAskInitSetupDlg dialog(m_frame);
         dialog.SetDeviceName("new-nas");
         dialog.SetDeviceIp("10.0.0.5");
         ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {

@@ -32,7 +32,7 @@ void TypeText(const char* text) {
 class LoginCheck : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
-    wxString resourceTitle_ = wxS("Login");
+    wxString m_resourceTitle = wxS("Login");
 };
 
 TEST_F(LoginCheck, WithoutStoredNameShowsAdministratorAndFocusesPassword) {
@@ -49,7 +49,7 @@ TEST_F(LoginCheck, WithoutStoredNameShowsAdministratorAndFocusesPassword) {
     EXPECT_EQ(name, "administrator");
     EXPECT_EQ(password, "");
     EXPECT_TRUE(passwordFocused);
-    EXPECT_EQ(dlg.GetTitle(), resourceTitle_);  // no server name: the resource's title
+    EXPECT_EQ(dlg.GetTitle(), m_resourceTitle);  // no server name: the resource's title
 }
 
 TEST_F(LoginCheck, StoredNameAndPasswordArePutIn) {
@@ -108,8 +108,8 @@ TEST_F(LoginCheck, TitleCarriesTheServerNameOnceHoweverOftenShown) {
         wxString title;
     };
     const Case cases[] = {
-        {"NAS1", resourceTitle_ + " [NAS1]"},
-        {"%s%d]", resourceTitle_ + " [%s%d]]"},  // a name is never taken as a format
+        {"NAS1", m_resourceTitle + " [NAS1]"},
+        {"%s%d]", m_resourceTitle + " [%s%d]]"},  // a name is never taken as a format
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);

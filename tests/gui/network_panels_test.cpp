@@ -56,23 +56,23 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tavori::test::LoadProjectResources());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "network panel", wxDefaultPosition,
+        m_frame = new wxFrame(nullptr, wxID_ANY, "network panel", wxDefaultPosition,
                              wxSize(560, 560));
-        frame_->SetSizer(new wxBoxSizer(wxVERTICAL));
+        m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override { m_frame->Destroy(); }
 
     // Shows the panel alone in the frame and initialises it as its owners do.
     template <class P>
     void ShowAlone(P* panel)
     {
-        frame_->GetSizer()->Add(panel, 1, wxEXPAND);
-        frame_->Layout();
-        frame_->Show();
+        m_frame->GetSizer()->Add(panel, 1, wxEXPAND);
+        m_frame->Layout();
+        m_frame->Show();
         panel->ResetModified();
         wxInitDialogEvent init;
         panel->GetEventHandler()->ProcessEvent(init);
-        frame_->Layout();
+        m_frame->Layout();
         Pump(200);
     }
 
@@ -81,7 +81,7 @@ protected:
         Pump(200);
         const wxString dir = wxString(TAVORI_BINARY_DIR) + "/screenshots/network";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        const wxImage shot = tavori::test::CaptureWindow(frame_);
+        const wxImage shot = tavori::test::CaptureWindow(m_frame);
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(shot.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG));
     }
@@ -90,26 +90,26 @@ protected:
     {
         PanelServices s;
         s.ping = [this](const wxString& host) {
-            pinged_.push_back(host);
-            return reachable_;
+            m_pinged.push_back(host);
+            return m_reachable;
         };
         s.messageBox = [this](const wxString& text, const wxString&, long, wxWindow*) {
-            messages_.texts.push_back(text);
-            return messages_.answer;
+            m_messages.texts.push_back(text);
+            return m_messages.answer;
         };
         return s;
     }
 
-    wxFrame* frame_ = nullptr;
-    std::vector<wxString> pinged_;
-    bool reachable_ = false;
-    Messages messages_;
-    ScopedPanelServices services_{Services()};
+    wxFrame* m_frame = nullptr;
+    std::vector<wxString> m_pinged;
+    bool m_reachable = false;
+    Messages m_messages;
+    ScopedPanelServices m_services{Services()};
 };
 
 TEST_F(NetworkPanels, SinglePortShowsTheStoredDnsServersInFixedMode)
 {
-    auto* panel = new CWizardNetworkPanel(frame_);
+    auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = false;
     v.dnsMode = 0;
@@ -131,33 +131,33 @@ TEST_F(NetworkPanels, SinglePortShowsTheStoredDnsServersInFixedMode)
 
     // An unreachable primary server asks; No keeps the user there and forgets the server.
     EXPECT_FALSE(panel->Validate(false));
-    ASSERT_EQ(messages_.texts.size(), 1u);
-    EXPECT_EQ(messages_.texts[0],
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0],
               "Cannot connect to the specified primary DNS server, do you want to use it any way?");
-    EXPECT_EQ(pinged_, std::vector<wxString>{"10.99.0.2"});
+    EXPECT_EQ(m_pinged, std::vector<wxString>{"10.99.0.2"});
     EXPECT_EQ(FormatDottedAddress(panel->GetValues().dns1), "0.0.0.0");
-    messages_.answer = wxYES;
+    m_messages.answer = wxYES;
     EXPECT_TRUE(panel->Validate(false));
 }
 
 TEST_F(NetworkPanels, SinglePortHidesDnsOnOldFirmwareAndNeverPingsZero)
 {
-    auto* panel = new CWizardNetworkPanel(frame_);
+    auto* panel = new CWizardNetworkPanel(m_frame);
     panel->SetVersionText("3.8.2");
     ShowAlone(panel);
     EXPECT_FALSE(Find<wxRadioBox>(panel, "IDC_CONTROLS_RADIOBOX")->IsShown());
     EXPECT_FALSE(Find<wxTextCtrl>(panel, "IDC_KZP_IPADDRESS")->IsEnabled());  // DHCP
     EXPECT_TRUE(panel->Validate(false));
-    EXPECT_TRUE(pinged_.empty());
-    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_TRUE(m_pinged.empty());
+    EXPECT_TRUE(m_messages.texts.empty());
     Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->ChangeValue("1.2.3");
     EXPECT_FALSE(panel->Validate(false));
-    EXPECT_TRUE(messages_.texts.empty());  // a bad text gives no message
+    EXPECT_TRUE(m_messages.texts.empty());  // a bad text gives no message
 }
 
 TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord)
 {
-    auto* panel = new CWizardNetworkPanel(frame_);
+    auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = true;
     Set(v.dns1, "10.99.0.2");
@@ -166,9 +166,9 @@ TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord)
     panel->SetSettings(&record);
     ShowAlone(panel);  // the wizard sets no version: the DNS controls stay hidden
     EXPECT_FALSE(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->IsShown());
-    reachable_ = true;
+    m_reachable = true;
     ASSERT_TRUE(panel->StoreSettings());
-    EXPECT_EQ(pinged_, std::vector<wxString>{"10.99.0.2"});  // hidden servers are still checked
+    EXPECT_EQ(m_pinged, std::vector<wxString>{"10.99.0.2"});  // hidden servers are still checked
     EXPECT_EQ(record.dhcp, 1);
     EXPECT_EQ(FormatDottedAddress(record.primaryDns), "10.99.0.2");
     EXPECT_EQ(FormatDottedAddress(record.secondaryDns), "0.0.0.0");
@@ -176,7 +176,7 @@ TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord)
 
 TEST_F(NetworkPanels, WizardPageHoldsTheSinglePortPanel)
 {
-    auto* wizard = new wxWizard(frame_, wxID_ANY, "setup");
+    auto* wizard = new wxWizard(m_frame, wxID_ANY, "setup");
     auto* page = new CWizardNetwork(wizard);
     ASSERT_NE(page->GetPanel(), nullptr);
     EXPECT_EQ(page->GetPanel()->GetParent(), page);
@@ -186,7 +186,7 @@ TEST_F(NetworkPanels, WizardPageHoldsTheSinglePortPanel)
 
 TEST_F(NetworkPanels, PortTabRefusesEmptyAddressesAndFollowsEnable)
 {
-    auto* tab = new CPageIPSettings(0, frame_);
+    auto* tab = new CPageIPSettings(0, m_frame);
     PortTabValues v;
     v.dhcp = false;
     Set(v.address, "192.168.1.20");
@@ -194,15 +194,15 @@ TEST_F(NetworkPanels, PortTabRefusesEmptyAddressesAndFollowsEnable)
     Set(v.gateway, "192.168.1.1");
     tab->SetValues(v);
     tab->InitControls();
-    frame_->GetSizer()->Add(tab, 1, wxEXPAND);
-    frame_->Show();
+    m_frame->GetSizer()->Add(tab, 1, wxEXPAND);
+    m_frame->Show();
     Pump(100);
     EXPECT_FALSE(tab->IsModified());
     tab->GatewayBox()->SetValue("0.0.0.0");
     EXPECT_TRUE(tab->IsModified());
     EXPECT_EQ(tab->ValidateAddresses(), tab->GatewayBox());
-    ASSERT_EQ(messages_.texts.size(), 1u);
-    EXPECT_EQ(messages_.texts[0], "The default gateway cannot be empty, please try again.");
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], "The default gateway cannot be empty, please try again.");
     EXPECT_EQ(tab->GatewayBox()->GetValue(), "192.168.1.1");  // the edit is undone
 
     tab->Enable(false);
@@ -258,7 +258,7 @@ void ExpectEveryTabSelectable(wxNotebook* book)
 
 TEST_F(NetworkPanels, MultiPortModesRebuildTheTabsAndEveryTabStaysSelectable)
 {
-    auto* panel = new CWizardNetworkExPanel(frame_);
+    auto* panel = new CWizardNetworkExPanel(m_frame);
     panel->SetValues(FourOldPorts(0, -1, 1));
     ShowAlone(panel);
     wxNotebook* book = panel->GetNotebook();
@@ -288,7 +288,7 @@ TEST_F(NetworkPanels, MultiPortModesRebuildTheTabsAndEveryTabStaysSelectable)
 
 TEST_F(NetworkPanels, MultiPortKeepsAReportedLayoutThatIsNotOffered)
 {
-    auto* panel = new CWizardNetworkExPanel(frame_);
+    auto* panel = new CWizardNetworkExPanel(m_frame);
     panel->SetValues(FourOldPorts(14, 3, 10, 0));  // tag-220 values 0: no four-port item
     ShowAlone(panel);
     EXPECT_EQ(Find<wxComboBox>(panel, "IDC_NIC_MODE")->GetSelection(), wxNOT_FOUND);
@@ -331,7 +331,7 @@ std::vector<int> GatewayValues(wxComboBox* box)
 
 TEST_F(NetworkPanels, InterfaceRecordsGiveOneTabPerPortOrGroup)
 {
-    auto* panel = new CWizardNetworkAd(frame_);
+    auto* panel = new CWizardNetworkAd(m_frame);
     panel->SetPortCount(4);
     panel->SetGatewayValue(2);
     panel->SetReceivedRecords(Records({{0}, {1}, {2}, {3}}, 0, 0));
@@ -353,12 +353,12 @@ TEST_F(NetworkPanels, InterfaceRecordsGiveOneTabPerPortOrGroup)
     // The device keeps no DNS server (an isolated network): 0.0.0.0 goes on, never pinged.
     panel->SetModified(true);
     EXPECT_TRUE(panel->Validate(false));
-    EXPECT_TRUE(messages_.texts.empty());
-    EXPECT_TRUE(pinged_.empty());
+    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_TRUE(m_pinged.empty());
 }
 
 TEST_F(NetworkPanels, InterfaceRecordShowsTheDevicesDnsAndKeepsItsPrimary) {
-    auto* panel = new CWizardNetworkAd(frame_);
+    auto* panel = new CWizardNetworkAd(m_frame);
     panel->SetPortCount(2);
     panel->SetReceivedRecords(Records({{0}, {1}}, 0, 0));
     panel->SetDnsMode(0);
@@ -372,20 +372,20 @@ TEST_F(NetworkPanels, InterfaceRecordShowsTheDevicesDnsAndKeepsItsPrimary) {
     panel->GetTab(1)->GatewayBox()->SetValue("10.99.0.254");
     Pump(100);
     EXPECT_TRUE(panel->IsModified());
-    messages_.answer = wxYES;
+    m_messages.answer = wxYES;
     EXPECT_TRUE(panel->Validate(false));
-    EXPECT_EQ(pinged_, std::vector<wxString>{"10.99.0.53"});
+    EXPECT_EQ(m_pinged, std::vector<wxString>{"10.99.0.53"});
     // Blanking the device's primary server would remove it: refused with a message.
     Find<wxTextCtrl>(panel, "IDC_KZP_DNS_1")->SetValue("0.0.0.0");
-    messages_.texts.clear();
+    m_messages.texts.clear();
     EXPECT_FALSE(panel->Validate(false));
-    ASSERT_EQ(messages_.texts.size(), 1u);
-    EXPECT_EQ(messages_.texts[0], "The primary DNS server cannot be empty, please try again.");
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], "The primary DNS server cannot be empty, please try again.");
 }
 
 TEST_F(NetworkPanels, InterfaceRecordBondOfFourAndTheBondingDialog)
 {
-    auto* panel = new CWizardNetworkAd(frame_);
+    auto* panel = new CWizardNetworkAd(m_frame);
     panel->SetPortCount(4);
     panel->SetGatewayValue(10);
     auto records = Records({{0, 1, 2, 3}}, 1, 14);
@@ -507,7 +507,7 @@ TEST_F(NetworkPanels, BondingDialogShowsEveryDescribedPairWhateverTheModeCount)
 // 255 give at most eight tabs, rows and records, and nothing outside them is touched.
 TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight)
 {
-    auto* multi = new CWizardNetworkExPanel(frame_);
+    auto* multi = new CWizardNetworkExPanel(m_frame);
     MultiPortNetwork v;
     v.portCount = 100;
     v.trunking = {200, 77, -5};
@@ -518,7 +518,7 @@ TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight)
     EXPECT_EQ(multi->GetValues().portCount, 8);
     EXPECT_EQ(multi->GetValues().trunking.gateway, 10);
 
-    auto* ad = new CWizardNetworkAd(frame_);
+    auto* ad = new CWizardNetworkAd(m_frame);
     ad->SetPortCount(100);
     NETWORK_INTERFACE r;
     std::snprintf(r.name, sizeof(r.name), "bond0");
@@ -546,7 +546,7 @@ TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight)
 // the focus back, the port tab lets it go where the user clicked.
 TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
 {
-    auto* panel = new CWizardNetworkPanel(frame_);
+    auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = false;
     Set(v.address, "10.99.0.20");
@@ -574,9 +574,9 @@ TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
     ClickOn(Find<wxTextCtrl>(panel, "IDC_KZP_DNS_2"), 150);
     EXPECT_EQ(dns1->GetValue(), "0.0.0.0");
     Pump(200);
-    frame_->GetSizer()->Clear(true);
+    m_frame->GetSizer()->Clear(true);
 
-    auto* tab = new CPageIPSettings(0, frame_);
+    auto* tab = new CPageIPSettings(0, m_frame);
     PortTabValues t;
     t.dhcp = false;
     Set(t.address, "192.168.1.20");
@@ -584,8 +584,8 @@ TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
     Set(t.gateway, "192.168.1.1");
     tab->SetValues(t);
     tab->InitControls();
-    frame_->GetSizer()->Add(tab, 1, wxEXPAND);
-    frame_->Layout();
+    m_frame->GetSizer()->Add(tab, 1, wxEXPAND);
+    m_frame->Layout();
     Pump(100);
     ClickOn(tab->GatewayBox(), 150);
     tab->GatewayBox()->SetValue("10.0.0");
@@ -597,7 +597,7 @@ TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
 TEST_F(NetworkPanels, ResourcesHoldEveryControl)
 {
     tavori::test::XrcErrorScope errors;
-    auto* single = new CWizardNetworkPanel(frame_);
+    auto* single = new CWizardNetworkPanel(m_frame);
     EXPECT_TRUE(tavori::test::HasControls(single, {{"IDC_KZP_BY_DHCP", CLASSINFO(wxRadioButton)},
                                                   {"IDC_KZP_BY_FIXED_IP", CLASSINFO(wxRadioButton)},
                                                   {"IDC_KZP_IPADDRESS", CLASSINFO(wxTextCtrl)},
@@ -608,14 +608,14 @@ TEST_F(NetworkPanels, ResourcesHoldEveryControl)
                                                   {"IDC_CONTROLS_RADIOBOX", CLASSINFO(wxRadioBox)},
                                                   {"IDC_STATIC_DNS_1", nullptr},
                                                   {"IDC_STATIC_DNS_2", nullptr}}));
-    auto* multi = new CWizardNetworkExPanel(frame_);
+    auto* multi = new CWizardNetworkExPanel(m_frame);
     EXPECT_TRUE(tavori::test::HasControls(multi, {{"IDC_TAB", CLASSINFO(wxNotebook)},
                                                  {"IDC_NIC_MODE", CLASSINFO(wxComboBox)},
                                                  {"IDC_NIC_TRUNKING_MODE", CLASSINFO(wxComboBox)},
                                                  {"IDC_TRUNKING_MODE_TITLE", nullptr},
                                                  {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
                                                  {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
-    auto* ad = new CWizardNetworkAd(frame_);
+    auto* ad = new CWizardNetworkAd(m_frame);
     EXPECT_TRUE(tavori::test::HasControls(
         ad, {{"IDC_TAB_AD", CLASSINFO(wxNotebook)},
              {"IDC_BUTTON_SETTINGS_NETWORK_LAN", CLASSINFO(wxButton)},
@@ -624,7 +624,7 @@ TEST_F(NetworkPanels, ResourcesHoldEveryControl)
              {"IDC_KZP_DISKINIT_RAID01", CLASSINFO(wxRadioButton)},
              {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
              {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
-    auto* tab = new CPageIPSettings(0, frame_);
+    auto* tab = new CPageIPSettings(0, m_frame);
     EXPECT_TRUE(tavori::test::HasControls(tab, {{"IDC_STATIC_IP", nullptr},
                                                {"IDC_STATIC_MASK", nullptr},
                                                {"IDC_STATIC_GATEWAY", nullptr}}));

@@ -52,40 +52,41 @@ class PanelPattern : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tavori::test::LoadProjectResources());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "host");
-        frame_->Bind(TEST_EVT_MODIFIED, [this](wxCommandEvent& e) { posted_.push_back(e.GetId()); });
+        m_frame = new wxFrame(nullptr, wxID_ANY, "host");
+        m_frame->Bind(TEST_EVT_MODIFIED,
+                      [this](wxCommandEvent& e) { m_posted.push_back(e.GetId()); });
     }
-    void TearDown() override { frame_->Destroy(); }
+    void TearDown() override { m_frame->Destroy(); }
 
-    wxFrame* frame_ = nullptr;
-    std::vector<int> posted_;
-    Ravlo_NAS_Dll core_;
-    ScopedPanelServices services_{WithCore([this] { return &core_; })};
+    wxFrame* m_frame = nullptr;
+    std::vector<int> m_posted;
+    Ravlo_NAS_Dll m_core;
+    ScopedPanelServices m_services{WithCore([this] { return &m_core; })};
 };
 
 TEST_F(PanelPattern, SetModifiedPostsForTrueAndFalseOnlyWithATarget) {
-    ProbePanel panel(frame_);
+    ProbePanel panel(m_frame);
     EXPECT_FALSE(panel.IsModified());
     EXPECT_EQ(panel.GetTabTitle(), "Server Name");
     panel.SetModified(true);
     EXPECT_TRUE(panel.IsModified());
     tavori::test::Pump(50);
-    EXPECT_TRUE(posted_.empty());
+    EXPECT_TRUE(m_posted.empty());
 
-    panel.SetNotify(frame_, TEST_EVT_MODIFIED);
+    panel.SetNotify(m_frame, TEST_EVT_MODIFIED);
     panel.SetModified(true);
     panel.SetModified(false);
-    EXPECT_TRUE(posted_.empty()) << "delivered later, not from inside SetModified";
-    ASSERT_TRUE(PumpUntil([&] { return posted_.size() == 2; }, 2000));
-    EXPECT_EQ(posted_[0], 0);
+    EXPECT_TRUE(m_posted.empty()) << "delivered later, not from inside SetModified";
+    ASSERT_TRUE(PumpUntil([&] { return m_posted.size() == 2; }, 2000));
+    EXPECT_EQ(m_posted[0], 0);
     EXPECT_FALSE(panel.IsModified());
     panel.ResetModified();
     tavori::test::Pump(50);
-    EXPECT_EQ(posted_.size(), 2u);
+    EXPECT_EQ(m_posted.size(), 2u);
 }
 
 TEST_F(PanelPattern, StoreSettingsAndApplyFollowThePanelsRules) {
-    ProbePanel panel(frame_);
+    ProbePanel panel(m_frame);
     WizardSettings record;
     panel.accept = false;
     EXPECT_FALSE(panel.StoreSettings());
@@ -108,7 +109,7 @@ TEST_F(PanelPattern, StoreSettingsAndApplyFollowThePanelsRules) {
 
 TEST_F(PanelPattern, ApplyWithoutACoreFailsAndKeepsTheFlag) {
     ScopedPanelServices none(WithCore([]() -> Ravlo_NAS_Dll* { return nullptr; }));
-    ProbePanel panel(frame_);
+    ProbePanel panel(m_frame);
     panel.SetModified(true);
     EXPECT_FALSE(panel.Apply());
     EXPECT_TRUE(panel.IsModified());
@@ -125,72 +126,72 @@ class PageWrapper : public PanelPattern {
 protected:
     void SetUp() override {
         PanelPattern::SetUp();
-        wizard_ = new wxWizard(frame_, wxID_ANY, "Velmora");
-        page_ = new CPanelWizardPageOf<ProbePanel>(wizard_);
+        m_wizard = new wxWizard(m_frame, wxID_ANY, "Velmora");
+        m_page = new CPanelWizardPageOf<ProbePanel>(m_wizard);
     }
     void TearDown() override {
-        wizard_->Destroy();
+        m_wizard->Destroy();
         PanelPattern::TearDown();
     }
     // Sends the toolkit's cancel event to the page as the wizard does; true when allowed.
     bool Cancel() {
-        wxWizardEvent event(wxEVT_WIZARD_CANCEL, wizard_->GetId(), false, page_);
-        event.SetEventObject(wizard_);
-        page_->GetEventHandler()->ProcessEvent(event);
+        wxWizardEvent event(wxEVT_WIZARD_CANCEL, m_wizard->GetId(), false, m_page);
+        event.SetEventObject(m_wizard);
+        m_page->GetEventHandler()->ProcessEvent(event);
         return event.IsAllowed();
     }
     ScopedPanelServices Answer(int code) {
         PanelServices s;
         s.messageBox = [this, code](const wxString& t, const wxString& c, long st, wxWindow* p) {
-            asked_.push_back({t, c, st, p});
+            m_asked.push_back({t, c, st, p});
             return code;
         };
         return ScopedPanelServices(s);
     }
 
-    wxWizard* wizard_ = nullptr;
-    CPanelWizardPageOf<ProbePanel>* page_ = nullptr;
-    std::vector<Asked> asked_;
+    wxWizard* m_wizard = nullptr;
+    CPanelWizardPageOf<ProbePanel>* m_page = nullptr;
+    std::vector<Asked> m_asked;
 };
 
 TEST_F(PageWrapper, PageShownMakesThePanelTheCoresParentWindow) {
-    ProbePanel* panel = page_->GetPanel();
-    EXPECT_EQ(panel->GetParent(), page_);
-    PostPageEvent(page_->GetEventHandler(), TAVORI_EVT_PAGE_SHOWN);
-    EXPECT_EQ(core_.GetParentWindow(), nullptr) << "posted, not sent";
-    ASSERT_TRUE(PumpUntil([&] { return core_.GetParentWindow() == panel; }, 2000));
+    ProbePanel* panel = m_page->GetPanel();
+    EXPECT_EQ(panel->GetParent(), m_page);
+    PostPageEvent(m_page->GetEventHandler(), TAVORI_EVT_PAGE_SHOWN);
+    EXPECT_EQ(m_core.GetParentWindow(), nullptr) << "posted, not sent";
+    ASSERT_TRUE(PumpUntil([&] { return m_core.GetParentWindow() == panel; }, 2000));
     // Leaving changes nothing for a panel without its own leave step.
-    PostPageEvent(page_->GetEventHandler(), TAVORI_EVT_PAGE_LEAVING);
+    PostPageEvent(m_page->GetEventHandler(), TAVORI_EVT_PAGE_LEAVING);
     tavori::test::Pump(50);
-    EXPECT_EQ(core_.GetParentWindow(), panel);
+    EXPECT_EQ(m_core.GetParentWindow(), panel);
 }
 
 TEST_F(PageWrapper, QuitQuestionNoKeepsTheWizardAndTheParent) {
-    core_.SetParentWindow(page_->GetPanel());
+    m_core.SetParentWindow(m_page->GetPanel());
     {
         auto answer = Answer(wxNO);
         EXPECT_FALSE(Cancel());
     }
-    ASSERT_EQ(asked_.size(), 1u);
-    EXPECT_EQ(asked_[0].text, "Are you sure that you want to quit Velmora?");
-    EXPECT_EQ(asked_[0].caption, "Warning");
-    EXPECT_EQ(asked_[0].style, wxYES_NO | wxICON_QUESTION);
-    EXPECT_EQ(asked_[0].parent, page_->GetPanel());
-    EXPECT_EQ(core_.GetParentWindow(), page_->GetPanel());
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].text, "Are you sure that you want to quit Velmora?");
+    EXPECT_EQ(m_asked[0].caption, "Warning");
+    EXPECT_EQ(m_asked[0].style, wxYES_NO | wxICON_QUESTION);
+    EXPECT_EQ(m_asked[0].parent, m_page->GetPanel());
+    EXPECT_EQ(m_core.GetParentWindow(), m_page->GetPanel());
 
     auto answer = Answer(wxYES);
     EXPECT_TRUE(Cancel());
-    EXPECT_EQ(core_.GetParentWindow(), nullptr);
+    EXPECT_EQ(m_core.GetParentWindow(), nullptr);
 }
 
 TEST_F(PageWrapper, InitDialogArrivesInEitherForm) {
-    ProbePanel* panel = page_->GetPanel();
+    ProbePanel* panel = m_page->GetPanel();
     wxInitDialogEvent init(0);
-    page_->GetEventHandler()->ProcessEvent(init);
+    m_page->GetEventHandler()->ProcessEvent(init);
     EXPECT_EQ(panel->inits, 1);
     // The wizard posts a command event of the init-dialog type.
     wxCommandEvent posted(wxEVT_INIT_DIALOG, 0);
-    page_->GetEventHandler()->AddPendingEvent(posted);
+    m_page->GetEventHandler()->AddPendingEvent(posted);
     ASSERT_TRUE(PumpUntil([&] { return panel->inits == 2; }, 2000));
     // Sent to the panel itself (the sheet's way).
     panel->InitDialog();

@@ -55,27 +55,27 @@ protected:
         ASSERT_TRUE(tavori::test::LoadProjectResources());
         PanelServices s;
         s.messageBox = [this](const wxString& t, const wxString& c, long st, wxWindow* p) {
-            shown_.push_back({t, c, st, p});
-            return answer_;
+            m_shown.push_back({t, c, st, p});
+            return m_answer;
         };
         s.ping = [this](const wxString& host) {
-            pinged_.push_back(host);
-            return pingOk_;
+            m_pinged.push_back(host);
+            return m_pingOk;
         };
-        s.nowMillis = [this] { return nowMs_; };
-        s.systemLanguage = [this] { return language_; };
-        services_.reset(new ScopedPanelServices(s));
+        s.nowMillis = [this] { return m_nowMs; };
+        s.systemLanguage = [this] { return m_language; };
+        m_services.reset(new ScopedPanelServices(s));
     }
     void TearDown() override {
-        for (wxWindow* w : frames_) w->Destroy();
+        for (wxWindow* w : m_frames) w->Destroy();
         Pump(50);
-        services_.reset();
+        m_services.reset();
     }
     template <class Panel>
     Panel* Show(const char* which) {
         CPanelPreviewFrame* frame = ShowPanelAlone(which);
         EXPECT_NE(frame, nullptr);
-        frames_.push_back(frame);
+        m_frames.push_back(frame);
         PumpUntil([frame] { return frame->IsShownOnScreen(); }, 2000);
         Pump(100);
         return dynamic_cast<Panel*>(frame->GetPanel());
@@ -100,14 +100,14 @@ protected:
         Pump(150);
     }
 
-    std::vector<Shown> shown_;
-    std::vector<wxString> pinged_;
-    int answer_ = wxOK;
-    bool pingOk_ = true;
-    int64_t nowMs_ = 1700000000000;
-    int language_ = wxLANGUAGE_ENGLISH_US;
-    std::unique_ptr<ScopedPanelServices> services_;
-    std::vector<wxWindow*> frames_;
+    std::vector<Shown> m_shown;
+    std::vector<wxString> m_pinged;
+    int m_answer = wxOK;
+    bool m_pingOk = true;
+    int64_t m_nowMs = 1700000000000;
+    int m_language = wxLANGUAGE_ENGLISH_US;
+    std::unique_ptr<ScopedPanelServices> m_services;
+    std::vector<wxWindow*> m_frames;
 };
 
 TEST_F(Panels, EachPanelShownAloneHoldsItsControls) {
@@ -144,7 +144,7 @@ TEST_F(Panels, EachPanelShownAloneHoldsItsControls) {
         EXPECT_TRUE(shot.SaveFile(dir + "/" + c.which + ".png", wxBITMAP_TYPE_PNG));
     }
     EXPECT_TRUE(errors.Clean());
-    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(m_shown.empty());
     // Secrets are masked and the lists cannot be typed into.
     for (const char* name : {"IDC_KZP_PWD_FIRST", "IDC_KZP_PWD_SECOND"})
         EXPECT_TRUE(wxWindow::FindWindowById(XRCID(name))->HasFlag(wxTE_PASSWORD)) << name;
@@ -173,8 +173,8 @@ TEST_F(Panels, ServerNameTypingStopsAtFourteenAndRefusalsFocusTheBox) {
     panel->InitDialog();
     EXPECT_EQ(box->GetValue(), "abcdefghijklmno");
     EXPECT_FALSE(panel->Validate(false));
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].text, "The server name is too long.");
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text, "The server name is too long.");
 
     struct Case {
         const char* text;
@@ -186,22 +186,22 @@ TEST_F(Panels, ServerNameTypingStopsAtFourteenAndRefusalsFocusTheBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        shown_.clear();
+        m_shown.clear();
         box->ChangeValue(c.text);
         EXPECT_FALSE(panel->Validate(false));
-        ASSERT_EQ(shown_.size(), 1u);
-        EXPECT_EQ(shown_[0].text, c.message);
-        EXPECT_EQ(shown_[0].caption, "Error");
-        EXPECT_EQ(shown_[0].style, wxICON_ERROR);
-        EXPECT_EQ(shown_[0].parent, panel);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].text, c.message);
+        EXPECT_EQ(m_shown[0].caption, "Error");
+        EXPECT_EQ(m_shown[0].style, wxICON_ERROR);
+        EXPECT_EQ(m_shown[0].parent, panel);
         EXPECT_EQ(wxWindow::FindFocus(), box);
         long from = 0, to = 0;
         box->GetSelection(&from, &to);
         EXPECT_EQ(to - from, long(box->GetValue().length()));
     }
-    shown_.clear();
+    m_shown.clear();
     EXPECT_FALSE(panel->Validate(true));
-    EXPECT_TRUE(shown_.empty()) << "silent";
+    EXPECT_TRUE(m_shown.empty()) << "silent";
 }
 
 TEST_F(Panels, PasswordRulesAndTheOriginalCheckBox) {
@@ -231,13 +231,14 @@ TEST_F(Panels, PasswordRulesAndTheOriginalCheckBox) {
     const char* refused[][2] = {{"secret", "secreT"}, {"", ""}, {"abcdefghijklmnopq", "abcdefghijklmnopq"}};
     for (const auto& pair : refused) {
         SCOPED_TRACE(pair[0]);
-        shown_.clear();
+        m_shown.clear();
         first->ChangeValue(pair[0]);
         second->ChangeValue(pair[1]);
         EXPECT_FALSE(panel->Validate(false));
-        ASSERT_EQ(shown_.size(), 1u);
-        EXPECT_EQ(shown_[0].text, "Please enter a new password or select 'Use the original password'.");
-        EXPECT_EQ(shown_[0].style, wxICON_ERROR);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].text,
+                  "Please enter a new password or select 'Use the original password'.");
+        EXPECT_EQ(m_shown[0].style, wxICON_ERROR);
         EXPECT_EQ(wxWindow::FindFocus(), first);
     }
     WizardSettings record;
@@ -258,7 +259,7 @@ TEST_F(Panels, PasswordRulesAndTheOriginalCheckBox) {
 }
 
 TEST_F(Panels, CodePageListFollowsTheTableAndTheLanguage) {
-    language_ = wxLANGUAGE_FRENCH_FRANCE;
+    m_language = wxLANGUAGE_FRENCH_FRANCE;
     auto* panel = Show<CWizardLanguagePanel>("language");
     ASSERT_NE(panel, nullptr);
     wxComboBox* combo = Control<wxComboBox>(panel, "IDC_CODEPAGE");
@@ -269,7 +270,7 @@ TEST_F(Panels, CodePageListFollowsTheTableAndTheLanguage) {
     EXPECT_EQ(combo->GetSelection(), 9);
 
     wxFrame* host = new wxFrame(nullptr, wxID_ANY, "sheet");
-    frames_.push_back(host);
+    m_frames.push_back(host);
     int posted = 0;
     host->Bind(TEST_EVT_TAB_MODIFIED, [&](wxCommandEvent&) { ++posted; });
     panel->SetNotify(host, TEST_EVT_TAB_MODIFIED);
@@ -277,7 +278,7 @@ TEST_F(Panels, CodePageListFollowsTheTableAndTheLanguage) {
     panel->InitDialog();
     EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
     EXPECT_FALSE(panel->Validate(false));
-    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(m_shown.empty());
     Pump(50);
     EXPECT_EQ(posted, 0) << "filling the list is no edit";
 
@@ -299,68 +300,70 @@ protected:
     CWizardTimePanel* ShowTime() {
         auto* panel = Show<CWizardTimePanel>("time");
         if (!panel) return nullptr;
-        date_ = Control<wxTextCtrl>(panel, "IDC_KZP_DATE");
-        time_ = Control<wxTextCtrl>(panel, "IDC_KZP_TIME");
-        zone_ = Control<wxComboBox>(panel, "IDC_KZP_TIMEZONE");
-        server_ = Control<wxTextCtrl>(panel, "IDC_EDIT_TIME_SERV");
-        manual_ = Control<wxRadioButton>(panel, "IDC_CHANGE_TIME");
+        m_date = Control<wxTextCtrl>(panel, "IDC_KZP_DATE");
+        m_time = Control<wxTextCtrl>(panel, "IDC_KZP_TIME");
+        m_zone = Control<wxComboBox>(panel, "IDC_KZP_TIMEZONE");
+        m_server = Control<wxTextCtrl>(panel, "IDC_EDIT_TIME_SERV");
+        m_manual = Control<wxRadioButton>(panel, "IDC_CHANGE_TIME");
         return panel;
     }
-    wxTextCtrl *date_ = nullptr, *time_ = nullptr, *server_ = nullptr;
-    wxComboBox* zone_ = nullptr;
-    wxRadioButton* manual_ = nullptr;  // somewhere else to click (already selected)
+    wxTextCtrl *m_date = nullptr, *m_time = nullptr, *m_server = nullptr;
+    wxComboBox* m_zone = nullptr;
+    wxRadioButton* m_manual = nullptr;  // somewhere else to click (already selected)
 };
 
 TEST_F(TimePanel, ClockRunsFromTheDeviceTimeAndSparesAFocusedBox) {
     CWizardTimePanel* panel = ShowTime();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->SetDeviceTime("07042026", "093000", nowMs_));
+    ASSERT_TRUE(panel->SetDeviceTime("07042026", "093000", m_nowMs));
     panel->InitDialog();
-    EXPECT_EQ(date_->GetValue(), "2026-07-04");
-    EXPECT_EQ(time_->GetValue(), "09:30:00");
-    nowMs_ += 61500;
+    EXPECT_EQ(m_date->GetValue(), "2026-07-04");
+    EXPECT_EQ(m_time->GetValue(), "09:30:00");
+    m_nowMs += 61500;
     panel->Tick();
-    EXPECT_EQ(time_->GetValue(), "09:31:01");
+    EXPECT_EQ(m_time->GetValue(), "09:31:01");
     EXPECT_FALSE(panel->IsModified()) << "the clock's own updates are no edit";
 
-    ClickInto(date_);
-    nowMs_ += 10000;
+    ClickInto(m_date);
+    m_nowMs += 10000;
     panel->Tick();
-    EXPECT_EQ(time_->GetValue(), "09:31:01") << "no update while the user is in a box";
-    ClickInto(manual_);
+    EXPECT_EQ(m_time->GetValue(), "09:31:01") << "no update while the user is in a box";
+    ClickInto(m_manual);
     panel->Tick();
-    EXPECT_EQ(time_->GetValue(), "09:31:11");
+    EXPECT_EQ(m_time->GetValue(), "09:31:11");
 }
 
 TEST_F(TimePanel, TypedTimeIsTakenAndAHalfTypedOneRestoredOnLeavingTheBox) {
     CWizardTimePanel* panel = ShowTime();
     ASSERT_NE(panel, nullptr);
-    panel->SetDeviceTime("07042026", "093000", nowMs_);
+    panel->SetDeviceTime("07042026", "093000", m_nowMs);
     panel->InitDialog();
-    ClickInto(time_);
-    time_->SelectAll();
+    ClickInto(m_time);
+    m_time->SelectAll();
     Type("12:3");
     EXPECT_FALSE(panel->IsModified()) << "not yet a time";
-    ClickInto(manual_);
-    ASSERT_TRUE(PumpUntil([&] { return time_->GetValue() == "09:30:00"; }, 2000)) << time_->GetValue();
+    ClickInto(m_manual);
+    ASSERT_TRUE(PumpUntil([&] { return m_time->GetValue() == "09:30:00"; }, 2000))
+        << m_time->GetValue();
 
-    ClickInto(time_);
-    time_->SelectAll();
+    ClickInto(m_time);
+    m_time->SelectAll();
     Type("12:34:56");
     EXPECT_TRUE(panel->IsModified());
     EXPECT_EQ(FormatBoxTime(panel->GetClock().base), "12:34:56");
-    ClickInto(date_);
-    date_->SelectAll();
+    ClickInto(m_date);
+    m_date->SelectAll();
     Type("2040-01-01");
-    ClickInto(manual_);
-    ASSERT_TRUE(PumpUntil([&] { return date_->GetValue() == "2026-07-04"; }, 2000)) << date_->GetValue();
+    ClickInto(m_manual);
+    ASSERT_TRUE(PumpUntil([&] { return m_date->GetValue() == "2026-07-04"; }, 2000))
+        << m_date->GetValue();
     WizardSettings record;
     panel->SetSettings(&record);
     EXPECT_TRUE(panel->StoreSettings());
     EXPECT_STREQ(record.date, "07042026");
     EXPECT_STREQ(record.time, "123456");
     EXPECT_EQ(record.manualTime, 1);
-    EXPECT_EQ(record.captureTime, nowMs_);
+    EXPECT_EQ(record.captureTime, m_nowMs);
 }
 
 TEST_F(TimePanel, UnknownOrMalformedDeviceTimeStartsFromThisComputer) {
@@ -368,37 +371,37 @@ TEST_F(TimePanel, UnknownOrMalformedDeviceTimeStartsFromThisComputer) {
     ASSERT_NE(panel, nullptr);
     for (const char* date : {"00000000", "13012026", "01322026", "0101x026"}) {
         SCOPED_TRACE(date);
-        EXPECT_FALSE(panel->SetDeviceTime(date, "240000", nowMs_));
+        EXPECT_FALSE(panel->SetDeviceTime(date, "240000", m_nowMs));
     }
     panel->InitDialog();
-    const WallTime local = LocalWallTime(nowMs_);
-    EXPECT_EQ(date_->GetValue(), FormatBoxDate(local));
-    EXPECT_EQ(time_->GetValue(), FormatBoxTime(local));
+    const WallTime local = LocalWallTime(m_nowMs);
+    EXPECT_EQ(m_date->GetValue(), FormatBoxDate(local));
+    EXPECT_EQ(m_time->GetValue(), FormatBoxTime(local));
 }
 
 TEST_F(TimePanel, ZoneListSelectionByGivenNameOrLanguage) {
-    language_ = wxLANGUAGE_JAPANESE_JAPAN;
+    m_language = wxLANGUAGE_JAPANESE_JAPAN;
     CWizardTimePanel* panel = ShowTime();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(zone_->GetCount(), 64u);
-    EXPECT_EQ(zone_->GetStringSelection(), "(GMT+09:00) Osaka, Sapporo, Tokyo");
+    EXPECT_EQ(m_zone->GetCount(), 64u);
+    EXPECT_EQ(m_zone->GetStringSelection(), "(GMT+09:00) Osaka, Sapporo, Tokyo");
     panel->SetVersion("3.8.2");
     panel->SetGivenZoneName("(gmt+08:00) taipei");
     panel->InitDialog();
-    EXPECT_EQ(zone_->GetCount(), 63u);
-    EXPECT_EQ(zone_->GetSelection(), 49);
+    EXPECT_EQ(m_zone->GetCount(), 63u);
+    EXPECT_EQ(m_zone->GetSelection(), 49);
     // A device list without any of the known texts: nothing selected, and Validate says so.
     panel->SetVersion("4.2.0");
     panel->SetGivenZoneName("");
     panel->SetDeviceZones({"Zone A", "Zone B"}, 7);
     panel->InitDialog();
-    EXPECT_EQ(zone_->GetCount(), 2u);
-    EXPECT_EQ(zone_->GetSelection(), 49 < 2 ? 49 : wxNOT_FOUND);
-    shown_.clear();
+    EXPECT_EQ(m_zone->GetCount(), 2u);
+    EXPECT_EQ(m_zone->GetSelection(), 49 < 2 ? 49 : wxNOT_FOUND);
+    m_shown.clear();
     EXPECT_FALSE(panel->Validate(false));
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].text, "Please select a time zone.");
-    zone_->SetSelection(1);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text, "Please select a time zone.");
+    m_zone->SetSelection(1);
     EXPECT_TRUE(panel->Validate(false));
     EXPECT_EQ(panel->GetZoneIndex(), 1);
 }
@@ -408,68 +411,68 @@ TEST_F(TimePanel, TimeServerIsCheckedThenPingedThenAsked) {
     ASSERT_NE(panel, nullptr);
     panel->SetNtpMode(true);
     panel->InitDialog();
-    EXPECT_TRUE(server_->IsEnabled());
-    EXPECT_FALSE(date_->IsEnabled());
-    EXPECT_EQ(server_->GetValue(), "pool.ntp.org");
+    EXPECT_TRUE(m_server->IsEnabled());
+    EXPECT_FALSE(m_date->IsEnabled());
+    EXPECT_EQ(m_server->GetValue(), "pool.ntp.org");
 
     for (const char* hostile : {"-c1000", "ntp host", "a\tb"}) {
         SCOPED_TRACE(hostile);
-        shown_.clear();
-        server_->ChangeValue(hostile);
+        m_shown.clear();
+        m_server->ChangeValue(hostile);
         EXPECT_FALSE(panel->Validate(false));
-        ASSERT_EQ(shown_.size(), 1u);
-        EXPECT_EQ(shown_[0].caption, "Error");
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].caption, "Error");
     }
-    EXPECT_TRUE(pinged_.empty()) << "refused texts never reach ping";
+    EXPECT_TRUE(m_pinged.empty()) << "refused texts never reach ping";
 
     // A name outside host-name syntax is pinged and, unanswered, asked about.
     for (const char* odd : {"ntp_1.lan", "zeit.b\xC3\xBCro.example"}) {
         SCOPED_TRACE(odd);
-        shown_.clear();
-        pingOk_ = false;
-        answer_ = wxYES;
-        server_->ChangeValue(wxString::FromUTF8(odd));
+        m_shown.clear();
+        m_pingOk = false;
+        m_answer = wxYES;
+        m_server->ChangeValue(wxString::FromUTF8(odd));
         EXPECT_TRUE(panel->Validate(false));
-        ASSERT_EQ(shown_.size(), 1u);
-        EXPECT_EQ(shown_[0].text,
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].text,
                   "Cannot connect to the specified NTP server, do you want to use this NTP server "
                   "any way?");
-        ASSERT_FALSE(pinged_.empty());
-        EXPECT_EQ(pinged_.back(), wxString::FromUTF8(odd));
+        ASSERT_FALSE(m_pinged.empty());
+        EXPECT_EQ(m_pinged.back(), wxString::FromUTF8(odd));
     }
-    pinged_.clear();
+    m_pinged.clear();
 
-    shown_.clear();
-    server_->ChangeValue("");
+    m_shown.clear();
+    m_server->ChangeValue("");
     EXPECT_FALSE(panel->Validate(false));
-    EXPECT_TRUE(shown_.empty());
-    EXPECT_EQ(wxWindow::FindFocus(), server_);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(wxWindow::FindFocus(), m_server);
 
-    server_->ChangeValue("ntp.example.org");
-    pingOk_ = false;
-    answer_ = wxNO;
+    m_server->ChangeValue("ntp.example.org");
+    m_pingOk = false;
+    m_answer = wxNO;
     EXPECT_FALSE(panel->Validate(false));
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].text,
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text,
               "Cannot connect to the specified NTP server, do you want to use this NTP server any way?");
-    EXPECT_EQ(shown_[0].style, wxYES_NO | wxICON_QUESTION);
-    answer_ = wxYES;
+    EXPECT_EQ(m_shown[0].style, wxYES_NO | wxICON_QUESTION);
+    m_answer = wxYES;
     EXPECT_TRUE(panel->Validate(false));
-    pingOk_ = true;
-    shown_.clear();
+    m_pingOk = true;
+    m_shown.clear();
     EXPECT_TRUE(panel->Validate(false));
-    EXPECT_TRUE(shown_.empty());
-    EXPECT_EQ(pinged_.back(), "ntp.example.org");
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(m_pinged.back(), "ntp.example.org");
 }
 
 // As a wizard page: leaving stops the clock and puts valid texts back; showing restarts it.
 TEST_F(TimePanel, PageLeavingStopsTheClockAndRepairsTheBoxes) {
     wxFrame* host = new wxFrame(nullptr, wxID_ANY, "host");
-    frames_.push_back(host);
+    m_frames.push_back(host);
     auto* wizard = new wxWizard(host, wxID_ANY, "Velmora");
     auto* page = new CWizardTime(wizard);
     CWizardTimePanel* panel = page->GetPanel();
-    panel->SetDeviceTime("07042026", "093000", nowMs_);
+    panel->SetDeviceTime("07042026", "093000", m_nowMs);
     wxCommandEvent init(wxEVT_INIT_DIALOG, 0);
     page->GetEventHandler()->AddPendingEvent(init);
     ASSERT_TRUE(PumpUntil([&] { return panel->IsClockRunning(); }, 2000));

@@ -60,21 +60,21 @@ protected:
 class StandInResources {
 public:
     explicit StandInResources(const char* objects) {
-        path_ = wxFileName::CreateTempFileName("standin") + ".xrc";
-        std::ofstream(std::string(path_.utf8_str()))
+        m_path = wxFileName::CreateTempFileName("standin") + ".xrc";
+        std::ofstream(std::string(m_path.utf8_str()))
             << "<?xml version=\"1.0\"?>\n<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" "
                "version=\"2.5.3.0\">"
             << objects << "</resource>\n";
-        EXPECT_TRUE(wxXmlResource::Get()->Load(path_));
+        EXPECT_TRUE(wxXmlResource::Get()->Load(m_path));
     }
     ~StandInResources() {
-        wxXmlResource::Get()->Unload(path_);
-        wxRemoveFile(path_);
+        wxXmlResource::Get()->Unload(m_path);
+        wxRemoveFile(m_path);
     }
 
 private:
-    tavori::test::ProjectResourcesUnloaded unloaded_;
-    wxString path_;
+    tavori::test::ProjectResourcesUnloaded m_unloaded;
+    wxString m_path;
 };
 
 wxString AboutResource(const char* label) {

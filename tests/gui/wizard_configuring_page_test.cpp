@@ -26,23 +26,23 @@ class ConfiguringPage : public tavori::test::WizardPageTest {
 protected:
     void SetUp() override {
         WizardPageTest::SetUp();
-        previousScale_ = SetProtocolTimeScale(0.01);
-        SetSettingsText(record_.serverName, "vault");
-        SetSettingsText(record_.modelName, "KN-200");
-        record_.diskInitMode = 1;
+        m_previousScale = SetProtocolTimeScale(0.01);
+        SetSettingsText(m_record.serverName, "vault");
+        SetSettingsText(m_record.modelName, "KN-200");
+        m_record.diskInitMode = 1;
     }
     void TearDown() override {
-        SetProtocolTimeScale(previousScale_);
+        SetProtocolTimeScale(m_previousScale);
         WizardPageTest::TearDown();
     }
     // Runs the wizard on the configuring page; `inside` runs from the wizard's modal loop.
     void RunPage(const std::function<void(wxWizard*, CWizardConfiguringPanel*)>& inside) {
-        auto* wizard = new wxWizard(frame_, wxID_ANY, "Velmora");
+        auto* wizard = new wxWizard(m_frame, wxID_ANY, "Velmora");
         auto* page = new CWizardConfiguring(wizard);
         CWizardConfiguringPanel* p = page->GetPanel();
         p->SetDeviceKey("00-08-9B-AB-CD-EF");
-        p->SetSettings(&record_);
-        p->SetConfigDevice(&device_);
+        p->SetSettings(&m_record);
+        p->SetConfigDevice(&m_device);
         p->SetStepServices([](ConfigContext& c) {
             c.hostName = "desk";
             c.edition = [](const wxString&) { return wxString(); };
@@ -70,14 +70,14 @@ protected:
         return w && w->IsShown();
     }
 
-    ScriptedConfigDevice device_;
-    double previousScale_ = 1;
+    ScriptedConfigDevice m_device;
+    double m_previousScale = 1;
 };
 
 TEST_F(ConfiguringPage, RowsFollowTheRunAndTheEndEnablesNext) {
     // The disk step holds its first poll until the test has looked at the rows.
     std::atomic<bool> release{false};
-    device_.onCall = [&](const std::string& entry) {
+    m_device.onCall = [&](const std::string& entry) {
         if (entry.rfind("GetDiskStatus", 0) == 0)
             PollUntil([&] { return release.load(); }, 60000, 5);
     };
@@ -95,7 +95,7 @@ TEST_F(ConfiguringPage, RowsFollowTheRunAndTheEndEnablesNext) {
         tavori::test::SaveScreenshot(p, "wizard_configuring_disk.png");
         release = true;
         ASSERT_TRUE(PumpUntil([&] { return next->IsEnabled(); }, 30000));
-        EXPECT_EQ(record_.configuringResult, 0);
+        EXPECT_EQ(m_record.configuringResult, 0);
         for (int n = 1; n <= 8; ++n) {
             EXPECT_TRUE(Shown(p, wxString::Format("IDC_STATIC%d", n))) << n;
             EXPECT_TRUE(Shown(p, wxString::Format("IDI_ICON_CHECK%d", n))) << n;
@@ -115,74 +115,74 @@ TEST_F(ConfiguringPage, RowsFollowTheRunAndTheEndEnablesNext) {
         EXPECT_LT(p->GetLongestTickDelayMs(), 1000);
         tavori::test::SaveScreenshot(p, "wizard_configuring_done.png");
     });
-    EXPECT_EQ(device_.Count("RestartAndWait"), 1u);
+    EXPECT_EQ(m_device.Count("RestartAndWait"), 1u);
 }
 
 TEST_F(ConfiguringPage, FailedCommandAsksOnTheGuiThreadThenResends) {
-    device_.Script("SetServerName", {DEVICE_NO_ANSWER});
-    boxes_.answers = {wxOK};
+    m_device.Script("SetServerName", {DEVICE_NO_ANSWER});
+    m_boxes.answers = {wxOK};
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel*) {
         ASSERT_TRUE(PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
                               30000));
     });
-    ASSERT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(boxes_.asked[0].text,
+    ASSERT_EQ(m_boxes.asked.size(), 1u);
+    EXPECT_EQ(m_boxes.asked[0].text,
               "Failed to get response from the server. Do you want to try again?");
-    EXPECT_EQ(boxes_.asked[0].caption, "Error");
-    EXPECT_EQ(boxes_.asked[0].style, long(wxOK));
-    EXPECT_EQ(device_.Count("SetServerName"), 2u);
-    EXPECT_EQ(record_.configuringResult, 0);
+    EXPECT_EQ(m_boxes.asked[0].caption, "Error");
+    EXPECT_EQ(m_boxes.asked[0].style, long(wxOK));
+    EXPECT_EQ(m_device.Count("SetServerName"), 2u);
+    EXPECT_EQ(m_record.configuringResult, 0);
 }
 
 TEST_F(ConfiguringPage, SkippedPasswordCheckGivesTheOrdinaryBox) {
-    core_.m_skipPasswordCheck = true;
-    device_.Script("SetCodePage", {DEVICE_LOGIN_REJECTED});
+    m_core.m_skipPasswordCheck = true;
+    m_device.Script("SetCodePage", {DEVICE_LOGIN_REJECTED});
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel*) {
         ASSERT_TRUE(PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
                               30000));
     });
-    ASSERT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(boxes_.asked[0].text.Left(16), "Operation failed");
-    EXPECT_EQ(device_.Count("SetCodePage"), 2u);
+    ASSERT_EQ(m_boxes.asked.size(), 1u);
+    EXPECT_EQ(m_boxes.asked[0].text.Left(16), "Operation failed");
+    EXPECT_EQ(m_device.Count("SetCodePage"), 2u);
 }
 
 TEST_F(ConfiguringPage, QuitDuringAQuestionStopsTheWorkerAndSendsNothingMore) {
-    device_.Script("InitializeDisks", {DEVICE_NO_ANSWER});
+    m_device.Script("InitializeDisks", {DEVICE_NO_ANSWER});
     size_t sentAtQuit = 0;
     int64_t stopMs = -1;
-    boxes_.answers = {};
+    m_boxes.answers = {};
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel* p) {
         // The failure question is open on the worker's side; the user presses Cancel.
         ASSERT_TRUE(PumpUntil([&] { return p->GetRunState().questionPending.load(); }, 10000));
-        sentAtQuit = device_.Log().size();
-        boxes_.answers = {wxYES};
+        sentAtQuit = m_device.Log().size();
+        m_boxes.answers = {wxYES};
         wxWizardEvent cancel(wxEVT_WIZARD_CANCEL, wizard->GetId(), false, nullptr);
         const int64_t t0 = ProtocolNowMs();
         p->OnWizardCancel(cancel);
         stopMs = ProtocolNowMs() - t0;
         EXPECT_TRUE(cancel.IsAllowed());
         EXPECT_FALSE(p->IsWorkerRunning());
-        EXPECT_EQ(core_.GetParentWindow(), nullptr);
+        EXPECT_EQ(m_core.GetParentWindow(), nullptr);
     });
     EXPECT_GE(stopMs, 0);
     EXPECT_LT(stopMs, 2000);
-    EXPECT_EQ(device_.Log().size(), sentAtQuit);
-    EXPECT_EQ(device_.Count("InitializeDisks"), 1u);
-    ASSERT_FALSE(boxes_.asked.empty());
-    EXPECT_EQ(boxes_.asked.back().text, CSettingsPanel::QuitQuestion());
+    EXPECT_EQ(m_device.Log().size(), sentAtQuit);
+    EXPECT_EQ(m_device.Count("InitializeDisks"), 1u);
+    ASSERT_FALSE(m_boxes.asked.empty());
+    EXPECT_EQ(m_boxes.asked.back().text, CSettingsPanel::QuitQuestion());
 }
 
 TEST_F(ConfiguringPage, NoToTheQuitQuestionPausesOnlyWhileItIsOpen) {
     std::atomic<bool> hold{true};
     std::atomic<size_t> callsWhileOpen{0};
     std::atomic<bool> open{false};
-    device_.onCall = [&](const std::string& entry) {
+    m_device.onCall = [&](const std::string& entry) {
         if (open.load()) ++callsWhileOpen;
         if (entry.rfind("SetServerName", 0) == 0)
             PollUntil([&] { return !hold.load(); }, 60000, 5);
     };
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel* p) {
-        ASSERT_TRUE(PumpUntil([&] { return device_.Count("SetServerName") == 0 &&
+        ASSERT_TRUE(PumpUntil([&] { return m_device.Count("SetServerName") == 0 &&
                                            p->GetRunState().currentStep.load() >= 2; },
                               10000));
         PanelServices s;
@@ -201,8 +201,8 @@ TEST_F(ConfiguringPage, NoToTheQuitQuestionPausesOnlyWhileItIsOpen) {
                               30000));
     });
     EXPECT_EQ(callsWhileOpen.load(), 0u);
-    EXPECT_EQ(device_.Count("RestartAndWait"), 1u);
-    EXPECT_EQ(record_.configuringResult, 0);
+    EXPECT_EQ(m_device.Count("RestartAndWait"), 1u);
+    EXPECT_EQ(m_record.configuringResult, 0);
 }
 
 }  // namespace

@@ -24,15 +24,15 @@ class ConfirmPage : public tavori::test::WizardPageTest {
 protected:
     void SetUp() override {
         WizardPageTest::SetUp();
-        record_.dhcp = 1;
-        SetSettingsText(record_.serverName, "store-1");
-        SetSettingsText(record_.timeZoneName, "(GMT+01:00) Amsterdam, Berlin");
+        m_record.dhcp = 1;
+        SetSettingsText(m_record.serverName, "store-1");
+        SetSettingsText(m_record.timeZoneName, "(GMT+01:00) Amsterdam, Berlin");
     }
     CWizardConfirmPanel* Make() {
-        auto* p = new CWizardConfirmPanel(frame_);
-        p->SetSettings(&record_);
+        auto* p = new CWizardConfirmPanel(m_frame);
+        p->SetSettings(&m_record);
         p->OnInitDialog();
-        frame_->SetClientSize(p->GetBestSize());
+        m_frame->SetClientSize(p->GetBestSize());
         return p;
     }
     static wxListCtrl* Report(wxWindow* p) {
@@ -42,12 +42,12 @@ protected:
 
 TEST_F(ConfirmPage, ReportShowsTheRecord) {
     tavori::test::XrcErrorScope errors;
-    record_.diskCount = 2;
-    SetSettingsText(record_.diskModels[0], "KD-4000");
-    SetSettingsText(record_.diskCapacities[0], "4000 GB");
-    SetSettingsText(record_.diskModels[1], "--");
-    SetSettingsText(record_.diskCapacities[1], "--");
-    record_.diskInitMode = 2;
+    m_record.diskCount = 2;
+    SetSettingsText(m_record.diskModels[0], "KD-4000");
+    SetSettingsText(m_record.diskCapacities[0], "4000 GB");
+    SetSettingsText(m_record.diskModels[1], "--");
+    SetSettingsText(m_record.diskCapacities[1], "--");
+    m_record.diskInitMode = 2;
     auto* p = Make();
     wxListCtrl* list = Report(p);
     ASSERT_NE(list, nullptr);
@@ -78,24 +78,24 @@ TEST_F(ConfirmPage, ManualClockRunsOn) {
     wxListCtrl* list = Report(p);
     EXPECT_EQ(p->GetDateTimeRow(), -1);
     // The time page stores a manual time later: the next tick fills the report.
-    record_.manualTime = 1;
-    SetSettingsText(record_.date, "12312009");
-    SetSettingsText(record_.time, "235958");
-    record_.captureTime = now_;
+    m_record.manualTime = 1;
+    SetSettingsText(m_record.date, "12312009");
+    SetSettingsText(m_record.time, "235958");
+    m_record.captureTime = m_now;
     p->OnClockTick();
     EXPECT_EQ(p->GetDateTimeRow(), 3);
     EXPECT_EQ(list->GetItemText(3, 0), "Date/Time");
     EXPECT_EQ(list->GetItemText(3, 1), "2009-12-31 23:59:58");
-    now_ += 2000;
+    m_now += 2000;
     p->OnClockTick();
     EXPECT_EQ(list->GetItemText(3, 1), "2010-01-01 00:00:00");
     // A date the time page could not have stored shows as empty, never as a toolkit error.
-    SetSettingsText(record_.date, "99999999");
+    SetSettingsText(m_record.date, "99999999");
     p->OnClockTick();
     EXPECT_EQ(list->GetItemText(3, 1), "");
     // The real timer ticks too.
-    SetSettingsText(record_.date, "12312009");
-    now_ += 1000;
+    SetSettingsText(m_record.date, "12312009");
+    m_now += 1000;
     ASSERT_TRUE(tavori::test::PumpUntil([&] { return list->GetItemText(3, 1) == "2010-01-01 00:00:01"; }, 3000));
     tavori::test::SaveScreenshot(p, "wizard_confirm_clock.png");
 }
@@ -104,16 +104,16 @@ TEST_F(ConfirmPage, ShownRefillsAndLeavesTheCoresParentWindow) {
     auto* p = Make();
     wxListCtrl* list = Report(p);
     ASSERT_EQ(list->GetItemCount(), 7);
-    record_.dhcp = 0;
+    m_record.dhcp = 0;
     const uint8_t ip[4] = {192, 168, 1, 200};
-    std::memcpy(record_.ipAddress, ip, 4);
-    core_.SetParentWindow(frame_);
+    std::memcpy(m_record.ipAddress, ip, 4);
+    m_core.SetParentWindow(m_frame);
     wxCommandEvent shown(TAVORI_EVT_PAGE_SHOWN, 0);
     p->OnPageShown(shown);
     EXPECT_EQ(list->GetItemCount(), 10);
     EXPECT_EQ(list->GetItemText(3, 1), "Use static IP address");
     EXPECT_EQ(list->GetItemText(4, 1), "192.168.1.200");
-    EXPECT_EQ(core_.GetParentWindow(), frame_);
+    EXPECT_EQ(m_core.GetParentWindow(), m_frame);
     EXPECT_TRUE(p->StoreSettings());
 }
 

@@ -29,18 +29,18 @@ class FirmwarePage : public tavori::test::WizardPageTest {
 protected:
     void SetUp() override {
         WizardPageTest::SetUp();
-        ASSERT_FALSE(files_.Dir().empty());
+        ASSERT_FALSE(m_files.Dir().empty());
     }
     void TearDown() override {
         SetNoBrandSetting(0);
         WizardPageTest::TearDown();
     }
     CWizardUpdatePanel* Make() {
-        auto* p = new CWizardUpdatePanel(frame_);
-        p->SetSettings(&record_);
+        auto* p = new CWizardUpdatePanel(m_frame);
+        p->SetSettings(&m_record);
         p->SetModelName("HR-219");
         p->OnInitDialog();
-        frame_->SetClientSize(p->GetBestSize());
+        m_frame->SetClientSize(p->GetBestSize());
         return p;
     }
     static wxTextCtrl* Box(wxWindow* p) {
@@ -52,19 +52,19 @@ protected:
     // Next with this path: the result, and the one message shown (or "").
     std::pair<bool, wxString> Next(CWizardUpdatePanel* p, const std::string& path) {
         Box(p)->SetValue(wxString::FromUTF8(path));
-        boxes_.asked.clear();
+        m_boxes.asked.clear();
         const auto start = std::chrono::steady_clock::now();
         const bool ok = p->StoreSettings();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-        EXPECT_LE(boxes_.asked.size(), 1u);
-        if (boxes_.asked.empty()) return {ok, wxString()};
-        EXPECT_EQ(boxes_.asked[0].caption, "Error");
-        EXPECT_EQ(boxes_.asked[0].style, long(wxICON_ERROR));
-        EXPECT_EQ(boxes_.asked[0].parent, p);
-        return {ok, boxes_.asked[0].text};
+        EXPECT_LE(m_boxes.asked.size(), 1u);
+        if (m_boxes.asked.empty()) return {ok, wxString()};
+        EXPECT_EQ(m_boxes.asked[0].caption, "Error");
+        EXPECT_EQ(m_boxes.asked[0].style, long(wxICON_ERROR));
+        EXPECT_EQ(m_boxes.asked[0].parent, p);
+        return {ok, m_boxes.asked[0].text};
     }
 
-    ScratchFiles files_;
+    ScratchFiles m_files;
 };
 
 TEST_F(FirmwarePage, StartsInTheWorkingDirectoryWithHints) {
@@ -79,7 +79,7 @@ TEST_F(FirmwarePage, StartsInTheWorkingDirectoryWithHints) {
     EXPECT_FALSE(Info(p)->IsShown()) << "a folder has no trailer";
     EXPECT_TRUE(p->FindWindow(XRCID("IDC_STATIC_TIPS"))->IsShown());
     EXPECT_TRUE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
-    Box(p)->SetValue(wxString::FromUTF8(files_.Image("fw.img", "HR-219", "3.5.2")));
+    Box(p)->SetValue(wxString::FromUTF8(m_files.Image("fw.img", "HR-219", "3.5.2")));
     EXPECT_TRUE(Info(p)->IsShown());
     EXPECT_EQ(Info(p)->GetLabel(), "Firmware Model: HR-219, Version: 3.5.2.");
     tavori::test::SaveScreenshot(p, "wizard_firmware.png");
@@ -89,7 +89,7 @@ TEST_F(FirmwarePage, StartsInTheWorkingDirectoryWithHints) {
     EXPECT_EQ(Info(p)->GetLabel(), "Firmware Model: HR-219, Version: 3.5.2.");
     // A FIFO typed into the box is not opened: no wait, no information.
     const auto start = std::chrono::steady_clock::now();
-    Box(p)->SetValue(wxString::FromUTF8(files_.Fifo("pipe.img")));
+    Box(p)->SetValue(wxString::FromUTF8(m_files.Fifo("pipe.img")));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(Info(p)->IsShown());
     EXPECT_TRUE(errors.Clean());
@@ -113,12 +113,12 @@ TEST_F(FirmwarePage, NextRefusesWhatIsNoImageForThisModel) {
     } cases[] = {
         {"empty", "", "Please select the firmware file to be installed on the system."},
         {"working directory", GetCurrentDir().utf8_string(), open},
-        {"folder", files_.Folder("Firmware"), open},
-        {"fifo", files_.Fifo("firmware.img"), open},
-        {"missing", files_.Path("missing.img"), open},
-        {"not an image", files_.File("text.img", std::vector<uint8_t>(100, 'x')),
+        {"folder", m_files.Folder("Firmware"), open},
+        {"fifo", m_files.Fifo("firmware.img"), open},
+        {"missing", m_files.Path("missing.img"), open},
+        {"not an image", m_files.File("text.img", std::vector<uint8_t>(100, 'x')),
          "The selected firmware file is not in correct format, please check."},
-        {"other model", files_.Image("other.img", "HR-419"),
+        {"other model", m_files.Image("other.img", "HR-419"),
          "The selected firmware file is not with the correct model, please check."},
     };
     for (const auto& c : cases) {
@@ -126,25 +126,25 @@ TEST_F(FirmwarePage, NextRefusesWhatIsNoImageForThisModel) {
         const auto r = Next(p, c.path);
         EXPECT_FALSE(r.first);
         EXPECT_EQ(r.second, wxString::FromUTF8(c.message));
-        EXPECT_EQ(record_.installFirmware, 0);
+        EXPECT_EQ(m_record.installFirmware, 0);
     }
     // A variant model takes its base model's image.
     p->SetModelName("HR-219P");
-    const std::string image = files_.Image("base.img", "HR-219");
+    const std::string image = m_files.Image("base.img", "HR-219");
     const auto r = Next(p, image);
     EXPECT_TRUE(r.first);
     EXPECT_EQ(r.second, "");
-    EXPECT_EQ(record_.installFirmware, 1);
-    EXPECT_EQ(record_.firmwarePath, image);
+    EXPECT_EQ(m_record.installFirmware, 1);
+    EXPECT_EQ(m_record.firmwarePath, image);
 }
 
 TEST_F(FirmwarePage, LongPathIsStoredWhole) {
     auto* p = Make();
-    const std::string deep = files_.DeepFile(300, ScratchFiles::ImageBytes("HR-219"));
+    const std::string deep = m_files.DeepFile(300, ScratchFiles::ImageBytes("HR-219"));
     ASSERT_GE(deep.size(), 300u);
     const auto r = Next(p, deep);
     EXPECT_TRUE(r.first) << r.second;
-    EXPECT_EQ(record_.firmwarePath, deep);
+    EXPECT_EQ(m_record.firmwarePath, deep);
     EXPECT_EQ(p->GetImagePath().utf8_string(), deep);
     EXPECT_TRUE(Info(p)->IsShown());
 }

@@ -31,9 +31,9 @@ class WizardFrame : public tavori::test::WizardPageTest {
 protected:
     std::unique_ptr<CWizard> Make(const char* model, const char* platform) {
         auto w = std::make_unique<CWizard>(kKey, model, platform, "HR-X", 0x03010200, "Velmora",
-                                           frame_);
+                                           m_frame);
         if (auto* welcome = w->GetPageOf<CWizardWelcome>())
-            welcome->GetPanel()->SetDiskSource(&disks_);
+            welcome->GetPanel()->SetDiskSource(&m_disks);
         return w;
     }
     static void Click(wxWizard* w, int id) { tavori::test::ClickWizardButton(w, id, 60); }
@@ -41,8 +41,14 @@ protected:
     void CountEvents(CWizard& w) {
         for (int id : w.GetPageIds()) {
             wxWindow* page = w.GetPageById(id);
-            page->Bind(TAVORI_EVT_PAGE_LEAVING, [this, id](wxCommandEvent& e) { ++leaving_[id]; e.Skip(); });
-            page->Bind(TAVORI_EVT_PAGE_SHOWN, [this, id](wxCommandEvent& e) { ++shown_[id]; e.Skip(); });
+            page->Bind(TAVORI_EVT_PAGE_LEAVING, [this, id](wxCommandEvent& e) {
+                ++m_leaving[id];
+                e.Skip();
+            });
+            page->Bind(TAVORI_EVT_PAGE_SHOWN, [this, id](wxCommandEvent& e) {
+                ++m_shown[id];
+                e.Skip();
+            });
         }
     }
     // Runs the wizard modally; `drive` runs inside its loop and must end it.
@@ -59,8 +65,8 @@ protected:
 
     static void Shot(wxWizard* w, const std::string& name) { tavori::test::SaveWizardShot(w, name); }
 
-    ScriptedDiskSource disks_;
-    std::map<int, int> leaving_, shown_;
+    ScriptedDiskSource m_disks;
+    std::map<int, int> m_leaving, m_shown;
 };
 
 TEST_F(WizardFrame, PagesAndNumberedStepsFollowTheModelGroups) {
@@ -112,35 +118,35 @@ TEST_F(WizardFrame, PagesAndNumberedStepsFollowTheModelGroups) {
 }
 
 TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
-    disks_.SetDisks({{"--", "--"}, {"KD-4000", "4000 GB"}});
+    m_disks.SetDisks({{"--", "--"}, {"KD-4000", "4000 GB"}});
     auto w = Make("HR-210", "PL9900");
     CountEvents(*w);
     std::vector<std::string> shots;
     const int code = RunDriven(*w, [&] {
         EXPECT_EQ(CurrentId(*w), 5004);
-        EXPECT_EQ(shown_[5004], 1);
-        EXPECT_EQ(core_.GetParentWindow(), w->GetPageOf<CWizardWelcome>()->GetPanel());
+        EXPECT_EQ(m_shown[5004], 1);
+        EXPECT_EQ(m_core.GetParentWindow(), w->GetPageOf<CWizardWelcome>()->GetPanel());
         Shot(w.get(), "wizard_welcome.png");
         Click(w.get(), wxID_FORWARD);  // one disk of two slots: on
-        EXPECT_EQ(disks_.detailCalls, 1);
+        EXPECT_EQ(m_disks.detailCalls, 1);
         EXPECT_EQ(CurrentId(*w), 5007);
-        EXPECT_EQ(leaving_[5004], 1);
-        EXPECT_EQ(shown_[5007], 1);
+        EXPECT_EQ(m_leaving[5004], 1);
+        EXPECT_EQ(m_shown[5007], 1);
         auto* name = wxDynamicCast(w->GetCurrentPage()->FindWindow(XRCID("IDC_KZP_SVRNAME")), wxTextCtrl);
         ASSERT_NE(name, nullptr);
         name->ChangeValue("");
         Click(w.get(), wxID_BACKWARD);  // no check of the empty name
-        EXPECT_TRUE(boxes_.asked.empty());
+        EXPECT_TRUE(m_boxes.asked.empty());
         EXPECT_EQ(CurrentId(*w), 5004);
-        EXPECT_EQ(leaving_[5007], 1);
+        EXPECT_EQ(m_leaving[5007], 1);
         Click(w.get(), wxID_FORWARD);
-        EXPECT_EQ(disks_.detailCalls, 2);  // queried again
-        const int leftBefore = leaving_[5007];
+        EXPECT_EQ(m_disks.detailCalls, 2);  // queried again
+        const int leftBefore = m_leaving[5007];
         Click(w.get(), wxID_FORWARD);  // the empty name is refused
-        EXPECT_EQ(boxes_.asked.size(), 1u);
+        EXPECT_EQ(m_boxes.asked.size(), 1u);
         EXPECT_EQ(CurrentId(*w), 5007);
-        EXPECT_EQ(leaving_[5007], leftBefore);
-        EXPECT_EQ(core_.GetParentWindow(), w->GetPageOf<CWizardServerName>()->GetPanel());
+        EXPECT_EQ(m_leaving[5007], leftBefore);
+        EXPECT_EQ(m_core.GetParentWindow(), w->GetPageOf<CWizardServerName>()->GetPanel());
         name->ChangeValue("store-1");
         const int nextY = w->FindWindow(wxID_FORWARD)->GetPosition().y;
         for (int id : {5008, 5009, 5014, 5010, 5016}) {
@@ -152,7 +158,7 @@ TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
             EXPECT_EQ(w->FindWindow(wxID_FORWARD)->GetPosition().y, nextY);
         }
         EXPECT_STREQ(w->GetSettings().serverName, "store-1");
-        boxes_.answers = {wxYES};
+        m_boxes.answers = {wxYES};
         Click(w.get(), wxID_CANCEL);  // the quit question, Yes
     });
     EXPECT_EQ(code, wxID_CANCEL);
@@ -164,39 +170,39 @@ TEST_F(WizardFrame, WelcomeKeepsTheUserUntilADiskIsReported) {
     CWizardWelcomePanel* welcome = w->GetPageOf<CWizardWelcome>()->GetPanel();
     welcome->SetServerName("fresh");
     // Capacity tags alone, and "--" models, are no disks.
-    disks_.answer = tavori::test::DetailsAnswer({{39, "4000 GB"}, {47, "2000 GB"}, {38, "--"}});
+    m_disks.answer = tavori::test::DetailsAnswer({{39, "4000 GB"}, {47, "2000 GB"}, {38, "--"}});
     EXPECT_FALSE(welcome->CheckDisksBeforeLeave());
-    ASSERT_EQ(boxes_.asked.size(), 1u);
-    EXPECT_EQ(boxes_.asked[0].text, CWizardWelcomePanel::NoDiskMessage("fresh", kKey));
-    EXPECT_EQ(boxes_.asked[0].caption, "Error");
-    EXPECT_EQ(boxes_.asked[0].style & wxICON_ERROR, wxICON_ERROR);
-    EXPECT_EQ(boxes_.asked[0].parent, welcome);
+    ASSERT_EQ(m_boxes.asked.size(), 1u);
+    EXPECT_EQ(m_boxes.asked[0].text, CWizardWelcomePanel::NoDiskMessage("fresh", kKey));
+    EXPECT_EQ(m_boxes.asked[0].caption, "Error");
+    EXPECT_EQ(m_boxes.asked[0].style & wxICON_ERROR, wxICON_ERROR);
+    EXPECT_EQ(m_boxes.asked[0].parent, welcome);
     // Slots 9 and 16 count.
-    disks_.answer = tavori::test::DetailsAnswer({{230, "KD-9"}, {244, "KD-16"}, {246, "KD-17"}});
+    m_disks.answer = tavori::test::DetailsAnswer({{230, "KD-9"}, {244, "KD-16"}, {246, "KD-17"}});
     EXPECT_EQ(welcome->CountDisks(), 2);
 
     // No answer: three queries, the question; Yes three more, then No gives up quietly.
-    boxes_.asked.clear();
-    disks_.detailCalls = 0;
-    disks_.detailResults = {DEVICE_NO_ANSWER};
-    boxes_.answers = {wxYES, wxNO};
+    m_boxes.asked.clear();
+    m_disks.detailCalls = 0;
+    m_disks.detailResults = {DEVICE_NO_ANSWER};
+    m_boxes.answers = {wxYES, wxNO};
     EXPECT_FALSE(welcome->CheckDisksBeforeLeave());
-    EXPECT_EQ(disks_.detailCalls, 6);
-    ASSERT_EQ(boxes_.asked.size(), 2u);
-    EXPECT_EQ(boxes_.asked[0].text, CWizardWelcomePanel::QueryFailedQuestion());
-    EXPECT_EQ(boxes_.asked[0].style & (wxYES_NO | wxICON_ERROR), wxYES_NO | wxICON_ERROR);
+    EXPECT_EQ(m_disks.detailCalls, 6);
+    ASSERT_EQ(m_boxes.asked.size(), 2u);
+    EXPECT_EQ(m_boxes.asked[0].text, CWizardWelcomePanel::QueryFailedQuestion());
+    EXPECT_EQ(m_boxes.asked[0].style & (wxYES_NO | wxICON_ERROR), wxYES_NO | wxICON_ERROR);
     // A cancelled wait: no message at all.
-    boxes_.asked.clear();
-    disks_.detailCalls = 0;
-    disks_.detailResults = {DEVICE_CANCELLED};
+    m_boxes.asked.clear();
+    m_disks.detailCalls = 0;
+    m_disks.detailResults = {DEVICE_CANCELLED};
     EXPECT_EQ(welcome->CountDisks(), -1);
-    EXPECT_EQ(disks_.detailCalls, 1);
-    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_EQ(m_disks.detailCalls, 1);
+    EXPECT_TRUE(m_boxes.asked.empty());
 }
 
 TEST_F(WizardFrame, CancelAsksTheQuitQuestionAndEndsWithCancel) {
     auto w = Make("HR-210", "PL9900");
-    boxes_.answers = {wxNO, wxYES};
+    m_boxes.answers = {wxNO, wxYES};
     const int code = RunDriven(*w, [&] {
         Click(w.get(), wxID_CANCEL);  // No: stays
         EXPECT_TRUE(w->IsModal());
@@ -204,9 +210,9 @@ TEST_F(WizardFrame, CancelAsksTheQuitQuestionAndEndsWithCancel) {
         Click(w.get(), wxID_CANCEL);  // Yes
     });
     EXPECT_EQ(code, wxID_CANCEL);
-    ASSERT_EQ(boxes_.asked.size(), 2u);
-    EXPECT_EQ(boxes_.asked[0].text, CSettingsPanel::QuitQuestion());
-    EXPECT_EQ(core_.GetParentWindow(), nullptr);
+    ASSERT_EQ(m_boxes.asked.size(), 2u);
+    EXPECT_EQ(m_boxes.asked[0].text, CSettingsPanel::QuitQuestion());
+    EXPECT_EQ(m_core.GetParentWindow(), nullptr);
 }
 
 TEST_F(WizardFrame, FinishPageShowsSuccessAfterACompletedRun) {
@@ -222,7 +228,7 @@ TEST_F(WizardFrame, FinishPageShowsSuccessAfterACompletedRun) {
     wxCommandEvent shown(TAVORI_EVT_PAGE_SHOWN, 0);
     finish->OnPageShown(shown);
     EXPECT_EQ(ok->GetLabel(), success);
-    EXPECT_EQ(core_.GetParentWindow(), finish);
+    EXPECT_EQ(m_core.GetParentWindow(), finish);
     EXPECT_FALSE(w->FindWindow(wxID_CANCEL)->IsShown());
     EXPECT_FALSE(w->FindWindow(wxID_BACKWARD)->IsShown());
     EXPECT_TRUE(finish->StoreSettings());

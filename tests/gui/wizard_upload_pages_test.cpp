@@ -30,10 +30,10 @@ protected:
         WizardPageTest::TearDown();
     }
     CWizardUploadFilePanel* Make(int kind) {
-        auto* p = new CWizardUploadFilePanel(frame_, kind);
-        p->SetSettings(&record_);
+        auto* p = new CWizardUploadFilePanel(m_frame, kind);
+        p->SetSettings(&m_record);
         p->OnInitDialog();
-        frame_->SetClientSize(p->GetBestSize());
+        m_frame->SetClientSize(p->GetBestSize());
         return p;
     }
     static wxCheckBox* Skip(wxWindow* p) {
@@ -49,12 +49,12 @@ protected:
         FindControl<wxTextCtrl>(p, "IDC_UPDATE_PATH")->SetValue(wxString::FromUTF8(path));
     }
 
-    ScratchFiles files_;
+    ScratchFiles m_files;
 };
 
 TEST_F(UploadPages, UserPageAlwaysGoesOn) {
-    auto* p = new CWizardUserPanel(frame_);
-    p->SetSettings(&record_);
+    auto* p = new CWizardUserPanel(m_frame);
+    p->SetSettings(&m_record);
     EXPECT_TRUE(p->StoreSettings());
     tavori::test::SaveScreenshot(p, "wizard_user.png");
 }
@@ -75,7 +75,7 @@ TEST_F(UploadPages, SkipBoxAndRefusals) {
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_UPDATE_PATH"))->IsEnabled());
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_BROWSE"))->IsEnabled());
     EXPECT_TRUE(p->StoreSettings()) << "skipped: no path needed";
-    EXPECT_TRUE(boxes_.asked.empty());
+    EXPECT_TRUE(m_boxes.asked.empty());
     Tick(p, false);
     EXPECT_TRUE(p->FindWindow(XRCID("IDC_UPDATE_PATH"))->IsEnabled());
     EXPECT_TRUE(p->FindWindow(XRCID("IDC_BROWSE"))->IsEnabled());
@@ -87,26 +87,26 @@ TEST_F(UploadPages, SkipBoxAndRefusals) {
         wxString message;
     } cases[] = {
         {"empty", "", "Please select the firmware file to be installed on the system."},
-        {"folder", files_.Dir(), open},
-        {"fifo", files_.Fifo("pipe.cab"), open},
-        {"missing", files_.Path("none.cab"), open},
+        {"folder", m_files.Dir(), open},
+        {"fifo", m_files.Fifo("pipe.cab"), open},
+        {"missing", m_files.Path("none.cab"), open},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetPath(p, c.path);
-        boxes_.asked.clear();
+        m_boxes.asked.clear();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(p->StoreSettings());
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-        ASSERT_EQ(boxes_.asked.size(), 1u);
-        EXPECT_EQ(boxes_.asked[0].text, c.message);
-        EXPECT_EQ(boxes_.asked[0].caption, "Error");
+        ASSERT_EQ(m_boxes.asked.size(), 1u);
+        EXPECT_EQ(m_boxes.asked[0].text, c.message);
+        EXPECT_EQ(m_boxes.asked[0].caption, "Error");
     }
     // A package file passes but the record has no field for it.
-    SetPath(p, files_.File("extra.cab", {1, 2, 3}));
+    SetPath(p, m_files.File("extra.cab", {1, 2, 3}));
     EXPECT_TRUE(p->StoreSettings());
-    EXPECT_EQ(record_.uploadFile, 0);
-    EXPECT_EQ(record_.uploadPath, "");
+    EXPECT_EQ(m_record.uploadFile, 0);
+    EXPECT_EQ(m_record.uploadPath, "");
     EXPECT_TRUE(errors.Clean());
 }
 
@@ -116,15 +116,15 @@ TEST_F(UploadPages, VideoKindLabelsAndRecord) {
     EXPECT_EQ(Skip(p)->GetLabel(), "Skip uploading the background display video");
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
     tavori::test::SaveScreenshot(p, "wizard_upload_video.png");
-    const std::string deep = files_.DeepFile(300, {1, 2, 3});
+    const std::string deep = m_files.DeepFile(300, {1, 2, 3});
     SetPath(p, deep);
     ASSERT_TRUE(p->StoreSettings());
-    EXPECT_EQ(record_.uploadFile, 1);
-    EXPECT_EQ(record_.uploadPath, deep) << "the path is kept whole";
+    EXPECT_EQ(m_record.uploadFile, 1);
+    EXPECT_EQ(m_record.uploadPath, deep) << "the path is kept whole";
     Tick(p, true);
     ASSERT_TRUE(p->StoreSettings());
-    EXPECT_EQ(record_.uploadFile, 0);
-    EXPECT_EQ(record_.uploadPath, "");
+    EXPECT_EQ(m_record.uploadFile, 0);
+    EXPECT_EQ(m_record.uploadPath, "");
 }
 
 TEST_F(UploadPages, NoBrandHidesThePackageHint) {

@@ -105,27 +105,27 @@ protected:
         ASSERT_TRUE(tavori::test::LoadProjectResources());
         char tmpl[] = "/tmp/wol_dialog_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        path_ = wxString::FromUTF8(dir_ + "/WOL.ini");
-        parent_ = new wxFrame(nullptr, wxID_ANY, wxS("main"));
-        parent_->Bind(EVT_WOL_REMOVE_DEVICE, [this](wxCommandEvent& e) {
+        m_dir = tmpl;
+        m_path = wxString::FromUTF8(m_dir + "/WOL.ini");
+        m_parent = new wxFrame(nullptr, wxID_ANY, wxS("main"));
+        m_parent->Bind(EVT_WOL_REMOVE_DEVICE, [this](wxCommandEvent& e) {
             auto* macs = static_cast<tavori::StringArray*>(e.GetClientData());
-            removedDevices_.push_back(macs ? macs->Join(wxS(", ")) : wxString());
-            if (main_ && macs) main_->Remove(*macs, true);
+            m_removedDevices.push_back(macs ? macs->Join(wxS(", ")) : wxString());
+            if (m_main && macs) m_main->Remove(*macs, true);
         });
-        parent_->Bind(EVT_WOL_REMOVE_OFFLINE, [this](wxCommandEvent&) {
-            ++removedOffline_;
-            if (main_) main_->RemoveOffline(true);
+        m_parent->Bind(EVT_WOL_REMOVE_OFFLINE, [this](wxCommandEvent&) {
+            ++m_removedOffline;
+            if (m_main) m_main->RemoveOffline(true);
         });
     }
     void TearDown() override {
-        main_.reset();
-        if (parent_) parent_->Destroy();
+        m_main.reset();
+        if (m_parent) m_parent->Destroy();
         tavori::test::Pump(20);
-        wxFileName::Rmdir(wxString::FromUTF8(dir_), wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Rmdir(wxString::FromUTF8(m_dir), wxPATH_RMDIR_RECURSIVE);
     }
-    void WriteFile(const std::string& text) { std::ofstream(path_.utf8_string()) << text; }
-    std::string ReadFile() { return tavori::test::FileText(path_.utf8_string()); }
+    void WriteFile(const std::string& text) { std::ofstream(m_path.utf8_string()) << text; }
+    std::string ReadFile() { return tavori::test::FileText(m_path.utf8_string()); }
     // The usual fixture: three offline devices, one of them with two MACs, one of a dialog model.
     void WriteThreeDevices() {
         WriteFile("[WOLInfo]\nCount=4\n" +
@@ -135,8 +135,8 @@ protected:
                   Device(3, "Bravo", "KLQ", "0=00-00-00-00-00-0B\n", 1));
     }
     std::unique_ptr<CWOLDlg> OpenDialog() {
-        auto dlg = std::make_unique<CWOLDlg>(parent_, path_);
-        if (main_) CopyWolDevices(dlg->Store(), *main_);
+        auto dlg = std::make_unique<CWOLDlg>(m_parent, m_path);
+        if (m_main) CopyWolDevices(dlg->Store(), *m_main);
         dlg->InitDialog();
         return dlg;
     }
@@ -167,17 +167,17 @@ protected:
         return names;
     }
 
-    std::string dir_;
-    wxString path_;
-    wxFrame* parent_ = nullptr;
-    std::unique_ptr<CWOLDeviceInfoArray> main_;
-    std::vector<wxString> removedDevices_;
-    int removedOffline_ = 0;
+    std::string m_dir;
+    wxString m_path;
+    wxFrame* m_parent = nullptr;
+    std::unique_ptr<CWOLDeviceInfoArray> m_main;
+    std::vector<wxString> m_removedDevices;
+    int m_removedOffline = 0;
 };
 
 TEST_F(WolDialogTest, ResourceHoldsEveryControl) {
     tavori::test::XrcErrorScope errors;
-    CWOLDlg dlg(parent_, path_);
+    CWOLDlg dlg(m_parent, m_path);
     EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_LIST_SERVER", CLASSINFO(wxListCtrl)},
                                                 {"IDC_EDIT_MAC", CLASSINFO(wxTextCtrl)},
                                                 {"IDC_WAKEUP", CLASSINFO(wxButton)},
@@ -193,7 +193,7 @@ TEST_F(WolDialogTest, MissingResourceSaysSoOnceAndGoesOn) {
     tavori::test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
     wxString message, caption;
     ModalScript script({Answer(&message, &caption)});
-    CWOLDlg dlg(parent_, path_);
+    CWOLDlg dlg(m_parent, m_path);
     EXPECT_EQ(message, wxS("Missing wxXmlResource::Get()->Load() in OnInit()?"));
     EXPECT_EQ(caption, wxS("Message"));
     dlg.InitDialog();
@@ -204,10 +204,11 @@ TEST_F(WolDialogTest, MissingResourceSaysSoOnceAndGoesOn) {
 
 TEST_F(WolDialogTest, ListsOnlyOfflineDevicesOutsideTheDialogModels) {
     WriteThreeDevices();
-    main_ = std::make_unique<CWOLDeviceInfoArray>(path_);
+    m_main = std::make_unique<CWOLDeviceInfoArray>(m_path);
     tavori::StringArray seen;
     seen.Add(wxS("00-00-00-00-00-0B"));
-    main_->AddOrUpdate(wxS("Bravo"), wxS("10.0.0.5"), wxS("1.0"), wxS("HR-3"), wxS("KLQ"), seen, true, false);
+    m_main->AddOrUpdate(wxS("Bravo"), wxS("10.0.0.5"), wxS("1.0"), wxS("HR-3"), wxS("KLQ"), seen,
+                        true, false);
     auto dlg = OpenDialog();
     EXPECT_EQ(Names(*dlg), (std::vector<wxString>{wxS("Charlie"), wxS("alpha")}));
     wxListCtrl* list = Control<wxListCtrl>(*dlg, "IDC_LIST_SERVER");
@@ -365,12 +366,12 @@ TEST_F(WolDialogTest, RefusedAddressIsReportedAndNotSent) {
 
 TEST_F(WolDialogTest, RemoveSelectedChangesTheFileAtOnce) {
     WriteThreeDevices();
-    main_ = std::make_unique<CWOLDeviceInfoArray>(path_);
+    m_main = std::make_unique<CWOLDeviceInfoArray>(m_path);
     auto dlg = OpenDialog();
     wxListCtrl* list = Control<wxListCtrl>(*dlg, "IDC_LIST_SERVER");
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_SELECTED");
-    EXPECT_EQ(removedDevices_, (std::vector<wxString>{wxS("00-00-00-00-00-0C")}));
+    EXPECT_EQ(m_removedDevices, (std::vector<wxString>{wxS("00-00-00-00-00-0C")}));
     EXPECT_EQ(ReadFile().find("Charlie"), std::string::npos);  // the main dialog's store saved
     EXPECT_EQ(Names(*dlg), (std::vector<wxString>{wxS("alpha"), wxS("Bravo")}));
     EXPECT_EQ(dlg->Store().GetCount(), 3u);
@@ -388,21 +389,22 @@ TEST_F(WolDialogTest, RemoveSelectedChangesTheFileAtOnce) {
     EXPECT_FALSE(Control<wxButton>(*dlg, "IDC_REMOVE_SELECTED")->IsEnabled());
     EXPECT_FALSE(Control<wxButton>(*dlg, "IDC_REMOVE_ALL")->IsEnabled());
     dlg.reset();  // the dialog's store writes the file last
-    CWOLDeviceInfoArray after(path_);
+    CWOLDeviceInfoArray after(m_path);
     ASSERT_EQ(after.GetCount(), 1u);
     EXPECT_EQ(after.Item(0)->name, wxS("hidden"));  // a dialog model: never listed, kept
 }
 
 TEST_F(WolDialogTest, RemoveAllChangesTheFileAtOnce) {
     WriteThreeDevices();
-    main_ = std::make_unique<CWOLDeviceInfoArray>(path_);
+    m_main = std::make_unique<CWOLDeviceInfoArray>(m_path);
     tavori::StringArray seen;
     seen.Add(wxS("00-00-00-00-00-0B"));
-    main_->AddOrUpdate(wxS("Bravo"), wxS("10.0.0.5"), wxS("1.0"), wxS("HR-3"), wxS("KLQ"), seen, true, false);
+    m_main->AddOrUpdate(wxS("Bravo"), wxS("10.0.0.5"), wxS("1.0"), wxS("HR-3"), wxS("KLQ"), seen,
+                        true, false);
     auto dlg = OpenDialog();
     tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_ALL");
-    EXPECT_EQ(removedOffline_, 1);
-    CWOLDeviceInfoArray now(path_);
+    EXPECT_EQ(m_removedOffline, 1);
+    CWOLDeviceInfoArray now(m_path);
     ASSERT_EQ(now.GetCount(), 1u);  // written by the main dialog's store at once
     EXPECT_EQ(now.Item(0)->name, wxS("Bravo"));
     EXPECT_EQ(Control<wxListCtrl>(*dlg, "IDC_LIST_SERVER")->GetItemCount(), 0);

@@ -88,39 +88,39 @@ class ZBitmapButtonTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ZBitmapButtonXmlHandler::Install();
-        dir_ = wxFileName::CreateTempFileName("zbtn");
-        wxRemoveFile(dir_);
-        wxMkdir(dir_);
-        SavePicture(dir_ + "/red.png", kRed, 40, 30);
-        SavePicture(dir_ + "/green.png", kGreen, 40, 30);
-        SavePicture(dir_ + "/blue.png", kBlue, 40, 30);
-        SavePicture(dir_ + "/yellow.png", kYellow, 40, 30);
-        SavePicture(dir_ + "/cyan.png", kCyan, 40, 30);
-        SavePicture(dir_ + "/wide.png", kWideGrey, 64, 20);
-        std::ofstream(std::string((dir_ + "/test.xrc").utf8_str())) << kResource;
-        ASSERT_TRUE(wxXmlResource::Get()->Load(dir_ + "/test.xrc"));
+        m_dir = wxFileName::CreateTempFileName("zbtn");
+        wxRemoveFile(m_dir);
+        wxMkdir(m_dir);
+        SavePicture(m_dir + "/red.png", kRed, 40, 30);
+        SavePicture(m_dir + "/green.png", kGreen, 40, 30);
+        SavePicture(m_dir + "/blue.png", kBlue, 40, 30);
+        SavePicture(m_dir + "/yellow.png", kYellow, 40, 30);
+        SavePicture(m_dir + "/cyan.png", kCyan, 40, 30);
+        SavePicture(m_dir + "/wide.png", kWideGrey, 64, 20);
+        std::ofstream(std::string((m_dir + "/test.xrc").utf8_str())) << kResource;
+        ASSERT_TRUE(wxXmlResource::Get()->Load(m_dir + "/test.xrc"));
     }
     static void TearDownTestSuite() {
-        wxXmlResource::Get()->Unload(dir_ + "/test.xrc");
-        wxFileName::Rmdir(dir_, wxPATH_RMDIR_RECURSIVE);
+        wxXmlResource::Get()->Unload(m_dir + "/test.xrc");
+        wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE);
     }
 
     void SetUp() override {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(0, 0), wxSize(420, 260));
-        panel_ = wxXmlResource::Get()->LoadPanel(frame_, "TEST_ZBUTTONS");
-        ASSERT_NE(panel_, nullptr);
-        panel_->SetBackgroundColour(kBackground);
-        frame_->Show();
-        PumpUntil([this] { return frame_->IsShownOnScreen(); }, 2000);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(0, 0), wxSize(420, 260));
+        m_panel = wxXmlResource::Get()->LoadPanel(m_frame, "TEST_ZBUTTONS");
+        ASSERT_NE(m_panel, nullptr);
+        m_panel->SetBackgroundColour(kBackground);
+        m_frame->Show();
+        PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 2000);
         Pump(200);
     }
     void TearDown() override {
-        frame_->Destroy();
+        m_frame->Destroy();
         Pump(50);
     }
 
     ZBitmapButton* Button(const char* name) {
-        return FindControl<ZBitmapButton>(panel_, name);
+        return FindControl<ZBitmapButton>(m_panel, name);
     }
     // Where the picture's centre lies in a capture of the button.
     static wxPoint PictureCentre(ZBitmapButton* b, int bmpW = 40, int bmpH = 30) {
@@ -153,13 +153,13 @@ protected:
         Pump(150);
     }
     void PointerOver(wxWindow* w) { MovePointer(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
-    void PointerAway() { MovePointer(frame_->GetScreenRect().GetBottomRight() - wxPoint(5, 5)); }
+    void PointerAway() { MovePointer(m_frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5)); }
 
-    static wxString dir_;
-    wxFrame* frame_ = nullptr;
-    wxPanel* panel_ = nullptr;
+    static wxString m_dir;
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_panel = nullptr;
 };
-wxString ZBitmapButtonTest::dir_;
+wxString ZBitmapButtonTest::m_dir;
 
 TEST_F(ZBitmapButtonTest, ResourceParametersAreReadBack) {
     ZBitmapButton* full = Button("IDC_FULL");
@@ -181,7 +181,7 @@ TEST_F(ZBitmapButtonTest, ResourceParametersAreReadBack) {
         EXPECT_EQ(s.bmp.GetSize(), wxSize(40, 30));
         EXPECT_TRUE(ColourIs(PixelAt(s.bmp.ConvertToImage(), wxPoint(5, 5)), s.colour));
     }
-    EXPECT_EQ(frame_->GetDefaultItem(), full);
+    EXPECT_EQ(m_frame->GetDefaultItem(), full);
     EXPECT_EQ(full->GetLabelFont().GetPointSize(), 12);
     EXPECT_EQ(full->GetLabelFont().GetWeight(), wxFONTWEIGHT_LIGHT);
 
@@ -294,9 +294,9 @@ TEST_F(ZBitmapButtonTest, BestSizeFollowsPictureAndLabel) {
 // the picture's width would be taken, but the label in its own 12-point font is wider still,
 // and the button is never narrower than that.
 TEST_F(ZBitmapButtonTest, BestWidthNeverNarrowerThanTheLabelInItsFont) {
-    wxBitmap wide(dir_ + "/wide.png", wxBITMAP_TYPE_PNG);
+    wxBitmap wide(m_dir + "/wide.png", wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(wide.IsOk());
-    auto* b = new ZBitmapButton(panel_, wxID_ANY, wide, wxPoint(200, 150));
+    auto* b = new ZBitmapButton(m_panel, wxID_ANY, wide, wxPoint(200, 150));
     b->SetOwnNormalBitmap(wide);
     wxString label;
     int defaultW = 0;
@@ -317,7 +317,7 @@ TEST_F(ZBitmapButtonTest, BestWidthNeverNarrowerThanTheLabelInItsFont) {
 TEST_F(ZBitmapButtonTest, RealClickAndSpaceSendTheButtonEvent) {
     ZBitmapButton* full = Button("IDC_FULL");
     std::vector<int> clicks;
-    frame_->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
+    m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
     PointerOver(full);
     wxUIActionSimulator sim;
     sim.MouseClick();
@@ -343,8 +343,8 @@ TEST_F(ZBitmapButtonTest, HoverPictureDoesNotOutliveADialogOpenedByTheClick) {
     ZBitmapButton* full = Button("IDC_FULL");
     PointerOver(full);
     ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
-    frame_->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
-        wxDialog dialog(frame_, wxID_ANY, "opened by the click");
+    m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        wxDialog dialog(m_frame, wxID_ANY, "opened by the click");
         tavori::test::ModalScript script({tavori::test::ModalScript::RunForReal([&](wxDialog* d) {
             PointerAway();  // over to the dialog and its buttons, while modal
             d->EndModal(wxID_OK);

@@ -31,8 +31,8 @@ namespace tavori::test {
 
 using Clock = std::chrono::steady_clock;
 
-inline const std::string kSourceDir = TAVORI_SOURCE_DIR;
-inline const std::string kDataDir = kSourceDir + "/tests/data/release/";
+inline const std::string SOURCE_DIR = TAVORI_SOURCE_DIR;
+inline const std::string DATA_DIR = SOURCE_DIR + "/tests/data/release/";
 
 // True only inside the test network's own namespace for Tavori (the one tools/netrun named).
 inline bool InPrivateNetwork()
@@ -99,10 +99,10 @@ public:
     {
         std::vector<std::string> all = {"ip", "netns", "exec", ns};
         all.insert(all.end(), argv.begin(), argv.end());
-        pid_ = fork();
-        if (pid_ < 0)
+        m_pid = fork();
+        if (m_pid < 0)
             return false;
-        if (pid_ == 0) {
+        if (m_pid == 0) {
             const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (out >= 0) {
                 dup2(out, 1);
@@ -120,24 +120,24 @@ public:
 
     void Stop()
     {
-        if (pid_ <= 0)
+        if (m_pid <= 0)
             return;
-        kill(pid_, SIGTERM);
+        kill(m_pid, SIGTERM);
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(3);
         int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
+        while (waitpid(m_pid, &status, WNOHANG) == 0) {
             if (Clock::now() > limit) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        pid_ = -1;
+        m_pid = -1;
     }
 
 private:
-    pid_t pid_ = -1;
+    pid_t m_pid = -1;
 };
 
 // One request as the server logged it.
@@ -151,31 +151,32 @@ class ScriptedServer {
 public:
     ScriptedServer(int device, const std::string& mode, const std::string& bodyFile = "",
                    std::vector<std::string> extra = {})
-        : dir_(MakeTempDir())
+        : m_dir(MakeTempDir())
     {
-        std::vector<std::string> argv = {"python3", kSourceDir + "/tools/httpserver.py",
+        std::vector<std::string> argv = {"python3", SOURCE_DIR + "/tools/httpserver.py",
                                          "--mode", mode, "--port", "80",
-                                         "--log", dir_ + "/requests.log",
-                                         "--ready", dir_ + "/ready", "--max-seconds", "120"};
+                                         "--log", m_dir + "/requests.log",
+                                         "--ready", m_dir + "/ready", "--max-seconds", "120"};
         if (!bodyFile.empty()) {
             argv.push_back("--body");
-            argv.push_back(kDataDir + bodyFile);
+            argv.push_back(DATA_DIR + bodyFile);
         }
         argv.insert(argv.end(), extra.begin(), extra.end());
-        started_ = !dir_.empty() && process_.Start(DeviceNamespace(device), argv, dir_ + "/server.out");
+        m_started =
+            !m_dir.empty() && m_process.Start(DeviceNamespace(device), argv, m_dir + "/server.out");
     }
     ~ScriptedServer()
     {
-        process_.Stop();
-        RemoveTree(dir_);
+        m_process.Stop();
+        RemoveTree(m_dir);
     }
 
     // Waits (at most 10 s) until the server listens.
     bool WaitReady() const
     {
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
-        while (started_ && Clock::now() < limit) {
-            if (access((dir_ + "/ready").c_str(), F_OK) == 0)
+        while (m_started && Clock::now() < limit) {
+            if (access((m_dir + "/ready").c_str(), F_OK) == 0)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -185,7 +186,7 @@ public:
     std::vector<LoggedRequest> Requests() const
     {
         std::vector<LoggedRequest> out;
-        std::ifstream in(dir_ + "/requests.log");
+        std::ifstream in(m_dir + "/requests.log");
         LoggedRequest current;
         bool inRequest = false;
         for (std::string line; std::getline(in, line);) {
@@ -207,9 +208,9 @@ public:
     }
 
 private:
-    std::string dir_;
-    NamespaceProcess process_;
-    bool started_ = false;
+    std::string m_dir;
+    NamespaceProcess m_process;
+    bool m_started = false;
 };
 
 // nginx from the system on port 80 of device k, serving `bodyFile` at `urlPath`, with its
@@ -217,56 +218,57 @@ private:
 class NginxServer {
 public:
     NginxServer(int device, const std::string& urlPath, const std::string& bodyFile)
-        : dir_(MakeTempDir()), address_(DeviceAddress(device))
+        : m_dir(MakeTempDir()), m_address(DeviceAddress(device))
     {
-        if (dir_.empty())
+        if (m_dir.empty())
             return;
-        const std::string www = dir_ + "/www";
+        const std::string www = m_dir + "/www";
         const std::string target = www + urlPath;
-        std::system(("mkdir -p '" + target.substr(0, target.rfind('/')) + "' '" + dir_ + "/tmp'").c_str());
-        std::system(("cp '" + kDataDir + bodyFile + "' '" + target + "'").c_str());
-        std::ofstream conf(dir_ + "/nginx.conf");
+        std::system(
+            ("mkdir -p '" + target.substr(0, target.rfind('/')) + "' '" + m_dir + "/tmp'").c_str());
+        std::system(("cp '" + DATA_DIR + bodyFile + "' '" + target + "'").c_str());
+        std::ofstream conf(m_dir + "/nginx.conf");
         conf << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
-             << "pid " << dir_ << "/nginx.pid;\nerror_log " << dir_ << "/error.log;\n"
+             << "pid " << m_dir << "/nginx.pid;\nerror_log " << m_dir << "/error.log;\n"
              << "events { worker_connections 64; }\nhttp {\n"
-             << "  access_log " << dir_ << "/access.log;\n"
-             << "  client_body_temp_path " << dir_ << "/tmp/body;\n"
-             << "  proxy_temp_path " << dir_ << "/tmp/proxy;\n"
-             << "  fastcgi_temp_path " << dir_ << "/tmp/fastcgi;\n"
-             << "  uwsgi_temp_path " << dir_ << "/tmp/uwsgi;\n"
-             << "  scgi_temp_path " << dir_ << "/tmp/scgi;\n"
+             << "  access_log " << m_dir << "/access.log;\n"
+             << "  client_body_temp_path " << m_dir << "/tmp/body;\n"
+             << "  proxy_temp_path " << m_dir << "/tmp/proxy;\n"
+             << "  fastcgi_temp_path " << m_dir << "/tmp/fastcgi;\n"
+             << "  uwsgi_temp_path " << m_dir << "/tmp/uwsgi;\n"
+             << "  scgi_temp_path " << m_dir << "/tmp/scgi;\n"
              << "  keepalive_timeout 65;\n  types { text/xml xml; }\n"
              << "  server { listen 80; root " << www << "; }\n}\n";
         conf.close();
-        started_ = process_.Start(DeviceNamespace(device),
-                                  {"nginx", "-e", dir_ + "/error.log", "-c", dir_ + "/nginx.conf",
-                                   "-p", dir_},
-                                  dir_ + "/nginx.out");
+        m_started = m_process.Start(DeviceNamespace(device),
+                                  {"nginx", "-e", m_dir + "/error.log", "-c", m_dir + "/nginx.conf",
+                                   "-p", m_dir},
+                                  m_dir + "/nginx.out");
     }
     ~NginxServer()
     {
-        process_.Stop();
-        RemoveTree(dir_);
+        m_process.Stop();
+        RemoveTree(m_dir);
     }
 
     bool WaitReady() const
     {
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
-        while (started_ && Clock::now() < limit) {
-            if (Accepts(address_, 80))
+        while (m_started && Clock::now() < limit) {
+            if (Accepts(m_address, 80))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
 
-    std::string AccessLog() const { return tavori::test::FileText(dir_ + "/access.log"); }
+    std::string AccessLog() const { return tavori::test::FileText(m_dir + "/access.log"); }
 
 private:
-    std::string dir_;
-    std::string address_;
-    NamespaceProcess process_;
-    bool started_ = false;
+    std::string m_dir;
+    std::string m_address;
+    NamespaceProcess m_process;
+    bool m_started = false;
 };
 
 }  // namespace tavori::test

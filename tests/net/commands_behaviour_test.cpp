@@ -23,26 +23,26 @@ TEST_F(CommandBehaviour, AccountChangeKeepsOrLeavesTheStoredAccount)
 {
     START_DEVICES({json::object()});
     // Same name: the new password is used from now on.
-    EXPECT_EQ(core_->ChangePassword(CoreMac(1), "admin", "pw1", nullptr), 1);
+    EXPECT_EQ(m_core->ChangePassword(CoreMac(1), "admin", "pw1", nullptr), 1);
     EXPECT_STREQ(Record(1).adminName, "admin");
     EXPECT_STREQ(Record(1).adminPassword, "pw1");
-    EXPECT_EQ(core_->SetServerName(CoreMac(1), "NAS-A", nullptr), 1);
-    EXPECT_TRUE(sim_->CheckAccount(SimMac(1), "admin", "pw1"));
+    EXPECT_EQ(m_core->SetServerName(CoreMac(1), "NAS-A", nullptr), 1);
+    EXPECT_TRUE(m_sim->CheckAccount(SimMac(1), "admin", "pw1"));
 
     // The same name in other case still counts as the same account.
-    EXPECT_EQ(core_->ChangePassword(CoreMac(1), "ADMIN", "pw2", nullptr), 1);
+    EXPECT_EQ(m_core->ChangePassword(CoreMac(1), "ADMIN", "pw2", nullptr), 1);
     EXPECT_STREQ(Record(1).adminName, "admin");
     EXPECT_STREQ(Record(1).adminPassword, "pw2");
 
     // A renamed account leaves the stored one as it was; the device now refuses it.
-    ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"admin", {{"name", "admin"}, {"password", "pw2"}}}}));
-    EXPECT_EQ(core_->ChangePassword(CoreMac(1), "root", "pw3", nullptr), 1);
+    ASSERT_TRUE(m_sim->SetFields(SimMac(1), {{"admin", {{"name", "admin"}, {"password", "pw2"}}}}));
+    EXPECT_EQ(m_core->ChangePassword(CoreMac(1), "root", "pw3", nullptr), 1);
     EXPECT_STREQ(Record(1).adminName, "admin");
     EXPECT_STREQ(Record(1).adminPassword, "pw2");
-    EXPECT_EQ(core_->SetServerName(CoreMac(1), "NAS-B", nullptr), -4);
+    EXPECT_EQ(m_core->SetServerName(CoreMac(1), "NAS-B", nullptr), -4);
 
     // A refused change changes nothing.
-    EXPECT_EQ(core_->ChangePassword(CoreMac(1), "admin", "pw4", nullptr), -4);
+    EXPECT_EQ(m_core->ChangePassword(CoreMac(1), "admin", "pw4", nullptr), -4);
     EXPECT_STREQ(Record(1).adminPassword, "pw2");
 }
 
@@ -51,20 +51,20 @@ TEST_F(CommandBehaviour, DiskStatusPresetsEverySlotAndReadsTheStatus)
     START_DEVICES({{{"disk_slots", 1}, {"disks", json::array({{{"model", "KD-1"}, {"status", 0}}})}}});
     int32_t slots[8];
     int32_t status = 99;
-    ASSERT_EQ(core_->GetDiskStatus(CoreMac(1), &status, slots, sizeof(slots), nullptr), 1);
+    ASSERT_EQ(m_core->GetDiskStatus(CoreMac(1), &status, slots, sizeof(slots), nullptr), 1);
     EXPECT_EQ(slots[0], 0);
     for (int i = 1; i < 8; ++i)
         EXPECT_EQ(slots[i], 255) << i;
     EXPECT_EQ(status, 0);  // tag 255
 
     // Without the result tag the header status is passed out, as a signed 16-bit number.
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 18, {{"omit", {255}}, {"status", 0xFFFE}}));
-    EXPECT_EQ(core_->GetDiskStatus(CoreMac(1), &status, nullptr, 0, nullptr), 1);
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 18, {{"omit", {255}}, {"status", 0xFFFE}}));
+    EXPECT_EQ(m_core->GetDiskStatus(CoreMac(1), &status, nullptr, 0, nullptr), 1);
     EXPECT_EQ(status, -2);
 
     // A byte size that is no whole number of entries presets only the whole ones.
     int32_t odd[3] = {7, 7, 7};
-    EXPECT_EQ(core_->GetDiskStatus(CoreMac(1), nullptr, odd, 7, nullptr), 1);
+    EXPECT_EQ(m_core->GetDiskStatus(CoreMac(1), nullptr, odd, 7, nullptr), 1);
     EXPECT_EQ(odd[0], 0);  // the device's value over the preset
     EXPECT_EQ(odd[1], 7);  // three bytes of room are no entry
     EXPECT_EQ(odd[2], 7);
@@ -111,9 +111,9 @@ TEST_F(CommandBehaviour, JudgementForms)
     };
     SetProtocolTimeScale(0.01);  // the "no answer" case runs all its tries
     for (const JudgeCase& c : cases) {
-        ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), c.command, c.knobs)) << c.what;
-        EXPECT_EQ(c.call(*core_, CoreMac(1)), c.expected) << c.what;
-        ASSERT_TRUE(sim_->ClearBehaviour(SimMac(1), c.command));
+        ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), c.command, c.knobs)) << c.what;
+        EXPECT_EQ(c.call(*m_core, CoreMac(1)), c.expected) << c.what;
+        ASSERT_TRUE(m_sim->ClearBehaviour(SimMac(1), c.command));
     }
 }
 
@@ -121,21 +121,21 @@ TEST_F(CommandBehaviour, UpdateProgressAndDeviceAddress)
 {
     START_DEVICES({{{"progress", {10, 55}}}});
     int32_t percent = -1;
-    EXPECT_EQ(core_->GetUpdateProgress(CoreMac(1), &percent, nullptr), 1);
+    EXPECT_EQ(m_core->GetUpdateProgress(CoreMac(1), &percent, nullptr), 1);
     EXPECT_EQ(percent, 10);
-    EXPECT_EQ(core_->GetUpdateProgress(CoreMac(1), &percent, nullptr), 1);
+    EXPECT_EQ(m_core->GetUpdateProgress(CoreMac(1), &percent, nullptr), 1);
     EXPECT_EQ(percent, 55);
-    EXPECT_EQ(core_->GetUpdateProgress(CoreMac(1), nullptr, nullptr), 1);
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 34, {{"result", -2}}));
-    EXPECT_EQ(core_->GetUpdateProgress(CoreMac(1), &percent, nullptr), -4);
+    EXPECT_EQ(m_core->GetUpdateProgress(CoreMac(1), nullptr, nullptr), 1);
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 34, {{"result", -2}}));
+    EXPECT_EQ(m_core->GetUpdateProgress(CoreMac(1), &percent, nullptr), -4);
     EXPECT_EQ(percent, -2);
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 34, {{"omit", {255}}}));
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 34, {{"omit", {255}}}));
     percent = 33;
-    EXPECT_EQ(core_->GetUpdateProgress(CoreMac(1), &percent, nullptr), 1);
+    EXPECT_EQ(m_core->GetUpdateProgress(CoreMac(1), &percent, nullptr), 1);
     EXPECT_EQ(percent, 33);  // no result tag: the value is left alone
 
     uint8_t address[4] = {};
-    ASSERT_EQ(core_->GetDeviceAddress(CoreMac(1), address, nullptr), 1);
+    ASSERT_EQ(m_core->GetDeviceAddress(CoreMac(1), address, nullptr), 1);
     char text[20];
     std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
     EXPECT_EQ(std::string(text), TestNet::Info().deviceIps.at(0));
@@ -144,29 +144,31 @@ TEST_F(CommandBehaviour, UpdateProgressAndDeviceAddress)
 TEST_F(CommandBehaviour, UnlistedDevicesAndRefusedRequestsSendNothing)
 {
     START_DEVICES({{{"protocol_level", 0x2000000}}});
-    EXPECT_EQ(core_->SetServerName("02-54-56-00-00-99", "X", nullptr), -1);
+    EXPECT_EQ(m_core->SetServerName("02-54-56-00-00-99", "X", nullptr), -1);
     // Edition marker: a device below the full level gets nothing.
-    EXPECT_EQ(core_->SetEditionMarker(CoreMac(1), "STD", nullptr), 0);
+    EXPECT_EQ(m_core->SetEditionMarker(CoreMac(1), "STD", nullptr), 0);
     // Multi-port needs two ports.
     IP_SETTING_ARRAY one;
     one.Add(IP_SETTING());
-    EXPECT_EQ(core_->SetNetworkMulti(CoreMac(1), 0, 0, 0, one, nullptr, nullptr, nullptr), -1);
-    EXPECT_EQ(core_->SetNetworkMulti(CoreMac(1), 0, 0, 0, IP_SETTING_ARRAY(), nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(m_core->SetNetworkMulti(CoreMac(1), 0, 0, 0, one, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(
+        m_core->SetNetworkMulti(CoreMac(1), 0, 0, 0, IP_SETTING_ARRAY(), nullptr, nullptr, nullptr),
+        -1);
     // A command line that does not fit its tag is not sent without it.
     const std::string tooLong(128, 'x');
-    EXPECT_EQ(core_->ExecCommand(CoreMac(1), tooLong.c_str(), nullptr), -1);
+    EXPECT_EQ(m_core->ExecCommand(CoreMac(1), tooLong.c_str(), nullptr), -1);
     // A new name that does not fit its tag: refused the same way.
-    EXPECT_EQ(core_->SetServerName(CoreMac(1), std::string(200, 'n').c_str(), nullptr), -1);
-    ASSERT_TRUE(sim_->Mark("after refusals"));
+    EXPECT_EQ(m_core->SetServerName(CoreMac(1), std::string(200, 'n').c_str(), nullptr), -1);
+    ASSERT_TRUE(m_sim->Mark("after refusals"));
     const std::string longest(127, 'y');
-    EXPECT_EQ(core_->ExecCommand(CoreMac(1), longest.c_str(), nullptr), 1);
+    EXPECT_EQ(m_core->ExecCommand(CoreMac(1), longest.c_str(), nullptr), 1);
 
-    const std::vector<SimRecord> shell = sim_->WaitForRequests(200, 1, 5000);
+    const std::vector<SimRecord> shell = m_sim->WaitForRequests(200, 1, 5000);
     ASSERT_EQ(shell.size(), 1u);
     ASSERT_NE(shell[0].Find(200), nullptr);
     EXPECT_EQ(shell[0].Find(200)->text.value_or(""), longest);
-    EXPECT_TRUE(sim_->Requests(23).empty());
-    EXPECT_TRUE(sim_->Requests(19).empty());
+    EXPECT_TRUE(m_sim->Requests(23).empty());
+    EXPECT_TRUE(m_sim->Requests(19).empty());
 }
 
 TEST_F(CommandBehaviour, RestartWaitsForTheAnnouncement)
@@ -179,25 +181,25 @@ TEST_F(CommandBehaviour, RestartWaitsForTheAnnouncement)
     progress.percent = &percent;
     progress.cancel = &cancel;
     const int64_t start = ProtocolNowMs();
-    EXPECT_EQ(core_->RestartAndWait(CoreMac(1), Ravlo_NAS_Dll::PUBLIC_RESTART_WAIT_MS, false,
+    EXPECT_EQ(m_core->RestartAndWait(CoreMac(1), Ravlo_NAS_Dll::PUBLIC_RESTART_WAIT_MS, false,
                                     &progress), 1);
     const int64_t took = ProtocolNowMs() - start;
     EXPECT_GE(took, 1800);
     EXPECT_LT(took, 20000 / 1);  // inside the first of the six waits
-    EXPECT_TRUE(sim_->Requests(5).empty());  // no details query needed
-    EXPECT_EQ(core_->GetServerCount(), 1);   // the announcement listed the device again
+    EXPECT_TRUE(m_sim->Requests(5).empty());  // no details query needed
+    EXPECT_EQ(m_core->GetServerCount(), 1);   // the announcement listed the device again
 }
 
 TEST_F(CommandBehaviour, SilentDeviceGetsSixWaitsABroadcastAndADetailsQuery)
 {
     START_DEVICES({{{"restart_quiet_s", 1000.0}}});
     ScriptedUi ui;
-    core_->SetUiBridge(&ui);
+    m_core->SetUiBridge(&ui);
     SetProtocolTimeScale(0.01);
     int result = 0;
-    ui.RunOnGuiThread([&] { result = core_->RestartAndWait(CoreMac(1), 120000, false, nullptr); });
+    ui.RunOnGuiThread([&] { result = m_core->RestartAndWait(CoreMac(1), 120000, false, nullptr); });
     EXPECT_EQ(result, -3);
-    core_->SetUiBridge(nullptr);
+    m_core->SetUiBridge(nullptr);
 
     // Modal waits: the restart request (20 s), six slices of 20 s, then the details query's
     // three tries (3 s, 5.5 s, 8 s), as scaled.
@@ -207,9 +209,9 @@ TEST_F(CommandBehaviour, SilentDeviceGetsSixWaitsABroadcastAndADetailsQuery)
     const std::vector<int> expected = {200, 200, 200, 200, 200, 200, 200, 30, 55, 80};
     EXPECT_EQ(timeouts, expected);
 
-    const std::vector<SimRecord> restart = sim_->Requests(25);
-    const std::vector<SimRecord> discovery = sim_->Requests(1);
-    const std::vector<SimRecord> details = sim_->Requests(5);
+    const std::vector<SimRecord> restart = m_sim->Requests(25);
+    const std::vector<SimRecord> discovery = m_sim->Requests(1);
+    const std::vector<SimRecord> details = m_sim->Requests(5);
     ASSERT_EQ(restart.size(), 1u);
     ASSERT_EQ(discovery.size(), 4u);  // the search's three and one broadcast after the waits
     ASSERT_EQ(details.size(), 3u);
@@ -225,7 +227,7 @@ TEST_F(CommandBehaviour, DeviceThatNeverAnnouncesIsFoundByTheDetailsQuery)
     SetProtocolTimeScale(0.05);
     std::thread waker([&] {
         // Woken only once the restart has begun: a wake before it would leave the device quiet.
-        sim_->WaitFor(
+        m_sim->WaitFor(
             [](const std::vector<SimRecord>& log) {
                 for (const SimRecord& r : log)
                     if (r.event == "state" && r.raw.value("restarting", false)) return true;
@@ -233,13 +235,13 @@ TEST_F(CommandBehaviour, DeviceThatNeverAnnouncesIsFoundByTheDetailsQuery)
             },
             10000);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sim_->Wake(SimMac(1));
+        m_sim->Wake(SimMac(1));
     });
-    EXPECT_EQ(core_->RestartAndWait(CoreMac(1), 12000, false, nullptr), 1);
+    EXPECT_EQ(m_core->RestartAndWait(CoreMac(1), 12000, false, nullptr), 1);
     waker.join();
     // The answer to the closing broadcast may replace the record while the first details
     // request is pending, which costs that request its answer: one or more tries.
-    EXPECT_GE(sim_->Requests(5).size(), 1u);
+    EXPECT_GE(m_sim->Requests(5).size(), 1u);
 }
 
 TEST_F(CommandBehaviour, TwoDevicesRestartingTogetherBothComeBack)
@@ -252,14 +254,14 @@ TEST_F(CommandBehaviour, TwoDevicesRestartingTogetherBothComeBack)
             std::atomic<uint32_t> percent{0};
             PROGRESS_INFO progress;
             progress.percent = &percent;
-            results[k] = core_->RestartAndWait(CoreMac(k + 1), 30000, false, &progress);
+            results[k] = m_core->RestartAndWait(CoreMac(k + 1), 30000, false, &progress);
         });
     }
     for (std::thread& t : workers)
         t.join();
     EXPECT_EQ(results[0], 1);
     EXPECT_EQ(results[1], 1);
-    EXPECT_TRUE(sim_->Requests(5).empty());
+    EXPECT_TRUE(m_sim->Requests(5).empty());
 }
 
 TEST_F(CommandBehaviour, CancelledRestartWaitEndsAtOnce)
@@ -273,7 +275,7 @@ TEST_F(CommandBehaviour, CancelledRestartWaitEndsAtOnce)
         cancel = true;
     });
     const int64_t start = ProtocolNowMs();
-    EXPECT_EQ(core_->RestartAndWait(CoreMac(1), 120000, false, &progress), -2);
+    EXPECT_EQ(m_core->RestartAndWait(CoreMac(1), 120000, false, &progress), -2);
     EXPECT_LT(ProtocolNowMs() - start, 5000);
     canceller.join();
 }
@@ -286,23 +288,23 @@ TEST_F(CommandBehaviour, MediaPlayerRuleForTheFirstMemberOnly)
                   {{"model", media.members[1]}, {"behaviour", silent}},
                   {{"model", "HR-219"}, {"behaviour", silent}}});
     SetProtocolTimeScale(0.01);
-    EXPECT_EQ(core_->RestartAndWait(CoreMac(1), 120000, false, nullptr), -1);
-    EXPECT_EQ(core_->SendShutdown(CoreMac(1), nullptr), -1);
-    EXPECT_EQ(core_->RestartAndWait(CoreMac(2), 120000, false, nullptr), -3);
-    EXPECT_EQ(core_->SendShutdown(CoreMac(2), nullptr), -3);
-    EXPECT_EQ(core_->SendShutdown(CoreMac(3), nullptr), -3);
+    EXPECT_EQ(m_core->RestartAndWait(CoreMac(1), 120000, false, nullptr), -1);
+    EXPECT_EQ(m_core->SendShutdown(CoreMac(1), nullptr), -1);
+    EXPECT_EQ(m_core->RestartAndWait(CoreMac(2), 120000, false, nullptr), -3);
+    EXPECT_EQ(m_core->SendShutdown(CoreMac(2), nullptr), -3);
+    EXPECT_EQ(m_core->SendShutdown(CoreMac(3), nullptr), -3);
 
     // Cancelled: -1 for the first media player, -2 for anybody else.
     std::atomic<bool> cancel{true};
     PROGRESS_INFO progress;
     progress.cancel = &cancel;
-    EXPECT_EQ(core_->SendShutdown(CoreMac(1), &progress), -1);
-    EXPECT_EQ(core_->SendShutdown(CoreMac(3), &progress), -2);
+    EXPECT_EQ(m_core->SendShutdown(CoreMac(1), &progress), -1);
+    EXPECT_EQ(m_core->SendShutdown(CoreMac(3), &progress), -2);
 
     // An answer is judged as usual for the media player too.
-    ASSERT_TRUE(sim_->ClearBehaviour(SimMac(1), 25));
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), 25, {{"result", -1}}));
-    EXPECT_EQ(core_->SendShutdown(CoreMac(1), nullptr), -6);
+    ASSERT_TRUE(m_sim->ClearBehaviour(SimMac(1), 25));
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), 25, {{"result", -1}}));
+    EXPECT_EQ(m_core->SendShutdown(CoreMac(1), nullptr), -6);
 }
 
 }  // namespace

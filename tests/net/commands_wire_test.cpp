@@ -260,7 +260,7 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
     };
     std::map<int, size_t> seen;
     for (const WireCase& c : cases) {
-        EXPECT_EQ(c.call(*core_, CoreMac(1)), c.result) << c.what;
+        EXPECT_EQ(c.call(*m_core, CoreMac(1)), c.result) << c.what;
         const SimRecord rec = LastRequest(c.command, ++seen[c.command]);
 
         CheckTags(c, rec);

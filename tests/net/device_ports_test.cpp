@@ -18,14 +18,14 @@ TEST_F(DevicePorts, PortsOutsideTheRangeAreRefused) {
                    {{"web_port", 70000}, {"ftp_port", 70000}},
                    {{"web_port", 8080}, {"ftp_port", 2121}, {"initialized", 1}}});
     UrlRecorder urls;
-    core_->SetUrlOpener(&urls);
-    EXPECT_EQ(core_->OpenWebPage(CoreMac(1)), 0);
-    EXPECT_EQ(core_->OpenWebPage(CoreMac(2)), 0);
-    EXPECT_EQ(core_->OpenWebPage(CoreMac(3)), 1);
-    for (int k = 1; k <= 3; ++k) core_->OpenFtp(CoreMac(k));
+    m_core->SetUrlOpener(&urls);
+    EXPECT_EQ(m_core->OpenWebPage(CoreMac(1)), 0);
+    EXPECT_EQ(m_core->OpenWebPage(CoreMac(2)), 0);
+    EXPECT_EQ(m_core->OpenWebPage(CoreMac(3)), 1);
+    for (int k = 1; k <= 3; ++k) m_core->OpenFtp(CoreMac(k));
     auto ip = [&](int k) {
         SERVER_NODE node;
-        EXPECT_GE(core_->GetServerByMac(CoreMac(k), &node), 0);
+        EXPECT_GE(m_core->GetServerByMac(CoreMac(k), &node), 0);
         return FormatIPv4Text(node.ipAddress);
     };
     const std::vector<std::string> expected = {

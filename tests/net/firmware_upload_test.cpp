@@ -28,26 +28,26 @@ using Clock = std::chrono::steady_clock;
 class FirmwareUpload : public CommandRig {
 protected:
     void SetUp() override {
-        saved_ = GetUploadTiming();
+        m_saved = GetUploadTiming();
         SetPingWaitSeconds(1);
         char tmpl[] = "/tmp/tavori-fwup-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
     }
     void TearDown() override {
         CommandRig::TearDown();
-        SetUploadTiming(saved_);
+        SetUploadTiming(m_saved);
         SetPingWaitSeconds(2);
-        for (const std::string& f : files_) ::unlink(f.c_str());
-        ::rmdir(dir_.c_str());
+        for (const std::string& f : m_files) ::unlink(f.c_str());
+        ::rmdir(m_dir.c_str());
     }
     // Devices listed, and the three discovery broadcasts of the search answered: a request sent
     // while the last discovery answers still arrive can lose its answer to the record's
     // replacement and only succeed on the 20-second retry.
     void Start(const std::vector<nlohmann::json>& devices) {
         StartDevices(devices);
-        if (!sim_) return;
-        sim_->WaitForRequests(CMD_DISCOVERY, 3, 3000);
+        if (!m_sim) return;
+        m_sim->WaitForRequests(CMD_DISCOVERY, 3, 3000);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // Short time-outs for the tests that do not measure them.
@@ -60,11 +60,11 @@ protected:
         SetUploadTiming(t);
     }
     std::string Image(size_t size) {
-        const std::string path = dir_ + "/fw" + std::to_string(files_.size()) + ".img";
+        const std::string path = m_dir + "/fw" + std::to_string(m_files.size()) + ".img";
         FILE* f = std::fopen(path.c_str(), "wb");
         for (size_t i = 0; i < size; ++i) std::fputc(int((i * 131 + 7) & 0xFF), f);
         std::fclose(f);
-        files_.push_back(path);
+        m_files.push_back(path);
         return path;
     }
     static std::string Sha256(const std::string& path) {
@@ -73,24 +73,24 @@ protected:
     }
     int Upload(const std::string& path, const uint8_t* preset = nullptr, uint8_t* reply = nullptr,
                int32_t rangeStart = 10, int32_t rangeEnd = 20) {
-        percent_ = 0;
+        m_percent = 0;
         PROGRESS_INFO p;
-        p.percent = &percent_;
-        p.cancel = &cancel_;
+        p.percent = &m_percent;
+        p.cancel = &m_cancel;
         p.rangeStart = rangeStart;
         p.rangeEnd = rangeEnd;
-        return core_->UploadFirmware(CoreMac(1), wxString(path), preset, UPLOAD_PORT, reply, &p);
+        return m_core->UploadFirmware(CoreMac(1), wxString(path), preset, UPLOAD_PORT, reply, &p);
     }
     int OpenReceiver(int port = UPLOAD_PORT) {
         PROGRESS_INFO p;
-        p.cancel = &cancel_;
-        return core_->SetUpdateReceiver(CoreMac(1), port, &p);
+        p.cancel = &m_cancel;
+        return m_core->SetUpdateReceiver(CoreMac(1), port, &p);
     }
-    std::vector<SimRecord> Uploads(size_t n) { return sim_->WaitForEvents("upload", n, 15000); }
+    std::vector<SimRecord> Uploads(size_t n) { return m_sim->WaitForEvents("upload", n, 15000); }
     // The texts of tag 5 in the command-33 requests so far.
     std::vector<std::string> TemporaryAddresses() {
         std::vector<std::string> out;
-        for (const SimRecord& r : sim_->Requests(CMD_SET_TEMP_ADDRESS))
+        for (const SimRecord& r : m_sim->Requests(CMD_SET_TEMP_ADDRESS))
             if (const SimTag* t = r.Find(TAG_TEMP_ADDRESS)) out.push_back(t->text.value_or("?"));
         return out;
     }
@@ -99,11 +99,11 @@ protected:
         return {{"ports", {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}}}}};
     }
 
-    UploadTiming saved_;
-    std::string dir_;
-    std::vector<std::string> files_;
-    std::atomic<uint32_t> percent_{0};
-    std::atomic<bool> cancel_{false};
+    UploadTiming m_saved;
+    std::string m_dir;
+    std::vector<std::string> m_files;
+    std::atomic<uint32_t> m_percent{0};
+    std::atomic<bool> m_cancel{false};
 };
 
 TEST_F(FirmwareUpload, TenThousandBytesArriveByteExact) {
@@ -121,7 +121,7 @@ TEST_F(FirmwareUpload, TenThousandBytesArriveByteExact) {
     uint8_t reply = 0;
     ASSERT_EQ(Upload(path, nullptr, &reply), DEVICE_SUCCESS);
     EXPECT_EQ(reply, '1');
-    EXPECT_EQ(percent_.load(), 20u);
+    EXPECT_EQ(m_percent.load(), 20u);
     const std::vector<SimRecord> up = Uploads(1);
     ASSERT_EQ(up.size(), 1u);
     EXPECT_EQ(up[0].raw["announced"], 10000);  // length bytes 00 00 27 10
@@ -153,7 +153,7 @@ TEST_F(FirmwareUpload, ReplyTable) {
     const std::string path = Image(4 << 20);  // more than the socket buffers hold
     size_t n = 0;
     for (const Case& c : cases) {
-        ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"firmware", c.firmware}})) << c.what;
+        ASSERT_TRUE(m_sim->SetFields(SimMac(1), {{"firmware", c.firmware}})) << c.what;
         uint8_t reply = 0xEE;
         EXPECT_EQ(Upload(path, nullptr, &reply), c.expected) << c.what;
         EXPECT_EQ(reply, c.reply) << c.what;
@@ -165,7 +165,7 @@ TEST_F(FirmwareUpload, NoReplyWithinThirtySeconds) {
     // The real read time-out.
     Start({nlohmann::json::object()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
-    ASSERT_TRUE(sim_->SetFields(SimMac(1), {{"firmware", {{"reply", nullptr}, {"hold_s", 45}}}}));
+    ASSERT_TRUE(m_sim->SetFields(SimMac(1), {{"firmware", {{"reply", nullptr}, {"hold_s", 45}}}}));
     const auto start = Clock::now();
     uint8_t reply = 0xEE;
     EXPECT_EQ(Upload(Image(10000), nullptr, &reply), DEVICE_UNUSABLE);
@@ -181,9 +181,9 @@ TEST_F(FirmwareUpload, OldDeviceWaitsAfterTwoAndCancelEndsTheWait) {
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     std::thread canceller([this] {
         // Once the data is in, the upload sits in the wait.
-        sim_->WaitForEvents("upload", 1, 20000);
+        m_sim->WaitForEvents("upload", 1, 20000);
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        cancel_ = true;
+        m_cancel = true;
     });
     const auto start = Clock::now();
     uint8_t reply = 0xEE;
@@ -228,17 +228,17 @@ TEST_F(FirmwareUpload, MissingAddressTagOrRecordEndsTheSearch) {
               {{"name", "eth1"}, {"address", "10.99.0.11"}, {"members", {1}}}}}},
            nlohmann::json::object()});
     // Device 1: records form, the second record left out of the details answer.
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), CMD_DETAILS, {{"omit", {403}}}));
-    EXPECT_EQ(core_->UploadFirmware(CoreMac(1), wxString(Image(100)), nullptr, UPLOAD_PORT, nullptr,
-                                    nullptr),
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), CMD_DETAILS, {{"omit", {403}}}));
+    EXPECT_EQ(m_core->UploadFirmware(CoreMac(1), wxString(Image(100)), nullptr, UPLOAD_PORT,
+                                     nullptr, nullptr),
               DEVICE_UNUSABLE);
     // Device 2: legacy form without port 1's address.
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(2), CMD_DETAILS, {{"omit", {5}}}));
-    EXPECT_EQ(core_->UploadFirmware(CoreMac(2), wxString(Image(100)), nullptr, UPLOAD_PORT, nullptr,
-                                    nullptr),
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(2), CMD_DETAILS, {{"omit", {5}}}));
+    EXPECT_EQ(m_core->UploadFirmware(CoreMac(2), wxString(Image(100)), nullptr, UPLOAD_PORT,
+                                     nullptr, nullptr),
               DEVICE_UNUSABLE);
     EXPECT_TRUE(TemporaryAddresses().empty());
-    EXPECT_TRUE(sim_->Events("upload").empty());
+    EXPECT_TRUE(m_sim->Events("upload").empty());
 }
 
 TEST_F(FirmwareUpload, LegacyFormTriesPortOneThenPortTwo) {
@@ -263,15 +263,15 @@ TEST_F(FirmwareUpload, HugePortCountEndsOnCancel) {
              {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}},
               {{"address", "10.99.0.202"}, {"mask", "255.255.255.0"}}}}}});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), CMD_SET_TEMP_ADDRESS, {{"refuse", true}}));
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), CMD_SET_TEMP_ADDRESS, {{"refuse", true}}));
     // Cancel once the search has gone past both port addresses to the free-address step
     // (or after 20 s, when it never gets there).
     Clock::time_point cancelledAt;
     bool reachedFreeSearch = false;
     std::thread canceller([&] {
-        reachedFreeSearch = !sim_->WaitForRequests(CMD_SET_TEMP_ADDRESS, 1, 20000).empty();
+        reachedFreeSearch = !m_sim->WaitForRequests(CMD_SET_TEMP_ADDRESS, 1, 20000).empty();
         cancelledAt = Clock::now();
-        cancel_ = true;
+        m_cancel = true;
     });
     const int result = Upload(Image(100));
     const auto end = Clock::now();
@@ -318,7 +318,7 @@ TEST_F(FirmwareUpload, FreeAddressSearchTakes254) {
     Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
-    EXPECT_EQ(sim_->Requests(CMD_QUERY_ADDRESS).size(), 1u);
+    EXPECT_EQ(m_sim->Requests(CMD_QUERY_ADDRESS).size(), 1u);
     EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.254"});
 }
 
@@ -350,7 +350,7 @@ TEST_F(FirmwareUpload, PresetAddressTheDeviceAlreadyReportsIsTriedOnceItHoldsIt)
     const uint8_t preset[4] = {10, 99, 0, 50};
     EXPECT_EQ(Upload(Image(10000), preset), DEVICE_SUCCESS);
     EXPECT_EQ(TemporaryAddresses(), std::vector<std::string>{"10.99.0.50"});
-    EXPECT_TRUE(sim_->Requests(CMD_QUERY_ADDRESS).empty()) << "went on to guess an address";
+    EXPECT_TRUE(m_sim->Requests(CMD_QUERY_ADDRESS).empty()) << "went on to guess an address";
     ASSERT_EQ(Uploads(1).size(), 1u);
 }
 
@@ -362,7 +362,7 @@ TEST_F(FirmwareUpload, JobPercentNeverGoesBack) {
     UploadJob job;
     job.key = CoreMac(1);
     job.imagePath = wxString(Image(200000));
-    job.core = core_.get();
+    job.core = m_core.get();
     std::vector<uint32_t> seen;
     std::thread sampler([&] {
         const auto until = Clock::now() + std::chrono::seconds(60);
@@ -404,15 +404,15 @@ TEST_F(FirmwareUpload, JobThatEndsEarlyClosesTheReceiver) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         // The previous case's simulator holds the management port until it is gone.
-        core_.reset();
-        sim_.reset();
+        m_core.reset();
+        m_sim.reset();
         ASSERT_NO_FATAL_FAILURE(Start({k.device}));
         if (IsSkipped()) return;
         const auto start = Clock::now();
         UploadJob job;
         job.key = CoreMac(1);
         job.imagePath = wxString(image);
-        job.core = core_.get();
+        job.core = m_core.get();
         std::thread canceller([&] {
             if (k.cancelInState == JOB_NOT_STARTED) return;
             const auto until = Clock::now() + std::chrono::seconds(30);
@@ -429,10 +429,10 @@ TEST_F(FirmwareUpload, JobThatEndsEarlyClosesTheReceiver) {
         EXPECT_EQ(job.result.load(), k.result);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::vector<std::string> ports;
-        for (const SimRecord& r : sim_->Requests(CMD_FIRMWARE_RECEIVER))
+        for (const SimRecord& r : m_sim->Requests(CMD_FIRMWARE_RECEIVER))
             if (const SimTag* t = r.Find(TAG_PORT)) ports.push_back(t->text.value_or("?"));
         EXPECT_EQ(ports, (std::vector<std::string>{"8099", "0"}));
-        EXPECT_TRUE(sim_->Requests(CMD_RESTART).empty());
+        EXPECT_TRUE(m_sim->Requests(CMD_RESTART).empty());
     }
 }
 
@@ -440,10 +440,10 @@ TEST_F(FirmwareUpload, CancelDuringTheFreeAddressSearch) {
     FastTiming();
     Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
-    ASSERT_TRUE(sim_->SetBehaviour(SimMac(1), CMD_SET_TEMP_ADDRESS, {{"refuse", true}}));
+    ASSERT_TRUE(m_sim->SetBehaviour(SimMac(1), CMD_SET_TEMP_ADDRESS, {{"refuse", true}}));
     std::thread canceller([this] {
-        sim_->WaitForRequests(CMD_SET_TEMP_ADDRESS, 2, 30000);
-        cancel_ = true;
+        m_sim->WaitForRequests(CMD_SET_TEMP_ADDRESS, 2, 30000);
+        m_cancel = true;
     });
     const auto start = Clock::now();
     EXPECT_EQ(Upload(Image(10000)), DEVICE_CANCELLED);
@@ -453,18 +453,18 @@ TEST_F(FirmwareUpload, CancelDuringTheFreeAddressSearch) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(TemporaryAddresses().size(), sent);  // nothing after the cancel
     EXPECT_LE(sent, 3u);
-    EXPECT_TRUE(sim_->Events("upload").empty());
+    EXPECT_TRUE(m_sim->Events("upload").empty());
 }
 
 TEST_F(FirmwareUpload, MissingFileChangesNothingOnTheDevice) {
     FastTiming();
     Start({Unreachable()});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
-    const size_t details = sim_->Requests(CMD_DETAILS).size();
-    EXPECT_EQ(Upload(dir_ + "/missing.img"), DEVICE_UNUSABLE);
-    EXPECT_EQ(Upload(dir_), DEVICE_UNUSABLE);  // a folder
+    const size_t details = m_sim->Requests(CMD_DETAILS).size();
+    EXPECT_EQ(Upload(m_dir + "/missing.img"), DEVICE_UNUSABLE);
+    EXPECT_EQ(Upload(m_dir), DEVICE_UNUSABLE);  // a folder
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(sim_->Requests(CMD_DETAILS).size(), details);
+    EXPECT_EQ(m_sim->Requests(CMD_DETAILS).size(), details);
     EXPECT_TRUE(TemporaryAddresses().empty());
 }
 
@@ -472,17 +472,19 @@ TEST_F(FirmwareUpload, UnlistedDeviceAndFileForm) {
     FastTiming();
     Start({nlohmann::json::object()});
     PROGRESS_INFO p;
-    EXPECT_EQ(core_->UploadFirmware(wxString("00-00-00-00-00-99"), wxString(Image(10)), nullptr,
+    EXPECT_EQ(m_core->UploadFirmware(wxString("00-00-00-00-00-99"), wxString(Image(10)), nullptr,
                                     UPLOAD_PORT, nullptr, &p),
               DEVICE_UNUSABLE);
-    EXPECT_EQ(core_->SetUpdateReceiver(wxString("00-00-00-00-00-99"), UPLOAD_PORT, &p), DEVICE_UNUSABLE);
+    EXPECT_EQ(m_core->SetUpdateReceiver(wxString("00-00-00-00-00-99"), UPLOAD_PORT, &p),
+              DEVICE_UNUSABLE);
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     std::atomic<uint32_t> percent{0};
     p.percent = &percent;
     p.rangeStart = 40;  // not read by the file form
     p.rangeEnd = 50;
-    EXPECT_EQ(core_->UploadFile(CoreMac(1), wxString(Image(10000)), nullptr, UPLOAD_PORT, nullptr, &p),
-              DEVICE_SUCCESS);
+    EXPECT_EQ(
+        m_core->UploadFile(CoreMac(1), wxString(Image(10000)), nullptr, UPLOAD_PORT, nullptr, &p),
+        DEVICE_SUCCESS);
     EXPECT_EQ(percent.load(), 100u);
 }
 
@@ -490,9 +492,9 @@ TEST_F(FirmwareUpload, RamDiskPreparationOnlyWhenOpening) {
     FastTiming();
     Start({{{"model", "HR-110"}, {"initialized", 0}, {"protocol_level", 0x03010000}}});
     ASSERT_EQ(OpenReceiver(0), DEVICE_SUCCESS);
-    EXPECT_TRUE(sim_->Requests(CMD_SHELL_COMMAND).empty());
+    EXPECT_TRUE(m_sim->Requests(CMD_SHELL_COMMAND).empty());
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
-    const std::vector<SimRecord> shell = sim_->WaitForRequests(CMD_SHELL_COMMAND, 2, 5000);
+    const std::vector<SimRecord> shell = m_sim->WaitForRequests(CMD_SHELL_COMMAND, 2, 5000);
     ASSERT_EQ(shell.size(), 2u);
     EXPECT_EQ(shell[0].Find(TAG_COMMAND_LINE)->text.value_or(""),
               "/bin/mkdir -p /mnt/HDA_ROOT/update; /sbin/mke2fs /dev/ram2; /bin/mount /dev/ram2 "

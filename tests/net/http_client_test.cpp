@@ -107,7 +107,7 @@ TEST_F(HttpClientTest, SendsExactlyTheRequestLineAndTheGivenHeaders)
     };
     const HttpGetResult result = HttpGet(options);
     ASSERT_EQ(result.error, HttpError::None) << result.errorText;
-    const std::string expected = FileText(kDataDir + "firmware_groups.xml");
+    const std::string expected = FileText(DATA_DIR + "firmware_groups.xml");
     EXPECT_EQ(result.status, 200);
     EXPECT_EQ(result.body, expected);
     EXPECT_EQ(result.received, expected.size());
@@ -140,7 +140,7 @@ TEST_F(HttpClientTest, BodyGoesToTheCallbackWhichMayAbort)
     HttpGetResult result = HttpGet(options);
     EXPECT_EQ(result.error, HttpError::None) << result.errorText;
     EXPECT_TRUE(result.body.empty());
-    EXPECT_EQ(seen, FileText(kDataDir + "firmware_groups.xml"));
+    EXPECT_EQ(seen, FileText(DATA_DIR + "firmware_groups.xml"));
 
     options.onBody = [](const char*, size_t) { return false; };
     result = HttpGet(options);
@@ -151,7 +151,7 @@ TEST_F(HttpClientTest, BodyAtTheCapPassesOneByteMoreFails)
 {
     ScriptedServer server(1, "ok-nolength", "firmware_groups.xml");
     ASSERT_TRUE(server.WaitReady());
-    const size_t size = FileText(kDataDir + "firmware_groups.xml").size();
+    const size_t size = FileText(DATA_DIR + "firmware_groups.xml").size();
     HttpGetOptions options;
     options.url = ServerUrl();
     options.maxBodyBytes = size;

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(transfer.Send(request.data(), int(request.size()), &timeout));
     }
 
-    const std::string body = FileText(kDataDir + kBodyFile);
+    const std::string body = FileText(DATA_DIR + kBodyFile);
     std::atomic<int> cancel{0};
     ZHttpTran transfer{&cancel};
     std::unique_ptr<ScriptedServer> server;

@@ -53,15 +53,15 @@ protected:
         ASSERT_TRUE(TestNet::InTestNamespace()) << "refusing to broadcast outside the test network";
         char tmpl[] = "/tmp/wol_wire_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
     }
-    void TearDown() override { RunCommand({"rm", "-rf", dir_}, 10000); }
-    std::string dir_;
+    void TearDown() override { RunCommand({"rm", "-rf", m_dir}, 10000); }
+    std::string m_dir;
 };
 
 TEST_F(MagicPacketWire, CapturedPacketMatchesWakeonlan) {
     const std::string device = TestNet::Info().deviceNs.at(0);
-    const std::string pcap = dir_ + "/wol.pcapng";
+    const std::string pcap = m_dir + "/wol.pcapng";
     CommandResult capture;
     std::thread capturer([&] {
         capture = RunInNetns(device, {"tshark", "-n", "-i", "eth0", "-f", "udp port 40000", "-c", "2",

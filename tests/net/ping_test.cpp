@@ -42,32 +42,32 @@ class PingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ips_ = DeviceIps();
-        if (ips_.empty())
+        m_ips = DeviceIps();
+        if (m_ips.empty())
             GTEST_SKIP() << "not inside the test network (TAVORI_NET_DEVICE_IPS unset)";
         SetPingWaitSeconds(1);
-        std::memset(&result_, 0, sizeof(result_));
-        std::strcpy(result_.host, "untouched");
+        std::memset(&m_result, 0, sizeof(m_result));
+        std::strcpy(m_result.host, "untouched");
     }
     void TearDown() override { SetPingWaitSeconds(2); }
 
-    std::vector<std::string> ips_;
-    PING_RESULT result_;
+    std::vector<std::string> m_ips;
+    PING_RESULT m_result;
 };
 
 TEST_F(PingTest, DeviceAddressAnswersAndFillsTheResult)
 {
-    ASSERT_TRUE(PingHost(ips_[0].c_str(), &result_));
-    EXPECT_STREQ(result_.host, ips_[0].c_str());
-    EXPECT_EQ(result_.reachable, 1);
-    EXPECT_TRUE(PingHost(wxString(ips_.back()), nullptr));
+    ASSERT_TRUE(PingHost(m_ips[0].c_str(), &m_result));
+    EXPECT_STREQ(m_result.host, m_ips[0].c_str());
+    EXPECT_EQ(m_result.reachable, 1);
+    EXPECT_TRUE(PingHost(wxString(m_ips.back()), nullptr));
 }
 
 TEST_F(PingTest, UnusedAddressFailsAndLeavesTheResult)
 {
-    EXPECT_FALSE(PingHost(UnusedIp().c_str(), &result_));
-    EXPECT_STREQ(result_.host, "untouched");
-    EXPECT_EQ(result_.reachable, 0);
+    EXPECT_FALSE(PingHost(UnusedIp().c_str(), &m_result));
+    EXPECT_STREQ(m_result.host, "untouched");
+    EXPECT_EQ(m_result.reachable, 0);
 }
 
 // Host texts are one argument behind "--": never an option, never a shell command.
@@ -81,11 +81,11 @@ TEST_F(PingTest, HostTextsAreNeitherOptionsNorShellCommands)
         "$(id)", "`id`", "$(touch " + file + ")", "x; touch " + file, "", std::string(300, 'a'),
     };
     for (const std::string& text : texts)
-        EXPECT_FALSE(PingHost(text.c_str(), &result_)) << text;
+        EXPECT_FALSE(PingHost(text.c_str(), &m_result)) << text;
     struct stat st;
     EXPECT_NE(stat(file.c_str(), &st), 0) << "a host text ran as a command";
-    EXPECT_STREQ(result_.host, "untouched");
-    EXPECT_FALSE(PingHost(static_cast<const char*>(nullptr), &result_));
+    EXPECT_STREQ(m_result.host, "untouched");
+    EXPECT_FALSE(PingHost(static_cast<const char*>(nullptr), &m_result));
     rmdir(marker);
 }
 
@@ -96,7 +96,7 @@ TEST_F(PingTest, WorksFromWorkerThreadsAtOnce)
     for (size_t i = 0; i < answered.size(); ++i) {
         workers.emplace_back([&, i] {
             PING_RESULT r{};
-            answered[i] = PingHost(ips_[i % ips_.size()].c_str(), &r) && r.reachable == 1;
+            answered[i] = PingHost(m_ips[i % m_ips.size()].c_str(), &r) && r.reachable == 1;
         });
     }
     for (std::thread& t : workers)
@@ -108,7 +108,7 @@ TEST_F(PingTest, WorksFromWorkerThreadsAtOnce)
 TEST_F(PingTest, IcmpEchoAnswersFromADeviceOnly)
 {
     bool answered = false;
-    EXPECT_EQ(IcmpEchoPing(ips_[0].c_str(), 2, 1, true, &answered), 0);
+    EXPECT_EQ(IcmpEchoPing(m_ips[0].c_str(), 2, 1, true, &answered), 0);
     EXPECT_TRUE(answered);
     answered = true;
     EXPECT_EQ(IcmpEchoPing(UnusedIp().c_str(), 1, 1, false, &answered), EAGAIN);

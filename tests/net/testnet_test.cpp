@@ -27,24 +27,24 @@ namespace {
 class Endpoint {
 public:
     Endpoint() {
-        fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+        setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(8097);
-        ok_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        m_ok = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
     ~Endpoint() {
-        if (fd_ >= 0) close(fd_);
+        if (m_fd >= 0) close(m_fd);
     }
-    bool ok() const { return ok_; }
+    bool ok() const { return m_ok; }
     bool Broadcast(const uint8_t* d, int n) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(8097);
         to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-        return sendto(fd_, d, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == n;
+        return sendto(m_fd, d, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == n;
     }
     // Next datagram that is not a client request (our own echo carries "Cl").
     int ReceiveAnswer(uint8_t* buf, int cap, std::string& from, int timeoutMs) {
@@ -53,11 +53,11 @@ public:
             int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                             deadline - std::chrono::steady_clock::now())
                                             .count());
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p{m_fd, POLLIN, 0};
             if (poll(&p, 1, left > 0 ? left : 1) <= 0) continue;
             sockaddr_in src{};
             socklen_t sl = sizeof src;
-            ssize_t n = recvfrom(fd_, buf, cap, 0, reinterpret_cast<sockaddr*>(&src), &sl);
+            ssize_t n = recvfrom(m_fd, buf, cap, 0, reinterpret_cast<sockaddr*>(&src), &sl);
             if (n <= 0) continue;
             if (IsClientRequest(buf, static_cast<int>(n))) continue;
             char text[INET_ADDRSTRLEN];
@@ -69,8 +69,8 @@ public:
     }
 
 private:
-    int fd_ = -1;
-    bool ok_ = false;
+    int m_fd = -1;
+    bool m_ok = false;
 };
 
 std::set<std::string> Interfaces() {

@@ -29,7 +29,7 @@ protected:
         int result = 0;
     };
     Read Query(int k, DiskPage page, int32_t reportedSlots) {
-        CoreDiskSource source(*core_);
+        CoreDiskSource source(*m_core);
         Read r;
         r.slots.slotCount = ClampSlotCount(page, reportedSlots);
         std::vector<uint8_t> answer;
@@ -77,7 +77,7 @@ TEST_F(DiskQuery, EachBayCountAsItsPageReadsIt) {
 
 TEST_F(DiskQuery, AnUnlistedDeviceIsUnusable) {
     START_DEVICES({nlohmann::json::object()});
-    CoreDiskSource source(*core_);
+    CoreDiskSource source(*m_core);
     std::vector<uint8_t> answer;
     EXPECT_EQ(source.QueryDetails("02-54-56-00-00-99", answer), DEVICE_UNUSABLE);
     EXPECT_TRUE(answer.empty());

@@ -1,5 +1,5 @@
 // A core talking to simulated devices in the test network, for the device-command tests.
-// Header only: the fixture of tests/net/commands_*_test.cpp.
+// Header only: the fixture of tests/net/m_commands*_test.cpp.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -51,34 +51,34 @@ protected:
                 d["restart_quiet_s"] = 0.0;
             config["devices"].push_back(d);
         }
-        sim_ = std::make_unique<SimulatedDevices>(config);
-        ASSERT_TRUE(sim_->Ready()) << sim_->Error();
-        core_ = std::make_unique<Ravlo_NAS_Dll>();
-        core_->Refresh();
+        m_sim = std::make_unique<SimulatedDevices>(config);
+        ASSERT_TRUE(m_sim->Ready()) << m_sim->Error();
+        m_core = std::make_unique<Ravlo_NAS_Dll>();
+        m_core->Refresh();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (core_->GetServerCount() < int(devices.size()) &&
+        while (m_core->GetServerCount() < int(devices.size()) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_EQ(core_->GetServerCount(), int(devices.size()));
+        ASSERT_EQ(m_core->GetServerCount(), int(devices.size()));
         // A late discovery answer replaces the record and with it a pending request's state:
         // let all three answers of the search arrive before the first command.
-        sim_->WaitForRequests(CMD_DISCOVERY, 3, 5000);
+        m_sim->WaitForRequests(CMD_DISCOVERY, 3, 5000);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         for (size_t i = 0; i < devices.size(); ++i)
-            core_->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
+            m_core->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
     }
 
     void TearDown() override
     {
         SetProtocolTimeScale(1.0);
-        core_.reset();
-        sim_.reset();
+        m_core.reset();
+        m_sim.reset();
     }
 
     // The last request of a command the simulator logged (waits a little for the log).
     SimRecord LastRequest(int command, size_t atLeast = 1)
     {
-        const std::vector<SimRecord> all = sim_->WaitForRequests(command, atLeast, 5000);
+        const std::vector<SimRecord> all = m_sim->WaitForRequests(command, atLeast, 5000);
         return all.empty() ? SimRecord() : all.back();
     }
 
@@ -86,12 +86,12 @@ protected:
     {
         SERVER_NODE node;
         ClearServerNode(node);
-        core_->GetServerByMac(CoreMac(k), &node);
+        m_core->GetServerByMac(CoreMac(k), &node);
         return node;
     }
 
-    std::unique_ptr<SimulatedDevices> sim_;
-    std::unique_ptr<Ravlo_NAS_Dll> core_;
+    std::unique_ptr<SimulatedDevices> m_sim;
+    std::unique_ptr<Ravlo_NAS_Dll> m_core;
 };
 
 }  // namespace tavori::test

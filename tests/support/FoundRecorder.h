@@ -21,42 +21,42 @@ struct FoundCall {
 
 class FoundRecorder {
 public:
-    explicit FoundRecorder(ScriptedUi* ui = nullptr) : ui_(ui) {}
+    explicit FoundRecorder(ScriptedUi* ui = nullptr) : m_ui(ui) {}
 
     static int Callback(SERVER_NODE* n, const char* ip, const char* version, const char* model,
                         const char* mac, const char* cloud, void* user, const char* empty) {
         auto* self = static_cast<FoundRecorder*>(user);
         FoundCall call{*n, ip, version, model, mac, cloud, empty, user,
-                       self->ui_ && self->ui_->IsDispatcherThread()};
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        self->calls_.push_back(std::move(call));
-        self->cv_.notify_all();
+                       self->m_ui && self->m_ui->IsDispatcherThread()};
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_calls.push_back(std::move(call));
+        self->m_cv.notify_all();
         return 0;
     }
     void Attach(Ravlo_NAS_Dll& core) { core.SetCallback(&Callback, 0, this); }
 
     std::vector<FoundCall> Calls() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return calls_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
     }
     size_t Count() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return calls_.size();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls.size();
     }
     // Waits (bounded) until at least n calls were recorded.
     bool WaitFor(size_t n, int timeoutMs) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return calls_.size() >= n; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&] { return m_calls.size() >= n; });
     }
     void Clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        calls_.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.clear();
     }
 
 private:
-    ScriptedUi* ui_;
-    mutable std::mutex mutex_;
-    std::condition_variable cv_;
-    std::vector<FoundCall> calls_;
+    ScriptedUi* m_ui;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<FoundCall> m_calls;
 };

@@ -24,7 +24,7 @@ std::atomic<int> g_errors{0};
 std::atomic<bool> g_expectErrors{false};
 }  // namespace
 
-ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) { g_script = this; }
+ModalScript::ModalScript(std::vector<Step> steps) : m_steps(std::move(steps)) { g_script = this; }
 
 ModalScript::~ModalScript() {
     if (g_script == this) g_script = nullptr;
@@ -34,12 +34,12 @@ bool ModalScript::Active() { return g_script != nullptr; }
 
 int ModalScript::Handle(wxDialog* dialog) {
     ModalScript* s = g_script;
-    s->seen_.push_back(dialog->GetTitle());
-    if (s->next_ >= s->steps_.size()) {
+    s->m_seen.push_back(dialog->GetTitle());
+    if (s->m_next >= s->m_steps.size()) {
         ADD_FAILURE() << "modal dialog beyond the script: \"" << dialog->GetTitle().utf8_str().data() << "\"";
         return wxID_CANCEL;
     }
-    return s->steps_[s->next_++](dialog);
+    return s->m_steps[s->m_next++](dialog);
 }
 
 ModalScript::Step ModalScript::RunForReal() {

@@ -20,8 +20,8 @@ public:
     explicit ModalScript(std::vector<Step> steps);
     ~ModalScript();
     // Titles of every modal dialog seen while the script was active, in order.
-    const std::vector<wxString>& Seen() const { return seen_; }
-    size_t Remaining() const { return steps_.size() - next_; }
+    const std::vector<wxString>& Seen() const { return m_seen; }
+    size_t Remaining() const { return m_steps.size() - m_next; }
 
     static bool Active();
     static int Handle(wxDialog* dialog);
@@ -39,9 +39,9 @@ public:
     static Step ExpectMessage(const wxString& text, const wxString& caption, int code = wxID_OK);
 
 private:
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    std::vector<wxString> seen_;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    std::vector<wxString> m_seen;
 };
 
 // wxLogError / wxLogWarning while a test runs fails it; counts are available for tests that

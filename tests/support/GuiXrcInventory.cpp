@@ -102,9 +102,9 @@ testing::AssertionResult CheckPlainResource(const wxString& name, XrcKind kind,
     return errors.Clean();
 }
 
-XrcErrorScope::XrcErrorScope() : start_(FailingLog::ErrorCount()) {}
+XrcErrorScope::XrcErrorScope() : m_start(FailingLog::ErrorCount()) {}
 
-int XrcErrorScope::Errors() const { return FailingLog::ErrorCount() - start_; }
+int XrcErrorScope::Errors() const { return FailingLog::ErrorCount() - m_start; }
 
 testing::AssertionResult XrcErrorScope::Clean() const {
     if (Errors() == 0) return testing::AssertionSuccess();

@@ -50,7 +50,7 @@ public:
     testing::AssertionResult Clean() const;
 
 private:
-    int start_;
+    int m_start;
 };
 
 // Takes the project resource file out of the loader for the lifetime of the object (to see

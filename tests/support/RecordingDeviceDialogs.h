@@ -51,8 +51,8 @@ public:
         return firmwareResult;
     }
 
-    const std::vector<Call>& Calls() const { return calls_; }
-    void Clear() { calls_.clear(); }
+    const std::vector<Call>& Calls() const { return m_calls; }
+    void Clear() { m_calls.clear(); }
 
 private:
     Call& Record(Ravlo_NAS_Dll& core, const char* dialog)
@@ -60,11 +60,11 @@ private:
         Call c;
         c.dialog = dialog;
         c.endpointsOpen = core.GetEndpointCount();
-        calls_.push_back(c);
-        return calls_.back();
+        m_calls.push_back(c);
+        return m_calls.back();
     }
 
-    std::vector<Call> calls_;
+    std::vector<Call> m_calls;
 };
 
 }  // namespace tavori::test

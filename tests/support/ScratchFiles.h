@@ -21,18 +21,19 @@ class ScratchFiles {
 public:
     ScratchFiles() {
         char tmpl[] = "/tmp/tavori-scratch-XXXXXX";
-        if (::mkdtemp(tmpl)) dir_ = tmpl;
+        if (::mkdtemp(tmpl)) m_dir = tmpl;
     }
     ~ScratchFiles() {
-        if (dir_.empty()) return;
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
+        if (m_dir.empty()) return;
+        const std::string cmd = "rm -rf '" + m_dir + "'";
+        if (std::system(cmd.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", m_dir.c_str());
     }
     ScratchFiles(const ScratchFiles&) = delete;
     ScratchFiles& operator=(const ScratchFiles&) = delete;
 
-    const std::string& Dir() const { return dir_; }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    const std::string& Dir() const { return m_dir; }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
 
     std::string File(const std::string& name, const std::vector<uint8_t>& bytes) const {
         const std::string path = Path(name);
@@ -71,7 +72,7 @@ public:
     }
     // A regular file whose whole path is at least `length` bytes (folders of 50 characters).
     std::string DeepFile(size_t length, const std::vector<uint8_t>& bytes) const {
-        std::string path = dir_;
+        std::string path = m_dir;
         while (path.size() + 60 < length) {
             path += "/" + std::string(50, 'd');
             ::mkdir(path.c_str(), 0700);
@@ -86,7 +87,7 @@ public:
     }
 
 private:
-    std::string dir_;
+    std::string m_dir;
 };
 
 }  // namespace tavori::test

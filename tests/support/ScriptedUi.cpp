@@ -7,66 +7,66 @@
 class ScriptedUi::Prompt : public LoginPrompt {
 public:
     Prompt(ScriptedUi& ui, size_t record, std::string prefilled)
-        : ui_(ui), record_(record), name_(std::move(prefilled)) {}
+        : m_ui(ui), m_record(record), m_name(std::move(prefilled)) {}
     int ShowModal() override {
-        std::lock_guard<std::mutex> lock(ui_.mutex_);
-        ui_.logins_[record_].showings++;
-        if (ui_.loginSteps_.empty()) return 5101;
-        LoginStep step = ui_.loginSteps_.front();
-        ui_.loginSteps_.pop_front();
+        std::lock_guard<std::mutex> lock(m_ui.m_mutex);
+        m_ui.m_logins[m_record].showings++;
+        if (m_ui.m_loginSteps.empty()) return 5101;
+        LoginStep step = m_ui.m_loginSteps.front();
+        m_ui.m_loginSteps.pop_front();
         if (step.result != 5100) return step.result;
-        name_ = step.name;
-        password_ = step.password;
+        m_name = step.name;
+        m_password = step.password;
         return 5100;
     }
-    wxString GetUserName() const override { return wxString::FromUTF8(name_); }
-    wxString GetPassword() const override { return wxString::FromUTF8(password_); }
+    wxString GetUserName() const override { return wxString::FromUTF8(m_name); }
+    wxString GetPassword() const override { return wxString::FromUTF8(m_password); }
 
 private:
-    ScriptedUi& ui_;
-    size_t record_;
-    std::string name_, password_;
+    ScriptedUi& m_ui;
+    size_t m_record;
+    std::string m_name, m_password;
 };
 
-ScriptedUi::ScriptedUi() { dispatcher_ = std::thread(&ScriptedUi::DispatchLoop, this); }
+ScriptedUi::ScriptedUi() { m_dispatcher = std::thread(&ScriptedUi::DispatchLoop, this); }
 
 ScriptedUi::~ScriptedUi() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
     }
-    cv_.notify_all();
-    dispatcher_.join();
+    m_cv.notify_all();
+    m_dispatcher.join();
 }
 
 void ScriptedUi::DispatchLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        cv_.wait(lock, [&] { return stopping_ || !posted_.empty(); });
-        if (posted_.empty()) return;
-        auto work = std::move(posted_.front());
-        posted_.pop_front();
+        m_cv.wait(lock, [&] { return m_stopping || !m_posted.empty(); });
+        if (m_posted.empty()) return;
+        auto work = std::move(m_posted.front());
+        m_posted.pop_front();
         lock.unlock();
         work();
         lock.lock();
-        ++doneCount_;
-        cv_.notify_all();
+        ++m_doneCount;
+        m_cv.notify_all();
     }
 }
 
 void ScriptedUi::Post(std::function<void()> work) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        posted_.push_back(std::move(work));
-        ++postedCount_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.push_back(std::move(work));
+        ++m_postedCount;
     }
-    cv_.notify_all();
+    m_cv.notify_all();
 }
 
 void ScriptedUi::Drain() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const uint64_t target = postedCount_;
-    cv_.wait_for(lock, std::chrono::seconds(30), [&] { return doneCount_ >= target; });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const uint64_t target = m_postedCount;
+    m_cv.wait_for(lock, std::chrono::seconds(30), [&] { return m_doneCount >= target; });
 }
 
 void ScriptedUi::RunOnGuiThread(std::function<void()> work) {
@@ -83,16 +83,16 @@ int ScriptedUi::ShowWaitDialog(wxWindow*, int timeoutMs,
     WaitScript script;
     size_t index;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!waitScripts_.empty()) {
-            script = waitScripts_.front();
-            waitScripts_.pop_front();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_waitScripts.empty()) {
+            script = m_waitScripts.front();
+            m_waitScripts.pop_front();
         }
         WaitRecord record;
         record.timeoutMs = timeoutMs;
         record.shownAtMs = ProtocolNowMs();
-        waits_.push_back(record);
-        index = waits_.size() - 1;
+        m_waits.push_back(record);
+        index = m_waits.size() - 1;
     }
     // The end action stands for "post the end to the GUI thread": here it only wakes us.
     auto state = std::make_shared<std::pair<std::mutex, bool>>();
@@ -117,8 +117,8 @@ int ScriptedUi::ShowWaitDialog(wxWindow*, int timeoutMs,
     }
     signal->Detach();
     const int result = byCancel ? 5101 : 5100;
-    std::lock_guard<std::mutex> lock(mutex_);
-    WaitRecord& record = waits_[index];
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WaitRecord& record = m_waits[index];
     record.endedAtMs = ProtocolNowMs();
     record.result = result;
     record.byAnswer = byAnswer;
@@ -129,47 +129,48 @@ int ScriptedUi::ShowWaitDialog(wxWindow*, int timeoutMs,
 
 std::unique_ptr<LoginPrompt> ScriptedUi::CreateLoginPrompt(const wxString& serverName,
                                                            const wxString& userName) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     LoginRecord record;
     record.serverName = serverName.utf8_str().data();
     record.prefilledName = userName.utf8_str().data();
-    logins_.push_back(record);
+    m_logins.push_back(record);
     // Like the real dialog: the name box starts with "administrator" unless a name is given.
-    return std::make_unique<Prompt>(*this, logins_.size() - 1,
+    return std::make_unique<Prompt>(*this, m_logins.size() - 1,
                                     userName.empty() ? "administrator" : record.prefilledName);
 }
 
 int ScriptedUi::ShowMessage(const wxString& text, const wxString& caption, long style, wxWindow*) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    messages_.push_back({std::string(text.utf8_str().data()), std::string(caption.utf8_str().data()), style});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messages.push_back(
+        {std::string(text.utf8_str().data()), std::string(caption.utf8_str().data()), style});
     return 0x0004;  // wxOK
 }
 
 void ScriptedUi::QueueWait(WaitScript script) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    waitScripts_.push_back(script);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waitScripts.push_back(script);
 }
 
 void ScriptedUi::QueueLogin(LoginStep step) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loginSteps_.push_back(std::move(step));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_loginSteps.push_back(std::move(step));
 }
 
 std::vector<ScriptedUi::WaitRecord> ScriptedUi::Waits() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return waits_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waits;
 }
 std::vector<ScriptedUi::LoginRecord> ScriptedUi::Logins() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return logins_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_logins;
 }
 std::vector<ScriptedUi::MessageRecord> ScriptedUi::Messages() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return messages_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
 }
 int ScriptedUi::LoginShowings() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     int n = 0;
-    for (const auto& l : logins_) n += l.showings;
+    for (const auto& l : m_logins) n += l.showings;
     return n;
 }

@@ -66,11 +66,11 @@ public:
     // Waits until everything posted so far has run.
     void Drain();
     // The thread that runs posted work.
-    bool IsDispatcherThread() const { return std::this_thread::get_id() == dispatcher_.get_id(); }
+    bool IsDispatcherThread() const { return std::this_thread::get_id() == m_dispatcher.get_id(); }
     // Dialogs may be shown from the dispatcher and from the thread that made this object
     // (the test's own thread plays the GUI thread for direct calls); other threads are workers.
     bool IsGuiThread() const override {
-        return IsDispatcherThread() || std::this_thread::get_id() == owner_;
+        return IsDispatcherThread() || std::this_thread::get_id() == m_owner;
     }
 
     // ---- records ----
@@ -83,16 +83,16 @@ private:
     class Prompt;
     void DispatchLoop();
 
-    mutable std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> posted_;
-    bool stopping_ = false;
-    uint64_t postedCount_ = 0, doneCount_ = 0;
-    std::deque<WaitScript> waitScripts_;
-    std::deque<LoginStep> loginSteps_;
-    std::vector<WaitRecord> waits_;
-    std::vector<LoginRecord> logins_;
-    std::vector<MessageRecord> messages_;
-    std::thread::id owner_ = std::this_thread::get_id();
-    std::thread dispatcher_;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_posted;
+    bool m_stopping = false;
+    uint64_t m_postedCount = 0, m_doneCount = 0;
+    std::deque<WaitScript> m_waitScripts;
+    std::deque<LoginStep> m_loginSteps;
+    std::vector<WaitRecord> m_waits;
+    std::vector<LoginRecord> m_logins;
+    std::vector<MessageRecord> m_messages;
+    std::thread::id m_owner = std::this_thread::get_id();
+    std::thread m_dispatcher;
 };

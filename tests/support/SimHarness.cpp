@@ -123,103 +123,103 @@ SimulatedDevices::~SimulatedDevices() { Stop(); }
 
 void SimulatedDevices::Start(const std::string& configText, const SimOptions& options) {
     const auto& info = TestNet::Info();
-    ns_ = options.ns;
-    if (ns_.empty()) {
+    m_ns = options.ns;
+    if (m_ns.empty()) {
         if (options.deviceIndex < 0 ||
             options.deviceIndex >= static_cast<int>(info.deviceNs.size())) {
-            error_ = "no device namespace " + std::to_string(options.deviceIndex) +
+            m_error = "no device namespace " + std::to_string(options.deviceIndex) +
                      " (run the test under tools/netrun)";
             return;
         }
-        ns_ = info.deviceNs[options.deviceIndex];
-        address_ = info.deviceIps[options.deviceIndex];
+        m_ns = info.deviceNs[options.deviceIndex];
+        m_address = info.deviceIps[options.deviceIndex];
     }
     if (!json::accept(configText)) {
-        error_ = "config is not JSON";
+        m_error = "config is not JSON";
         return;
     }
     char tmpl[] = "/tmp/tavori-sim-XXXXXX";
     if (!mkdtemp(tmpl)) {
-        error_ = "mkdtemp failed";
+        m_error = "mkdtemp failed";
         return;
     }
-    dir_ = tmpl;
-    configPath_ = dir_ + "/config.json";
-    controlPath_ = dir_ + "/control.sock";
-    logPath_ = dir_ + "/log.jsonl";
-    outPath_ = dir_ + "/output.txt";
-    std::ofstream(configPath_) << configText;
+    m_dir = tmpl;
+    m_configPath = m_dir + "/config.json";
+    m_controlPath = m_dir + "/control.sock";
+    m_logPath = m_dir + "/log.jsonl";
+    m_outPath = m_dir + "/output.txt";
+    std::ofstream(m_configPath) << configText;
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&fa, 1, m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::vector<std::string> argv{"ip",        "netns",      "exec",    ns_,
-                                  "python3",   SimScript(),  "--config", configPath_,
-                                  "--control", controlPath_, "--log",   logPath_};
+    std::vector<std::string> argv{"ip",        "netns",      "exec",    m_ns,
+                                  "python3",   SimScript(),  "--config", m_configPath,
+                                  "--control", m_controlPath, "--log",   m_logPath};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
-    int rc = posix_spawnp(&pid_, "ip", &fa, nullptr, args.data(), environ);
+    int rc = posix_spawnp(&m_pid, "ip", &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) {
-        pid_ = -1;
-        error_ = std::string("cannot start the simulator: ") + std::strerror(rc);
+        m_pid = -1;
+        m_error = std::string("cannot start the simulator: ") + std::strerror(rc);
         return;
     }
     const int64_t deadline = NowMs() + options.readyTimeoutMs;
     while (NowMs() < deadline) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            error_ = "simulator ended at start-up: " + FileText(outPath_);
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_error = "simulator ended at start-up: " + FileText(m_outPath);
             return;
         }
         if (Connect()) {
             json reply = Control({{"op", "ping"}});
             if (reply.value("ok", false)) {
-                if (address_.empty()) address_ = reply.value("address", "");
-                ready_ = true;
+                if (m_address.empty()) m_address = reply.value("address", "");
+                m_ready = true;
                 return;
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    error_ = "simulator not ready in time: " + FileText(outPath_);
+    m_error = "simulator not ready in time: " + FileText(m_outPath);
 }
 
 bool SimulatedDevices::Connect() {
-    if (control_ >= 0) return true;
+    if (m_control >= 0) return true;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
-    if (controlPath_.size() >= sizeof a.sun_path) {
+    if (m_controlPath.size() >= sizeof a.sun_path) {
         close(fd);
         return false;
     }
-    std::strncpy(a.sun_path, controlPath_.c_str(), sizeof a.sun_path - 1);
+    std::strncpy(a.sun_path, m_controlPath.c_str(), sizeof a.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(fd);
         return false;
     }
-    control_ = fd;
+    m_control = fd;
     return true;
 }
 
 json SimulatedDevices::Control(const json& request) {
-    std::lock_guard<std::mutex> lock(controlMutex_);
+    std::lock_guard<std::mutex> lock(m_controlMutex);
     if (!Connect()) return {{"ok", false}, {"error", "no control channel"}};
     std::string line = request.dump() + "\n";
     size_t off = 0;
     while (off < line.size()) {
-        ssize_t n = send(control_, line.data() + off, line.size() - off, MSG_NOSIGNAL);
+        ssize_t n = send(m_control, line.data() + off, line.size() - off, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            close(control_);
-            control_ = -1;
+            close(m_control);
+            m_control = -1;
             return {{"ok", false}, {"error", "control channel closed"}};
         }
         off += static_cast<size_t>(n);
@@ -230,15 +230,15 @@ json SimulatedDevices::Control(const json& request) {
     while (reply.find('\n') == std::string::npos) {
         int left = static_cast<int>(deadline - NowMs());
         if (left <= 0) return {{"ok", false}, {"error", "control reply timed out"}};
-        pollfd p{control_, POLLIN, 0};
+        pollfd p{m_control, POLLIN, 0};
         int pr = poll(&p, 1, left);
         if (pr < 0 && errno == EINTR) continue;
         if (pr <= 0) continue;
-        ssize_t n = recv(control_, buf, sizeof buf, 0);
+        ssize_t n = recv(m_control, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            close(control_);
-            control_ = -1;
+            close(m_control);
+            m_control = -1;
             return {{"ok", false}, {"error", "control channel closed"}};
         }
         reply.append(buf, static_cast<size_t>(n));
@@ -305,8 +305,8 @@ bool SimulatedDevices::CheckAccount(const std::string& mac, const std::string& n
 
 std::vector<SimRecord> SimulatedDevices::ReadLog() const {
     std::vector<SimRecord> out;
-    if (logPath_.empty()) return out;
-    std::ifstream in(logPath_);
+    if (m_logPath.empty()) return out;
+    std::ifstream in(m_logPath);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
@@ -386,37 +386,37 @@ std::vector<SimRecord> SimulatedDevices::WaitForEvents(const std::string& event,
 }
 
 void SimulatedDevices::Stop() {
-    if (pid_ > 0) {
-        if (ready_) Control({{"op", "quit"}});
+    if (m_pid > 0) {
+        if (m_ready) Control({{"op", "quit"}});
         int status = 0;
         bool ended = false;
         for (int i = 0; i < 150 && !ended; ++i) {  // 3 s for a clean exit
-            if (waitpid(pid_, &status, WNOHANG) == pid_) ended = true;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) ended = true;
             else std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!ended) {
-            kill(pid_, SIGTERM);
+            kill(m_pid, SIGTERM);
             for (int i = 0; i < 100 && !ended; ++i) {
-                if (waitpid(pid_, &status, WNOHANG) == pid_) ended = true;
+                if (waitpid(m_pid, &status, WNOHANG) == m_pid) ended = true;
                 else std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
         if (!ended) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
         }
-        pid_ = -1;
+        m_pid = -1;
     }
-    if (control_ >= 0) {
-        close(control_);
-        control_ = -1;
+    if (m_control >= 0) {
+        close(m_control);
+        m_control = -1;
     }
-    ready_ = false;
-    if (!dir_.empty() && !std::getenv("TAVORI_KEEP_SIM_LOGS")) {
-        for (const auto& p : {configPath_, controlPath_, logPath_, outPath_}) unlink(p.c_str());
-        rmdir(dir_.c_str());
+    m_ready = false;
+    if (!m_dir.empty() && !std::getenv("TAVORI_KEEP_SIM_LOGS")) {
+        for (const auto& p : {m_configPath, m_controlPath, m_logPath, m_outPath}) unlink(p.c_str());
+        rmdir(m_dir.c_str());
     }
-    dir_.clear();
+    m_dir.clear();
 }
 
 std::optional<SimRecord> SimWireDecode(const uint8_t* data, size_t length) {

@@ -92,11 +92,11 @@ public:
     SimulatedDevices(const SimulatedDevices&) = delete;
     SimulatedDevices& operator=(const SimulatedDevices&) = delete;
 
-    bool Ready() const { return ready_; }
-    const std::string& Error() const { return error_; }
-    const std::string& Namespace() const { return ns_; }
-    const std::string& Address() const { return address_; }  // the namespace's address
-    const std::string& LogPath() const { return logPath_; }
+    bool Ready() const { return m_ready; }
+    const std::string& Error() const { return m_error; }
+    const std::string& Namespace() const { return m_ns; }
+    const std::string& Address() const { return m_address; }  // the namespace's address
+    const std::string& LogPath() const { return m_logPath; }
 
     // One request on the control channel; the reply, or {"ok":false,"error":...}.
     nlohmann::json Control(const nlohmann::json& request);
@@ -135,12 +135,12 @@ private:
     void Start(const std::string& configText, const SimOptions& options);
     bool Connect();
 
-    std::string dir_, configPath_, controlPath_, logPath_, outPath_;
-    std::string ns_, address_, error_;
-    int pid_ = -1;
-    int control_ = -1;
-    bool ready_ = false;
-    std::mutex controlMutex_;
+    std::string m_dir, m_configPath, m_controlPath, m_logPath, m_outPath;
+    std::string m_ns, m_address, m_error;
+    int m_pid = -1;
+    int m_control = -1;
+    bool m_ready = false;
+    std::mutex m_controlMutex;
 };
 
 // Cross-check helpers: the simulator's own decoder and encoder (tools/sim/wire.py).

@@ -167,16 +167,16 @@ CommandResult RunInNetns(const std::string& ns, const std::vector<std::string>& 
 }
 
 ScopedNetns::ScopedNetns(const std::string& ns) {
-    original_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    m_original = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     int fd = open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
-    if (original_ >= 0 && fd >= 0) ok_ = setns(fd, CLONE_NEWNET) == 0;
+    if (m_original >= 0 && fd >= 0) m_ok = setns(fd, CLONE_NEWNET) == 0;
     if (fd >= 0) close(fd);
 }
 
 ScopedNetns::~ScopedNetns() {
-    if (original_ >= 0) {
-        if (ok_) setns(original_, CLONE_NEWNET);
-        close(original_);
+    if (m_original >= 0) {
+        if (m_ok) setns(m_original, CLONE_NEWNET);
+        close(m_original);
     }
 }
 
@@ -187,56 +187,57 @@ std::atomic<int> g_extraCounter{0};
 ExtraNamespace::ExtraNamespace(Link link, const std::string& address, bool defaultRoute) {
     const auto& info = TestNet::Info();
     if (info.id.empty()) {
-        error_ = "not inside a test network";
+        m_error = "not inside a test network";
         return;
     }
     // Unique within this network: the pid keeps parallel processes apart.
     int n = ++g_extraCounter;
-    name_ = "tv" + info.id + "x" + std::to_string(getpid() % 100000) + "n" + std::to_string(n);
+    m_name = "tv" + info.id + "x" + std::to_string(getpid() % 100000) + "n" + std::to_string(n);
     auto run = [this](const std::vector<std::string>& argv) {
         CommandResult r = RunCommand(argv);
-        if (r.exitCode != 0 && error_.empty()) error_ = r.output;
+        if (r.exitCode != 0 && m_error.empty()) m_error = r.output;
         return r.exitCode == 0;
     };
-    if (!run({"ip", "netns", "add", name_})) {
-        name_.clear();
+    if (!run({"ip", "netns", "add", m_name})) {
+        m_name.clear();
         return;
     }
-    bool good = run({"ip", "-n", name_, "link", "set", "lo", "up"});
+    bool good = run({"ip", "-n", m_name, "link", "set", "lo", "up"});
     if (good && link == Link::Bridge) {
-        port_ = "px" + std::to_string(getpid() % 10000) + "n" + std::to_string(n);
-        if (port_.size() > 15) port_ = port_.substr(0, 15);
+        m_port = "px" + std::to_string(getpid() % 10000) + "n" + std::to_string(n);
+        if (m_port.size() > 15) m_port = m_port.substr(0, 15);
         const std::string& b = info.bridgeNs;
-        good = run({"ip", "-n", b, "link", "add", port_, "type", "veth", "peer", "name", "eth0",
-                    "netns", name_}) &&
-               run({"ip", "-n", b, "link", "set", port_, "master", "br0"}) &&
-               run({"ip", "-n", b, "link", "set", port_, "up"}) &&
-               (address.empty() ||
-                run({"ip", "-n", name_, "addr", "add", address, "brd", "+", "dev", "eth0"})) &&
-               run({"ip", "-n", name_, "link", "set", "eth0", "up"}) &&
-               (!defaultRoute || run({"ip", "-n", name_, "route", "add", "default", "dev", "eth0"}));
+        good =
+            run({"ip", "-n", b, "link", "add", m_port, "type", "veth", "peer", "name", "eth0",
+                 "netns", m_name}) &&
+            run({"ip", "-n", b, "link", "set", m_port, "master", "br0"}) &&
+            run({"ip", "-n", b, "link", "set", m_port, "up"}) &&
+            (address.empty() ||
+             run({"ip", "-n", m_name, "addr", "add", address, "brd", "+", "dev", "eth0"})) &&
+            run({"ip", "-n", m_name, "link", "set", "eth0", "up"}) &&
+            (!defaultRoute || run({"ip", "-n", m_name, "route", "add", "default", "dev", "eth0"}));
     }
-    ok_ = good;
+    m_ok = good;
 }
 
 ExtraNamespace::~ExtraNamespace() {
-    if (name_.empty()) return;
+    if (m_name.empty()) return;
     // End what still runs in it, then remove it (its veth goes with it).
-    CommandResult pids = RunCommand({"ip", "netns", "pids", name_});
+    CommandResult pids = RunCommand({"ip", "netns", "pids", m_name});
     std::istringstream in(pids.output);
     int pid;
     while (in >> pid)
         if (pid > 1 && pid != getpid()) kill(pid, SIGKILL);
-    RunCommand({"ip", "netns", "del", name_});
+    RunCommand({"ip", "netns", "del", m_name});
 }
 
 ScopedAddresses::ScopedAddresses(const std::string& ns, const std::vector<std::string>& addresses,
                                  const std::string& iface)
-    : ns_(ns), iface_(iface) {
+    : m_ns(ns), m_iface(iface) {
     char path[] = "/tmp/tavori-addr-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) {
-        error_ = "mkstemp failed";
+        m_error = "mkstemp failed";
         return;
     }
     std::string lines;
@@ -246,22 +247,22 @@ ScopedAddresses::ScopedAddresses(const std::string& ns, const std::vector<std::s
     CommandResult r;
     if (wrote) r = RunCommand({"ip", "-n", ns, "-force", "-batch", path}, 120000);
     unlink(path);
-    addresses_ = addresses;  // remove what did get added, even after a partial failure
-    ok_ = wrote && r.exitCode == 0;
-    if (!ok_) error_ = r.output;
+    m_addresses = addresses;  // remove what did get added, even after a partial failure
+    m_ok = wrote && r.exitCode == 0;
+    if (!m_ok) m_error = r.output;
 }
 
 ScopedAddresses::~ScopedAddresses() {
-    if (addresses_.empty()) return;
+    if (m_addresses.empty()) return;
     char path[] = "/tmp/tavori-addr-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) return;
     std::string lines;
-    for (const auto& a : addresses_) lines += "addr del " + a + " dev " + iface_ + "\n";
+    for (const auto& a : m_addresses) lines += "addr del " + a + " dev " + m_iface + "\n";
     ssize_t w = write(fd, lines.data(), lines.size());
     (void)w;
     close(fd);
-    RunCommand({"ip", "-n", ns_, "-force", "-batch", path}, 120000);
+    RunCommand({"ip", "-n", m_ns, "-force", "-batch", path}, 120000);
     unlink(path);
 }
 

@@ -56,11 +56,11 @@ public:
     ~ScopedNetns();
     ScopedNetns(const ScopedNetns&) = delete;
     ScopedNetns& operator=(const ScopedNetns&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return m_ok; }
 
 private:
-    int original_ = -1;
-    bool ok_ = false;
+    int m_original = -1;
+    bool m_ok = false;
 };
 
 // An extra namespace of this network (name tv<id>x<n>), removed in the destructor.
@@ -75,13 +75,13 @@ public:
     ~ExtraNamespace();
     ExtraNamespace(const ExtraNamespace&) = delete;
     ExtraNamespace& operator=(const ExtraNamespace&) = delete;
-    bool ok() const { return ok_; }
-    const std::string& name() const { return name_; }
-    const std::string& error() const { return error_; }
+    bool ok() const { return m_ok; }
+    const std::string& name() const { return m_name; }
+    const std::string& error() const { return m_error; }
 
 private:
-    std::string name_, port_, error_;
-    bool ok_ = false;
+    std::string m_name, m_port, m_error;
+    bool m_ok = false;
 };
 
 // Adds addresses ("A.B.C.D/len") to an interface of a namespace; removes them again in
@@ -93,13 +93,13 @@ public:
     ~ScopedAddresses();
     ScopedAddresses(const ScopedAddresses&) = delete;
     ScopedAddresses& operator=(const ScopedAddresses&) = delete;
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
+    bool ok() const { return m_ok; }
+    const std::string& error() const { return m_error; }
 
 private:
-    std::string ns_, iface_, error_;
-    std::vector<std::string> addresses_;
-    bool ok_ = false;
+    std::string m_ns, m_iface, m_error;
+    std::vector<std::string> m_addresses;
+    bool m_ok = false;
 };
 
 // n consecutive host addresses from base ("10.99.0.100"), skipping .0 and .255.

@@ -51,44 +51,46 @@ inline uint64_t Fnv1a(uint64_t h, const uint8_t* p, size_t n) {
     }
     return h;
 }
-constexpr uint64_t kFnvStart = 14695981039346656037ull;
+constexpr uint64_t FNV_START = 14695981039346656037ull;
 
 class UploadSink {
 public:
     // Listens on address:port (address first octet most significant; port 0 = any free one).
     UploadSink(uint32_t address, int port, UploadSinkBehaviour behaviour)
-        : behaviour_(behaviour) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        : m_behaviour(behaviour) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
         a.sin_addr.s_addr = htonl(address);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0) {
-            ::close(fd_);
-            fd_ = -1;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(m_fd, 8) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
             return;
         }
         socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Run(); });
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Run(); });
     }
     ~UploadSink() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (fd_ >= 0) ::close(fd_);
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_fd >= 0) ::close(m_fd);
     }
-    bool Ok() const { return fd_ >= 0; }
-    int Port() const { return port_; }
-    int Connections() const { return connections_.load(); }
+    bool Ok() const { return m_fd >= 0; }
+    int Port() const { return m_port; }
+    int Connections() const { return m_connections.load(); }
 
     // Waits (bounded) until `n` connections have ended; returns their results.
     std::vector<UploadSinkResult> WaitResults(size_t n, int timeoutMs) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return results_.size() >= n; });
-        return results_;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                      [&] { return m_results.size() >= n; });
+        return m_results;
     }
 
 private:
@@ -102,10 +104,10 @@ private:
             if (stop) return false;
             if (r <= 0) {
                 if (r < 0 && errno != EINTR) return false;
-                if (++idle_ > 300) return false;  // 60 s without data
+                if (++m_idle > 300) return false;  // 60 s without data
                 continue;
             }
-            idle_ = 0;
+            m_idle = 0;
             const ssize_t r2 = ::recv(fd, p, n, 0);
             if (r2 <= 0) return false;
             p += r2;
@@ -120,46 +122,46 @@ private:
         r.connected = true;
         r.peer = peer;
         uint8_t prefix[4];
-        if (ReadFull(c, prefix, 4, stop_)) {
+        if (ReadFull(c, prefix, 4, m_stop)) {
             r.prefix.assign(prefix, prefix + 4);
             r.announced = uint32_t(prefix[0]) << 24 | uint32_t(prefix[1]) << 16 |
                           uint32_t(prefix[2]) << 8 | prefix[3];
             uint64_t want = r.announced;
-            if (behaviour_.reply == UploadSinkBehaviour::kCloseMidStream)
-                want = std::min<uint64_t>(want, behaviour_.closeAfter);
-            r.checksum = kFnvStart;
+            if (m_behaviour.reply == UploadSinkBehaviour::kCloseMidStream)
+                want = std::min<uint64_t>(want, m_behaviour.closeAfter);
+            r.checksum = FNV_START;
             std::vector<uint8_t> buf(1 << 16);
             bool ok = true;
             while (r.received < want) {
                 const size_t n = size_t(std::min<uint64_t>(buf.size(), want - r.received));
                 size_t got = 0;
-                ok = ReadFull(c, buf.data(), n, stop_, &got);
+                ok = ReadFull(c, buf.data(), n, m_stop, &got);
                 r.checksum = Fnv1a(r.checksum, buf.data(), got);
-                if (behaviour_.keepData) r.data.insert(r.data.end(), buf.data(), buf.data() + got);
+                if (m_behaviour.keepData) r.data.insert(r.data.end(), buf.data(), buf.data() + got);
                 r.received += got;
                 if (!ok) break;
             }
             if (ok) Answer(c);
         }
         ::close(c);
-        std::lock_guard<std::mutex> lock(mutex_);
-        results_.push_back(std::move(r));
-        cv_.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results.push_back(std::move(r));
+        m_cv.notify_all();
     }
 
     void Answer(int c) {
-        switch (behaviour_.reply) {
+        switch (m_behaviour.reply) {
         case UploadSinkBehaviour::kByte:
-            ::send(c, &behaviour_.byte, 1, MSG_NOSIGNAL);
-            if (behaviour_.secondByte) {
-                SleepBounded(behaviour_.secondDelayMs);
-                ::send(c, &behaviour_.secondByte, 1, MSG_NOSIGNAL);
+            ::send(c, &m_behaviour.byte, 1, MSG_NOSIGNAL);
+            if (m_behaviour.secondByte) {
+                SleepBounded(m_behaviour.secondDelayMs);
+                ::send(c, &m_behaviour.secondByte, 1, MSG_NOSIGNAL);
             }
             // Let the client read before the close.
             SleepBounded(200);
             break;
         case UploadSinkBehaviour::kSilent:
-            SleepBounded(behaviour_.silentMs);
+            SleepBounded(m_behaviour.silentMs);
             break;
         case UploadSinkBehaviour::kCloseNoByte:
         case UploadSinkBehaviour::kCloseMidStream:
@@ -168,41 +170,41 @@ private:
     }
 
     void SleepBounded(int ms) {
-        for (int waited = 0; waited < ms && !stop_; waited += 20)
+        for (int waited = 0; waited < ms && !m_stop; waited += 20)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
     void Run() {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(behaviour_.acceptTimeoutMs);
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(m_behaviour.acceptTimeoutMs);
         std::vector<std::thread> workers;
-        while (!stop_ && connections_ < behaviour_.maxConnections &&
+        while (!m_stop && m_connections < m_behaviour.maxConnections &&
                std::chrono::steady_clock::now() < deadline) {
-            pollfd pf{fd_, POLLIN, 0};
+            pollfd pf{m_fd, POLLIN, 0};
             if (::poll(&pf, 1, 100) <= 0) continue;
             sockaddr_in from{};
             socklen_t len = sizeof from;
-            const int c = ::accept4(fd_, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC);
+            const int c = ::accept4(m_fd, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC);
             if (c < 0) continue;
-            ++connections_;
+            ++m_connections;
             const uint32_t peer = ntohl(from.sin_addr.s_addr);
             workers.emplace_back([this, c, peer] { Serve(c, peer); });
         }
         for (std::thread& t : workers) t.join();
     }
 
-    static thread_local int idle_;
-    UploadSinkBehaviour behaviour_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> connections_{0};
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::vector<UploadSinkResult> results_;
+    static thread_local int m_idle;
+    UploadSinkBehaviour m_behaviour;
+    int m_fd = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<UploadSinkResult> m_results;
 };
 
-inline thread_local int UploadSink::idle_ = 0;
+inline thread_local int UploadSink::m_idle = 0;
 
 }  // namespace tavori::test

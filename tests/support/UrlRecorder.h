@@ -9,13 +9,13 @@
 
 class UrlRecorder : public UrlOpener {
 public:
-    explicit UrlRecorder(bool accept = true) : accept_(accept) {}
+    explicit UrlRecorder(bool accept = true) : m_accept(accept) {}
     bool OpenUrl(const wxString& url) override;
     std::vector<std::string> Urls() const;
     void Clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> urls_;
-    bool accept_;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_urls;
+    bool m_accept;
 };

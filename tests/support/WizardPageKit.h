@@ -123,25 +123,25 @@ class WizardPageTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(LoadProjectResources());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "wizard page");
+        m_frame = new wxFrame(nullptr, wxID_ANY, "wizard page");
         PanelServices s;
-        s.core = [this] { return &core_; };
-        s.messageBox = boxes_.Hook();
-        s.nowMillis = [this] { return now_; };
-        services_ = std::make_unique<ScopedPanelServices>(s);
+        s.core = [this] { return &m_core; };
+        s.messageBox = m_boxes.Hook();
+        s.nowMillis = [this] { return m_now; };
+        m_services = std::make_unique<ScopedPanelServices>(s);
     }
     void TearDown() override {
-        services_.reset();
-        if (frame_) frame_->Destroy();
+        m_services.reset();
+        if (m_frame) m_frame->Destroy();
         Pump(50);
     }
 
-    wxFrame* frame_ = nullptr;
-    Ravlo_NAS_Dll core_;
-    MessageBoxRecorder boxes_;
-    int64_t now_ = 1000000;
-    std::unique_ptr<ScopedPanelServices> services_;
-    WizardSettings record_;
+    wxFrame* m_frame = nullptr;
+    Ravlo_NAS_Dll m_core;
+    MessageBoxRecorder m_boxes;
+    int64_t m_now = 1000000;
+    std::unique_ptr<ScopedPanelServices> m_services;
+    WizardSettings m_record;
 };
 
 }  // namespace tavori::test

@@ -37,9 +37,9 @@ TEST(FirmwareModelName, SuffixVariantsUseTheirBaseModel) {
 }
 
 TEST(CloudShortName, TextBeforeTheSuffixInLowerCase) {
-    const wxString suffix = kCloudHostSuffix;
+    const wxString suffix = CLOUD_HOST_SUFFIX;
     EXPECT_EQ(CloudShortName(wxString("MyBox") + suffix, suffix, "--"), "mybox");
-    EXPECT_EQ(CloudShortName(wxString("lab") + kTestCloudHostSuffix, suffix, "--"), "lab");
+    EXPECT_EQ(CloudShortName(wxString("lab") + TEST_CLOUD_HOST_SUFFIX, suffix, "--"), "lab");
     EXPECT_EQ(CloudShortName(suffix, suffix, "--"), "--");  // suffix alone: position 0
     EXPECT_EQ(CloudShortName("--", suffix, "--"), "--");
     EXPECT_EQ(CloudShortName("", suffix, "--"), "--");

@@ -20,12 +20,12 @@ namespace {
 class FakeInterfaces {
 public:
     FakeInterfaces& Add(const char* name, const char* address, bool up, int family = AF_INET) {
-        auto& entry = entries_.emplace_back();
-        auto& addr = addresses_.emplace_back();
-        names_.emplace_back(name);
+        auto& entry = m_entries.emplace_back();
+        auto& addr = m_addresses.emplace_back();
+        m_names.emplace_back(name);
         std::memset(&entry, 0, sizeof entry);
         std::memset(&addr, 0, sizeof addr);
-        entry.ifa_name = names_.back().data();
+        entry.ifa_name = m_names.back().data();
         entry.ifa_flags = up ? IFF_UP : 0;
         if (address) {
             if (family == AF_INET) {
@@ -39,15 +39,15 @@ public:
             }
             entry.ifa_addr = reinterpret_cast<sockaddr*>(&addr);
         }
-        if (entries_.size() > 1) entries_[entries_.size() - 2].ifa_next = &entry;
+        if (m_entries.size() > 1) m_entries[m_entries.size() - 2].ifa_next = &entry;
         return *this;
     }
-    const ifaddrs* Head() const { return entries_.empty() ? nullptr : &entries_.front(); }
+    const ifaddrs* Head() const { return m_entries.empty() ? nullptr : &m_entries.front(); }
 
 private:
-    std::deque<ifaddrs> entries_;
-    std::deque<sockaddr_storage> addresses_;
-    std::deque<std::string> names_;
+    std::deque<ifaddrs> m_entries;
+    std::deque<sockaddr_storage> m_addresses;
+    std::deque<std::string> m_names;
 };
 
 std::vector<std::string> Collect(const FakeInterfaces& list, int maximum) {

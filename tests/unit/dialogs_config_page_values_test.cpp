@@ -27,7 +27,7 @@ ServerConfig FourPorts(int32_t portCount) {
     c.dnsMode = 1;  // the parsed DNS 1 and 2 stay empty; the kept servers do not
     SetAddress(c.storedDns1, 53);
     SetAddress(c.storedDns2, 54);
-    for (int p = 0; p < kConfigPorts; ++p) {
+    for (int p = 0; p < CONFIG_PORTS; ++p) {
         c.portDhcp[p] = p % 2 ? 0 : ADDRESS_MODE_DHCP;
         SetAddress(c.portAddress[p], uint8_t(p + 1));
         SetAddress(c.portMask[p], uint8_t(p + 11));
@@ -61,7 +61,7 @@ TEST(ConfigPageValues, MultiPortFillsAtMostFourPortsUpToTheCount) {
         EXPECT_EQ(v.trunking.trunkLayout, 2);
         EXPECT_EQ(v.trunking.gateway, 10);
         EXPECT_TRUE(Is(v.dns1, 53) && Is(v.dns2, 54));
-        for (int p = 0; p < kMaxNetworkPorts; ++p) {
+        for (int p = 0; p < MAX_NETWORK_PORTS; ++p) {
             const PortRecord& r = v.ports[p];
             if (p < k.filled) {
                 EXPECT_EQ(r.dhcp, p % 2 == 0) << k.portCount << "/" << p;

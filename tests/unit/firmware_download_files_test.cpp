@@ -70,56 +70,56 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/tavori-outside-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        outside_ = tmpl;
-        ASSERT_TRUE(folder_.Create());
+        m_outside = tmpl;
+        ASSERT_TRUE(m_folder.Create());
     }
     void TearDown() override {
-        folder_.Remove();
-        std::string cmd = "rm -rf '" + outside_ + "'";
+        m_folder.Remove();
+        std::string cmd = "rm -rf '" + m_outside + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     std::string Archive(const std::vector<ZipMember>& members) {
-        const std::string path = outside_ + "/a.zip";
+        const std::string path = m_outside + "/a.zip";
         ::unlink(path.c_str());
         EXPECT_TRUE(WriteZip(path, members));
         return path;
     }
-    PrivateDownloadFolder folder_;
-    std::string outside_;
+    PrivateDownloadFolder m_folder;
+    std::string m_outside;
 };
 
 TEST_F(DownloadFiles, PrivateFolderIsOwnerOnlyAndGoesWithEverythingInIt) {
     struct stat st;
-    ASSERT_EQ(::lstat(folder_.Path().c_str(), &st), 0);
+    ASSERT_EQ(::lstat(m_folder.Path().c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    const std::string path = folder_.Path();
-    ASSERT_TRUE(folder_.CreateFolders("x/y"));
-    const int fd = folder_.CreateFile("x/y/file");
+    const std::string path = m_folder.Path();
+    ASSERT_TRUE(m_folder.CreateFolders("x/y"));
+    const int fd = m_folder.CreateFile("x/y/file");
     ASSERT_GE(fd, 0);
     ::close(fd);
     // A link inside points outside: removing the folder removes the link, not its target.
-    const std::string target = outside_ + "/keep";
+    const std::string target = m_outside + "/keep";
     ASSERT_TRUE(WriteBytes(target, {1, 2, 3}));
-    ASSERT_EQ(::symlink(outside_.c_str(), (path + "/link").c_str()), 0);
-    folder_.Remove();
+    ASSERT_EQ(::symlink(m_outside.c_str(), (path + "/link").c_str()), 0);
+    m_folder.Remove();
     EXPECT_FALSE(Exists(path));
     EXPECT_TRUE(Exists(target));
 }
 
 TEST_F(DownloadFiles, FilesAreCreatedExclusivelyAndNeverThroughALink) {
-    const int first = folder_.CreateFile("fw.img");
+    const int first = m_folder.CreateFile("fw.img");
     ASSERT_GE(first, 0);
     ::close(first);
-    EXPECT_LT(folder_.CreateFile("fw.img"), 0);  // an existing (planted) file is not reused
-    ASSERT_EQ(::symlink((outside_ + "/planted").c_str(), (folder_.Path() + "/l.img").c_str()), 0);
-    EXPECT_LT(folder_.CreateFile("l.img"), 0);
-    EXPECT_FALSE(Exists(outside_ + "/planted"));
-    ASSERT_EQ(::symlink(outside_.c_str(), (folder_.Path() + "/dir").c_str()), 0);
-    EXPECT_LT(folder_.CreateFile("dir/x"), 0);
-    EXPECT_FALSE(folder_.CreateFolders("dir/sub"));
-    EXPECT_LT(folder_.CreateFile("../escape"), 0);
-    EXPECT_EQ(CountEntries(outside_), 0);
+    EXPECT_LT(m_folder.CreateFile("fw.img"), 0);  // an existing (planted) file is not reused
+    ASSERT_EQ(::symlink((m_outside + "/planted").c_str(), (m_folder.Path() + "/l.img").c_str()), 0);
+    EXPECT_LT(m_folder.CreateFile("l.img"), 0);
+    EXPECT_FALSE(Exists(m_outside + "/planted"));
+    ASSERT_EQ(::symlink(m_outside.c_str(), (m_folder.Path() + "/dir").c_str()), 0);
+    EXPECT_LT(m_folder.CreateFile("dir/x"), 0);
+    EXPECT_FALSE(m_folder.CreateFolders("dir/sub"));
+    EXPECT_LT(m_folder.CreateFile("../escape"), 0);
+    EXPECT_EQ(CountEntries(m_outside), 0);
 }
 
 TEST(DownloadName, LastPathComponentOrAFixedName) {
@@ -154,20 +154,20 @@ TEST(DownloadName, SchemesAndPercent) {
 
 TEST_F(DownloadFiles, ZipWithTheImageIsUnpackedIntoTheFolder) {
     const auto image = FirmwareImageBytes(5000, "HR-219", "3.6.0");
-    const std::string zip = folder_.Path() + "/FW_1.zip";
+    const std::string zip = m_folder.Path() + "/FW_1.zip";
     ASSERT_TRUE(WriteZip(zip, {{"FW_1.img", image, false, 0777}, {"notes/", {}, true, 0777},
                                {"notes/readme.txt", {'h', 'i'}, false, 04755}}));
     UnzipResult why = UnzipResult::CannotOpen;
-    const wxString path = PrepareDownloadedImage(folder_, "FW_1.zip", UnzipLimits(), &why);
+    const wxString path = PrepareDownloadedImage(m_folder, "FW_1.zip", UnzipLimits(), &why);
     EXPECT_EQ(why, UnzipResult::Ok);
-    EXPECT_EQ(path, wxString::FromUTF8(folder_.Path() + "/FW_1.img"));
+    EXPECT_EQ(path, wxString::FromUTF8(m_folder.Path() + "/FW_1.img"));
     struct stat st;
     ASSERT_EQ(::stat(path.fn_str(), &st), 0);
     EXPECT_EQ(uint64_t(st.st_size), image.size());
     EXPECT_EQ(st.st_mode & 07777, 0600u);  // stored permissions ignored
-    ASSERT_EQ(::stat((folder_.Path() + "/notes/readme.txt").c_str(), &st), 0);
+    ASSERT_EQ(::stat((m_folder.Path() + "/notes/readme.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    ASSERT_EQ(::stat((folder_.Path() + "/notes").c_str(), &st), 0);
+    ASSERT_EQ(::stat((m_folder.Path() + "/notes").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 
     wxString model, version;
@@ -179,7 +179,7 @@ TEST_F(DownloadFiles, ZipWithTheImageIsUnpackedIntoTheFolder) {
     EXPECT_EQ(VerifyDownloadedImage(path, "HR-419", "3.6.0", nullptr, nullptr),
               FIRMWARE_IMAGE_OTHER_MODEL);
     // An image that is not a zip is used as it is.
-    EXPECT_EQ(PrepareDownloadedImage(folder_, "FW_1.img", UnzipLimits()), path);
+    EXPECT_EQ(PrepareDownloadedImage(m_folder, "FW_1.img", UnzipLimits()), path);
 }
 
 TEST_F(DownloadFiles, HostileOrOversizeArchivesAreRefusedWithNothingLeft) {
@@ -216,64 +216,64 @@ TEST_F(DownloadFiles, HostileOrOversizeArchivesAreRefusedWithNothingLeft) {
     for (const Case& c : cases) {
         const std::string zip = Archive(c.members);
         std::vector<std::string> written{"sentinel"};
-        EXPECT_EQ(UnzipInto(wxString::FromUTF8(zip), folder_, c.limits, &written), c.expected)
+        EXPECT_EQ(UnzipInto(wxString::FromUTF8(zip), m_folder, c.limits, &written), c.expected)
             << c.what;
         EXPECT_TRUE(written.empty()) << c.what;
-        EXPECT_EQ(CountEntries(folder_.Path()), 0) << c.what;  // partial output removed
-        EXPECT_EQ(CountEntries(outside_), 1) << c.what;        // only the archive itself
+        EXPECT_EQ(CountEntries(m_folder.Path()), 0) << c.what;  // partial output removed
+        EXPECT_EQ(CountEntries(m_outside), 1) << c.what;        // only the archive itself
         EXPECT_FALSE(Exists("/tmp/evil")) << c.what;
     }
-    EXPECT_EQ(UnzipInto(wxString::FromUTF8(outside_ + "/none.zip"), folder_, {}),
+    EXPECT_EQ(UnzipInto(wxString::FromUTF8(m_outside + "/none.zip"), m_folder, {}),
               UnzipResult::CannotOpen);
-    ASSERT_TRUE(WriteBytes(outside_ + "/junk.zip", std::vector<uint8_t>(100, 'j')));
-    EXPECT_NE(UnzipInto(wxString::FromUTF8(outside_ + "/junk.zip"), folder_, {}),
+    ASSERT_TRUE(WriteBytes(m_outside + "/junk.zip", std::vector<uint8_t>(100, 'j')));
+    EXPECT_NE(UnzipInto(wxString::FromUTF8(m_outside + "/junk.zip"), m_folder, {}),
               UnzipResult::Ok);
 }
 
 TEST_F(DownloadFiles, DepthAtTheLimitUnpacksAndACancelledUnpackLeavesNothing) {
     const std::string deepest = DeepName(15);  // 16 components with the file
-    const std::string zip = folder_.Path() + "/deep.zip";
+    const std::string zip = m_folder.Path() + "/deep.zip";
     ASSERT_TRUE(WriteZip(zip, {{deepest, {'x'}}, {"b/lnk", {'/', 'e', 't', 'c'}, false, 0120777}}));
     std::vector<std::string> written;
-    EXPECT_EQ(UnzipInto(wxString::FromUTF8(zip), folder_, {}, &written), UnzipResult::Ok);
+    EXPECT_EQ(UnzipInto(wxString::FromUTF8(zip), m_folder, {}, &written), UnzipResult::Ok);
     EXPECT_EQ(written, (std::vector<std::string>{deepest, "b/lnk"}));
-    EXPECT_TRUE(Exists(folder_.Path() + "/" + deepest));
+    EXPECT_TRUE(Exists(m_folder.Path() + "/" + deepest));
     struct stat st;  // a stored link is never made as one
-    ASSERT_EQ(::lstat((folder_.Path() + "/b/lnk").c_str(), &st), 0);
+    ASSERT_EQ(::lstat((m_folder.Path() + "/b/lnk").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
 
-    ASSERT_TRUE(folder_.Create());
-    const std::string again = folder_.Path() + "/deep.zip";
+    ASSERT_TRUE(m_folder.Create());
+    const std::string again = m_folder.Path() + "/deep.zip";
     ASSERT_TRUE(WriteZip(again, {{deepest, {'x'}}}));
     const std::atomic<bool> cancel{true};
     UnzipResult why = UnzipResult::Ok;
-    EXPECT_TRUE(PrepareDownloadedImage(folder_, "deep.zip", {}, &why, &cancel).empty());
+    EXPECT_TRUE(PrepareDownloadedImage(m_folder, "deep.zip", {}, &why, &cancel).empty());
     EXPECT_EQ(why, UnzipResult::Cancelled);
-    EXPECT_EQ(CountEntries(folder_.Path()), 1);  // the archive only
+    EXPECT_EQ(CountEntries(m_folder.Path()), 1);  // the archive only
 }
 
 // A tree deeper than the descriptor limit (the limits lifted) goes, with few descriptors.
 TEST_F(DownloadFiles, RemovalOfADeepTreeNeedsNoDescriptorPerLevel) {
-    const std::string zip = folder_.Path() + "/deep.zip";
+    const std::string zip = m_folder.Path() + "/deep.zip";
     ASSERT_TRUE(WriteZip(zip, {{DeepName(2000), {'x'}}}));
     UnzipLimits lifted;
     lifted.maxDepth = 2001;
     lifted.maxNameBytes = 4010;
-    ASSERT_EQ(UnzipInto(wxString::FromUTF8(zip), folder_, lifted), UnzipResult::Ok);
-    const std::string path = folder_.Path();
+    ASSERT_EQ(UnzipInto(wxString::FromUTF8(zip), m_folder, lifted), UnzipResult::Ok);
+    const std::string path = m_folder.Path();
     {
         DescriptorLimit limit(LowestFreeDescriptor() + 8);
-        EXPECT_TRUE(folder_.Remove());
+        EXPECT_TRUE(m_folder.Remove());
     }
     EXPECT_FALSE(Exists(path));
 }
 
 TEST_F(DownloadFiles, AFolderThatFailedToGoIsRetried) {
-    ASSERT_TRUE(folder_.CreateFolders("x/y"));
-    const std::string path = folder_.Path();
+    ASSERT_TRUE(m_folder.CreateFolders("x/y"));
+    const std::string path = m_folder.Path();
     {
         DescriptorLimit limit(LowestFreeDescriptor());
-        EXPECT_FALSE(folder_.Remove());
+        EXPECT_FALSE(m_folder.Remove());
     }
     EXPECT_TRUE(Exists(path + "/x/y"));
     EXPECT_EQ(RetryLeftDownloadFolders(), 0u);
@@ -285,7 +285,7 @@ TEST_F(DownloadFiles, AFolderThatFailedToGoIsRetried) {
 TEST_F(DownloadFiles, LeftoverFoldersOfKilledRunsGoAtStartUp) {
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string saved = oldTmp ? oldTmp : "";
-    const std::string tmp = outside_ + "/tmp";
+    const std::string tmp = m_outside + "/tmp";
     ASSERT_EQ(::mkdir(tmp.c_str(), 0755), 0);
     ::setenv("TMPDIR", tmp.c_str(), 1);
     auto make = [&](const std::string& name, mode_t mode) {
@@ -297,21 +297,21 @@ TEST_F(DownloadFiles, LeftoverFoldersOfKilledRunsGoAtStartUp) {
     const std::string left = make("tavori-firmware-Ab12Cd", 0700);
     ASSERT_EQ(::mkdir((left + "/a").c_str(), 0700), 0);
     ASSERT_TRUE(WriteBytes(left + "/a/FW_1.img", {1}));
-    ASSERT_EQ(::symlink(outside_.c_str(), (left + "/a/out").c_str()), 0);
+    ASSERT_EQ(::symlink(m_outside.c_str(), (left + "/a/out").c_str()), 0);
     const std::string otherMode = make("tavori-firmware-Ef34Gh", 0755);
     const std::string otherUser = make("tavori-firmware-Ij56Kl", 0700);
     ASSERT_EQ(::chown(otherUser.c_str(), 4242, 4242), 0);
     const std::string otherName = make("tavori-firmware-toolong", 0700);
     const std::string linkTarget = make("target", 0700);
     ASSERT_EQ(::symlink(linkTarget.c_str(), (tmp + "/tavori-firmware-Mn78Op").c_str()), 0);
-    ASSERT_TRUE(WriteBytes(outside_ + "/keep", {1}));
+    ASSERT_TRUE(WriteBytes(m_outside + "/keep", {1}));
     PrivateDownloadFolder live;  // a running instance's folder
     ASSERT_TRUE(live.Create());
 
     EXPECT_EQ(RemoveLeftoverDownloadFolders(), 1);
     EXPECT_FALSE(Exists(left));
     for (const std::string& kept : {otherMode, otherUser, otherName, linkTarget, live.Path(),
-                                    tmp + "/tavori-firmware-Mn78Op", outside_ + "/keep"})
+                                    tmp + "/tavori-firmware-Mn78Op", m_outside + "/keep"})
         EXPECT_TRUE(Exists(kept)) << kept;
     live.Remove();
     if (oldTmp)

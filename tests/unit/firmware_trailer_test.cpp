@@ -21,12 +21,12 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/tavori-trailer-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
     }
     void TearDown() override {
-        for (const std::string& f : files_) ::unlink(f.c_str());
-        ::rmdir((dir_ + "/folder").c_str());
-        ::rmdir(dir_.c_str());
+        for (const std::string& f : m_files) ::unlink(f.c_str());
+        ::rmdir((m_dir + "/folder").c_str());
+        ::rmdir(m_dir.c_str());
         SetNoBrandSetting(0);
     }
     // body bytes, then a trailer with this magic, model and version (each field padded).
@@ -42,18 +42,18 @@ protected:
         return Raw(name, bytes);
     }
     std::string Raw(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = m_dir + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
         EXPECT_NE(f, nullptr);
         if (f) {
             if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
         }
-        files_.push_back(path);
+        m_files.push_back(path);
         return path;
     }
-    std::string dir_;
-    std::vector<std::string> files_;
+    std::string m_dir;
+    std::vector<std::string> m_files;
 };
 
 TEST_F(TrailerFiles, CheckTable) {
@@ -64,11 +64,11 @@ TEST_F(TrailerFiles, CheckTable) {
     const std::string badMagic = Image("bad.img", 10, "kelvoD", "HR-219", "3.1.0");
     const std::string short73 = Raw("short.img", std::vector<uint8_t>(73, 'k'));
     const std::string empty = Raw("empty.img", {});
-    const std::string folder = dir_ + "/folder";
+    const std::string folder = m_dir + "/folder";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    const std::string fifo = dir_ + "/fifo.img";
+    const std::string fifo = m_dir + "/fifo.img";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    files_.push_back(fifo);
+    m_files.push_back(fifo);
 
     struct Case {
         const char* what;
@@ -93,7 +93,7 @@ TEST_F(TrailerFiles, CheckTable) {
         {"empty path", "", "HR-219", false, -1},
         {"folder", folder, "HR-219", false, -2},
         {"fifo does not block", fifo, "HR-219", false, -2},
-        {"missing path", dir_ + "/missing.img", "HR-219", false, -2},
+        {"missing path", m_dir + "/missing.img", "HR-219", false, -2},
     };
     for (const Case& c : cases) {
         int code = 99;
@@ -124,7 +124,7 @@ TEST_F(TrailerFiles, ReadModelAndVersion) {
     EXPECT_STREQ(m, "HR-219P");
     EXPECT_STREQ(v, "1234567890ABCDEF");
 
-    for (const std::string& p : {bad, dir_ + "/missing", dir_}) {
+    for (const std::string& p : {bad, m_dir + "/missing", m_dir}) {
         model = "keep";
         version = "keep";
         EXPECT_FALSE(ReadFirmwareTrailer(wxString(p), model, version)) << p;

@@ -26,14 +26,14 @@ struct Box {
 
 class Typist {
 public:
-    explicit Typist(std::vector<wxString> stored = {}) : stored_(std::move(stored)) {}
+    explicit Typist(std::vector<wxString> stored = {}) : m_stored(std::move(stored)) {}
     // Types `keys` one by one at the caret; returns the wake state after each key.
     std::vector<bool> Type(const wxString& keys) {
         std::vector<bool> states;
         for (wxUniChar c : keys) {
             box.text = box.text.Left(box.from) + wxString(c) + box.text.Mid(box.to);
             box.from = box.to = box.from + 1;
-            box.Apply(entry.OnTextChanged(box.text, true, stored_));
+            box.Apply(entry.OnTextChanged(box.text, true, m_stored));
             states.push_back(box.wake);
         }
         return states;
@@ -41,19 +41,19 @@ public:
     void Paste(const wxString& text) {
         box.text = box.text.Left(box.from) + text + box.text.Mid(box.to);
         box.from = box.to = box.from + static_cast<long>(text.length());
-        box.Apply(entry.OnTextChanged(box.text, true, stored_));
+        box.Apply(entry.OnTextChanged(box.text, true, m_stored));
     }
     void Backspace() {
         if (box.from == box.to && box.from > 0) --box.from;
         box.text = box.text.Left(box.from) + box.text.Mid(box.to);
         box.to = box.from;
-        box.Apply(entry.OnTextChanged(box.text, true, stored_));
+        box.Apply(entry.OnTextChanged(box.text, true, m_stored));
     }
     MacEntry entry;
     Box box;
 
 private:
-    std::vector<wxString> stored_;
+    std::vector<wxString> m_stored;
 };
 
 TEST(MacEntryTest, TypingTwelveDigitsFormatsAndEnablesWakeAtTheEnd) {

@@ -29,24 +29,24 @@ public:
     TempDir()
     {
         char pattern[] = "/tmp/tavori-settings-XXXXXX";
-        path_ = mkdtemp(pattern) ? pattern : "";
+        m_path = mkdtemp(pattern) ? pattern : "";
     }
     ~TempDir()
     {
         std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
     }
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return m_path; }
     std::string Write(const std::string& name, const std::string& text) const
     {
-        const std::string file = path_ + "/" + name;
+        const std::string file = m_path + "/" + name;
         std::ofstream(file) << text;
         return file;
     }
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 std::string Describe(const Ravlo_NAS_Dll& core)

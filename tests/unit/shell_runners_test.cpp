@@ -36,14 +36,14 @@ struct ProgressLog {
 
 class RecordingUi : public ShellProgressUi {
 public:
-    explicit RecordingUi(ProgressLog& log) : log_(log) {}
+    explicit RecordingUi(ProgressLog& log) : m_log(log) {}
     std::unique_ptr<ShellProgressWindow> ShowProgress(const wxString& title,
                                                       const wxString& message) override
     {
-        log_.title = title;
-        log_.message = message;
-        ++log_.shown;
-        return std::make_unique<Window>(log_);
+        m_log.title = title;
+        m_log.message = message;
+        ++m_log.shown;
+        return std::make_unique<Window>(m_log);
     }
 
 private:
@@ -58,7 +58,7 @@ private:
         }
         ProgressLog& log;
     };
-    ProgressLog& log_;
+    ProgressLog& m_log;
 };
 
 // One /proc/<pid>/stat, or "" when the process is gone. A process can end between the open
@@ -302,27 +302,27 @@ protected:
         const std::string data = std::string(TAVORI_SOURCE_DIR) + "/tests/data/smb";
         char dir[] = "/tmp/tavori-smb-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", (data + ":" + oldPath_).c_str(), 1);
-        setenv("TAVORI_SMB_ARGS", (dir_ + "/args").c_str(), 1);
+        m_dir = dir;
+        m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (data + ":" + m_oldPath).c_str(), 1);
+        setenv("TAVORI_SMB_ARGS", (m_dir + "/args").c_str(), 1);
         setenv("TAVORI_SMB_FIXTURE", (data + "/share_list.txt").c_str(), 1);
         unsetenv("TAVORI_SMB_EXIT");
     }
     void TearDown() override
     {
-        setenv("PATH", oldPath_.c_str(), 1);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
+        setenv("PATH", m_oldPath.c_str(), 1);
+        std::system(("rm -rf '" + m_dir + "'").c_str());
     }
     std::vector<std::string> Arguments() const
     {
         std::vector<std::string> out;
-        std::ifstream in(dir_ + "/args");
+        std::ifstream in(m_dir + "/args");
         for (std::string line; std::getline(in, line);)
             out.push_back(line);
         return out;
     }
-    std::string dir_, oldPath_;
+    std::string m_dir, m_oldPath;
 };
 
 TEST_F(SmbClientFixture, ListsTheSharesFromTheClientsOutput)

@@ -21,7 +21,7 @@ constexpr uint32_t kLoopback = 0x7F000001;
 class UploadStreamTest : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = GetUploadTiming();
+        m_saved = GetUploadTiming();
         UploadTiming fast;
         fast.connectTimeoutMs = 2000;
         fast.ioTimeoutMs = 1500;
@@ -30,19 +30,19 @@ protected:
         SetUploadTiming(fast);
         char tmpl[] = "/tmp/tavori-upload-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
     }
     void TearDown() override {
-        SetUploadTiming(saved_);
-        for (const std::string& f : files_) ::unlink(f.c_str());
-        ::rmdir(dir_.c_str());
+        SetUploadTiming(m_saved);
+        for (const std::string& f : m_files) ::unlink(f.c_str());
+        ::rmdir(m_dir.c_str());
     }
     std::string File(const std::string& name, size_t size) {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = m_dir + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
         for (size_t i = 0; i < size; ++i) std::fputc(int((i * 7 + 3) & 0xFF), f);
         std::fclose(f);
-        files_.push_back(path);
+        m_files.push_back(path);
         return path;
     }
     // One upload to a fresh receiver; returns the stream's result.
@@ -61,9 +61,9 @@ protected:
         EXPECT_FALSE(socket.IsConnected());
         return r;
     }
-    UploadTiming saved_;
-    std::string dir_;
-    std::vector<std::string> files_;
+    UploadTiming m_saved;
+    std::string m_dir;
+    std::vector<std::string> m_files;
 };
 
 TEST_F(UploadStreamTest, TenThousandBytesArriveWithLengthPrefixAndMappedPercents) {
@@ -103,7 +103,7 @@ TEST_F(UploadStreamTest, FileOfManySystemCallsArrivesByteExactWithAPercentPerBlo
     // which the kernel takes only in part; every 4096-byte block still reports its percent.
     const size_t size = (3 << 20) + 1234;
     const std::string path = File("big.img", size);
-    uint64_t expectedSum = tavori::test::kFnvStart;
+    uint64_t expectedSum = tavori::test::FNV_START;
     for (size_t i = 0; i < size; ++i) {
         const uint8_t b = uint8_t((i * 7 + 3) & 0xFF);
         expectedSum = tavori::test::Fnv1a(expectedSum, &b, 1);
@@ -251,18 +251,18 @@ TEST_F(UploadStreamTest, EmptyFileSendsOnlyTheLength) {
 TEST_F(UploadStreamTest, SourceFileRules) {
     UploadSourceFile f;
     EXPECT_FALSE(f.Open(""));
-    EXPECT_FALSE(f.Open(dir_ + "/missing"));
-    EXPECT_FALSE(f.Open(dir_));  // a folder
-    const std::string fifo = dir_ + "/fifo";
+    EXPECT_FALSE(f.Open(m_dir + "/missing"));
+    EXPECT_FALSE(f.Open(m_dir));  // a folder
+    const std::string fifo = m_dir + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    files_.push_back(fifo);
+    m_files.push_back(fifo);
     EXPECT_FALSE(f.Open(fifo));  // refused without waiting for a writer
     // 4 GiB (sparse): the length cannot be announced.
-    const std::string huge = dir_ + "/huge";
+    const std::string huge = m_dir + "/huge";
     FILE* h = std::fopen(huge.c_str(), "wb");
     ASSERT_NE(h, nullptr);
     std::fclose(h);
-    files_.push_back(huge);
+    m_files.push_back(huge);
     ASSERT_EQ(::truncate(huge.c_str(), off_t(0x100000000ll)), 0);
     EXPECT_FALSE(f.Open(huge));
     ASSERT_EQ(::truncate(huge.c_str(), off_t(0xFFFFFFFFll)), 0);

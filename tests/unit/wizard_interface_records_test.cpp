@@ -216,9 +216,9 @@ TEST(InterfaceRecords, MalformedDeviceRecordsStayInBounds)
     }
     Ints pairs, modes;
     BuildPairGroupLists(received, pairs, modes);
-    EXPECT_LE(pairs.size(), size_t(kPairSlots));
+    EXPECT_LE(pairs.size(), size_t(PAIR_SLOTS));
     for (int32_t g : pairs)
-        EXPECT_TRUE(g >= -1 && g <= kMaxTrunkGroups) << g;
+        EXPECT_TRUE(g >= -1 && g <= MAX_TRUNK_GROUPS) << g;
     const auto tabs = PlanPortTabs(pairs);
     EXPECT_LE(tabs.size(), 8u);
     for (const PortTabPlan& t : tabs)
@@ -272,9 +272,9 @@ TEST(BondingGrid, SelectionAndClicks)
     Ints three = {0, 0};
     EXPECT_TRUE(MovePair(three, 2, 2, 3));   // the third port has no partner row
     EXPECT_EQ(three, (Ints{0, 2}));
-    Ints short_ = {0};
-    EXPECT_FALSE(MovePair(short_, 2, 1, 4));  // beyond the caller's list
-    EXPECT_FALSE(RowEditable(short_, 2));
+    Ints shortList = {0};
+    EXPECT_FALSE(MovePair(shortList, 2, 1, 4));  // beyond the caller's list
+    EXPECT_FALSE(RowEditable(shortList, 2));
     Ints gap = {0, -1};
     EXPECT_FALSE(MovePair(gap, 3, 0, 4));
     EXPECT_EQ(gap, (Ints{0, -1}));

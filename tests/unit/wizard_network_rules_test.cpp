@@ -196,8 +196,8 @@ TEST(MultiPortNetwork, TabLabelsByModeAndLayout)
 
 TEST(MultiPortNetwork, PortSettingsInPortOrder)
 {
-    PortRecord ports[kMaxNetworkPorts];
-    for (int i = 0; i < kMaxNetworkPorts; ++i) {
+    PortRecord ports[MAX_NETWORK_PORTS];
+    for (int i = 0; i < MAX_NETWORK_PORTS; ++i) {
         ports[i].dhcp = i % 2 == 1;
         ports[i].address[3] = uint8_t(i + 1);
     }

@@ -152,16 +152,17 @@ TEST(CodePageTable, RowsNamesAndDefaultsByLanguage) {
 class SystemLocale : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = wxFileName::CreateTempFileName(wxS("tavori-locales"));
-        wxRemoveFile(dir_);
-        wxMkdir(dir_);
+        m_dir = wxFileName::CreateTempFileName(wxS("tavori-locales"));
+        wxRemoveFile(m_dir);
+        wxMkdir(m_dir);
         for (const char* name : {"fr_CA", "fr_FR", "ja_JP", "zh_TW", "de_DE"}) {
             const std::string cmd = std::string("localedef -i ") + name + " -f UTF-8 '" +
-                                    std::string(dir_.utf8_str()) + "/" + name + ".UTF-8' >/dev/null 2>&1";
-            generated_ = (std::system(cmd.c_str()) == 0) && generated_;
+                                    std::string(m_dir.utf8_str()) + "/" + name +
+                                    ".UTF-8' >/dev/null 2>&1";
+            m_generated = (std::system(cmd.c_str()) == 0) && m_generated;
         }
     }
-    static void TearDownTestSuite() { wxFileName::Rmdir(dir_, wxPATH_RMDIR_RECURSIVE); }
+    static void TearDownTestSuite() { wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE); }
 
     // The system language a process started with LANG=<locale>.UTF-8 sees.
     static int LanguageUnder(const std::string& locale) {
@@ -170,7 +171,7 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             close(pipeFd[0]);
-            setenv("LOCPATH", dir_.utf8_str(), 1);
+            setenv("LOCPATH", m_dir.utf8_str(), 1);
             unsetenv("LC_ALL");
             unsetenv("LC_MESSAGES");
             unsetenv("LANGUAGE");
@@ -188,14 +189,14 @@ protected:
         return language;
     }
 
-    static wxString dir_;
-    static bool generated_;
+    static wxString m_dir;
+    static bool m_generated;
 };
-wxString SystemLocale::dir_;
-bool SystemLocale::generated_ = true;
+wxString SystemLocale::m_dir;
+bool SystemLocale::m_generated = true;
 
 TEST_F(SystemLocale, DefaultsFollowTheInstalledLanguage) {
-    if (!generated_) GTEST_SKIP() << "localedef could not generate the locales";
+    if (!m_generated) GTEST_SKIP() << "localedef could not generate the locales";
     struct Case {
         const char* locale;
         int codePage;

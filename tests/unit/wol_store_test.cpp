@@ -31,13 +31,15 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/wol_store_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        path_ = wxString::FromUTF8(dir_ + "/WOL.ini");
+        m_dir = tmpl;
+        m_path = wxString::FromUTF8(m_dir + "/WOL.ini");
     }
-    void TearDown() override { wxFileName::Rmdir(wxString::FromUTF8(dir_), wxPATH_RMDIR_RECURSIVE); }
+    void TearDown() override {
+        wxFileName::Rmdir(wxString::FromUTF8(m_dir), wxPATH_RMDIR_RECURSIVE);
+    }
 
-    void WriteFile(const std::string& text) { std::ofstream(path_.utf8_string()) << text; }
-    std::string ReadFile() const { return tavori::test::FileText(path_.utf8_string()); }
+    void WriteFile(const std::string& text) { std::ofstream(m_path.utf8_string()) << text; }
+    std::string ReadFile() const { return tavori::test::FileText(m_path.utf8_string()); }
     // Groups and keys exactly as they stand in the file.
     Ini ParseFile() const {
         Ini ini;
@@ -56,8 +58,8 @@ protected:
         return ini;
     }
 
-    std::string dir_;
-    wxString path_;
+    std::string m_dir;
+    wxString m_path;
 };
 
 std::string Device(int i, const std::string& name, const std::string& ip, const std::string& model,
@@ -88,7 +90,7 @@ TEST(StringArrayTest, AddItemClearAndCapacity) {
 
 TEST_F(WolStoreTest, SaveWritesExactlyTheGroupsAndKeys) {
     {
-        CWOLDeviceInfoArray store(path_);
+        CWOLDeviceInfoArray store(m_path);
         EXPECT_EQ(store.GetCount(), 0u);
         store.AddOrUpdate(wxS("alpha"), wxS("10.0.0.2"), wxS("3.2.1 (0512)"), wxS("HR-4200"), wxS("NAS"),
                           Macs({"00-1A-2B-3C-4D-5E", "00-1A-2B-3C-4D-5F"}), true, false);
@@ -107,7 +109,7 @@ TEST_F(WolStoreTest, SaveWritesExactlyTheGroupsAndKeys) {
     EXPECT_EQ(ini["WOL-1"]["SvrModel"], "NVR");
     EXPECT_EQ(ini["WOL-1-SvrMac"]["0"], "00-11-22-33-44-55");
 
-    CWOLDeviceInfoArray again(path_);
+    CWOLDeviceInfoArray again(m_path);
     ASSERT_EQ(again.GetCount(), 2u);
     const CWOLDeviceInfo* a = again.Item(0);
     EXPECT_EQ(a->name, wxS("alpha"));
@@ -125,7 +127,7 @@ TEST_F(WolStoreTest, IncompleteGroupIsSkippedAndTheFileRenumbered) {
     text += Device(1, "kept", "10.0.0.9", "HR-2", "NAS", {"00-00-00-00-00-02"});
     WriteFile(text);
     {
-        CWOLDeviceInfoArray store(path_);
+        CWOLDeviceInfoArray store(m_path);
         ASSERT_EQ(store.GetCount(), 1u);
         EXPECT_EQ(store.Item(0)->name, wxS("kept"));
     }
@@ -143,7 +145,7 @@ TEST_F(WolStoreTest, GroupsWithoutMacOrTextAreSkipped) {
     text += Device(1, "b", "1.1.1.2", "HR-1", "NAS", {""});
     text += Device(2, "c", "1.1.1.3", "HR-1", "", {"00-00-00-00-00-03"});
     WriteFile(text);
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     EXPECT_EQ(store.GetCount(), 0u);
 }
 
@@ -156,10 +158,10 @@ TEST_F(WolStoreTest, DeviceGroupsInAnotherLetterCaseAreTheStoresOwn) {
               "[WOL-0-Svrmac]\n0=00-1A-2B-broken\n1=00-1A-2B-3C-4D-5F\n" +
               Device(1, "beta", "1.1.1.2", "HR-1", "NAS", {"00-11-22-33-44-55"}));
     // Read back while the first store still stands (its destructor saves once more).
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     ASSERT_EQ(store.GetCount(), 1u);  // alpha's only MAC is not one
     ASSERT_TRUE(store.Save());
-    CWOLDeviceInfoArray reloaded(path_);
+    CWOLDeviceInfoArray reloaded(m_path);
     ASSERT_EQ(reloaded.GetCount(), 1u);
     EXPECT_EQ(reloaded.Item(0)->name, wxS("beta"));
     ASSERT_EQ(reloaded.Item(0)->macs.Count(), 1);
@@ -170,15 +172,15 @@ TEST_F(WolStoreTest, DeviceGroupsInAnotherLetterCaseAreTheStoresOwn) {
         std::string(TAVORI_SOURCE_DIR) + "/tests/fuzz/corpus/wol_store_fuzz/case-group-letter-case");
     ASSERT_FALSE(found.empty());
     WriteFile(found);
-    CWOLDeviceInfoArray damaged(path_);
+    CWOLDeviceInfoArray damaged(m_path);
     EXPECT_EQ(damaged.GetCount(), 1u);
     ASSERT_TRUE(damaged.Save());
-    EXPECT_EQ(CWOLDeviceInfoArray(path_).GetCount(), damaged.GetCount());
+    EXPECT_EQ(CWOLDeviceInfoArray(m_path).GetCount(), damaged.GetCount());
 }
 
 TEST_F(WolStoreTest, ShorterMacListRemovesTheStaleKeys) {
     {
-        CWOLDeviceInfoArray store(path_);
+        CWOLDeviceInfoArray store(m_path);
         store.AddOrUpdate(wxS("a"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"),
                           Macs({"00-00-00-00-00-01", "00-00-00-00-00-02", "00-00-00-00-00-03"}), true, true);
         store.AddOrUpdate(wxS("a"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"),
@@ -191,7 +193,7 @@ TEST_F(WolStoreTest, ShorterMacListRemovesTheStaleKeys) {
     // A file that still holds the old key (written elsewhere): the key beyond SvrMac is not read.
     WriteFile("[WOLInfo]\nCount=1\n" + Device(0, "a", "1.1.1.1", "HR-1", "NAS", {"00-00-00-00-00-01", "00-00-00-00-00-02"}) +
               "2=00-00-00-00-00-03\n");
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     ASSERT_EQ(store.GetCount(), 1u);
     EXPECT_EQ(store.Item(0)->macs.Count(), 2);
 }
@@ -200,7 +202,7 @@ TEST_F(WolStoreTest, SameFirstMacMergesAndCaseMakesDifferentKeys) {
     WriteFile("[WOLInfo]\nCount=3\n" + Device(0, "old", "1.1.1.1", "HR-1", "NAS", {"00-0A-0B-0C-0D-0E"}) +
               Device(1, "new", "1.1.1.2", "HR-1", "NAS", {"00-0A-0B-0C-0D-0E", "00-0A-0B-0C-0D-0F"}) +
               Device(2, "lower", "1.1.1.3", "HR-1", "NAS", {"00-0a-0b-0c-0d-0e"}));
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     ASSERT_EQ(store.GetCount(), 2u);
     EXPECT_EQ(store.Item(0)->name, wxS("new"));
     EXPECT_EQ(store.Item(0)->ipAddress, wxS("1.1.1.2"));
@@ -209,7 +211,7 @@ TEST_F(WolStoreTest, SameFirstMacMergesAndCaseMakesDifferentKeys) {
 }
 
 TEST_F(WolStoreTest, ExcludedModelsAreNeverStored) {
-    CWOLDeviceInfoArray probe(path_);
+    CWOLDeviceInfoArray probe(m_path);
     ASSERT_EQ(probe.ExcludedModels().Count(), 14);
     const wxString excluded = probe.ExcludedModels().Item(0);
     struct Case { wxString model; bool allowed; };
@@ -223,7 +225,7 @@ TEST_F(WolStoreTest, ExcludedModelsAreNeverStored) {
 
     WriteFile("[WOLInfo]\nCount=2\n" + Device(0, "x", "1.1.1.1", excluded.utf8_string(), "KLQ", {"00-00-00-00-00-01"}) +
               Device(1, "y", "1.1.1.2", "HR-1", "NAS", {"00-00-00-00-00-02"}));
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     ASSERT_EQ(store.GetCount(), 1u);
     EXPECT_EQ(store.Item(0)->name, wxS("y"));
 }
@@ -238,14 +240,14 @@ TEST_F(WolStoreTest, TheThousandAndTwentyFifthMacIsNotKept) {
     }
     EXPECT_EQ(many.Count(), 1024);
     WriteFile(file);
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     ASSERT_EQ(store.GetCount(), 1u);
     EXPECT_EQ(store.Item(0)->macs.Count(), 1024);
     EXPECT_EQ(store.Item(0)->macs.Item(1023), wxS("00-00-00-00-03-FF"));
 }
 
 TEST_F(WolStoreTest, RemoveDeletesOnlyAnOfflineEntry) {
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     store.AddOrUpdate(wxS("on"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"), Macs({"00-00-00-00-00-01"}), true, false);
     store.AddOrUpdate(wxS("off"), wxS("1.1.1.2"), wxS("1"), wxS("HR-1"), wxS("NAS"), Macs({"00-00-00-00-00-02"}), false, false);
     store.Save();
@@ -264,7 +266,7 @@ TEST_F(WolStoreTest, RemoveDeletesOnlyAnOfflineEntry) {
 }
 
 TEST_F(WolStoreTest, RemoveOfflineKeepsTheOnlineOnes) {
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     for (int i = 0; i < 4; ++i)
         store.AddOrUpdate(wxString::Format(wxS("d%d"), i), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"),
                           Macs({wxString::Format(wxS("00-00-00-00-00-0%d"), i).utf8_str().data()}), i % 2 == 1, false);
@@ -280,7 +282,7 @@ TEST_F(WolStoreTest, RemoveOfflineKeepsTheOnlineOnes) {
 // Removed devices are forgotten by the lookup too: seen again, each is one new entry, and the
 // ones kept are still found and updated in place.
 TEST_F(WolStoreTest, DevicesRemovedThenSeenAgainAreOneEntryEach) {
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     auto add = [&store](int i, const wxString& name, bool online) {
         store.AddOrUpdate(name, wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"),
                           Macs({wxString::Format(wxS("00-00-00-00-00-%02X"), i).utf8_str().data()}),
@@ -303,17 +305,17 @@ TEST_F(WolStoreTest, DevicesRemovedThenSeenAgainAreOneEntryEach) {
 }
 
 TEST_F(WolStoreTest, OnlyRealChangesAreSaved) {
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     const StringArray macs = Macs({"00-00-00-00-00-01"});
     store.AddOrUpdate(wxS("a"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"), macs, false, true);
     const std::string before = ReadFile();
     ASSERT_FALSE(before.empty());
-    wxRemoveFile(path_);
+    wxRemoveFile(m_path);
     store.AddOrUpdate(wxS("a"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"), macs, true, true);
     EXPECT_TRUE(store.Item(0)->online);
-    EXPECT_FALSE(wxFileExists(path_));  // the online flag alone is not saved
+    EXPECT_FALSE(wxFileExists(m_path));  // the online flag alone is not saved
     store.AddOrUpdate(wxS("a"), wxS("1.1.1.5"), wxS("1"), wxS("HR-1"), wxS("NAS"), macs, true, false);
-    EXPECT_FALSE(wxFileExists(path_));
+    EXPECT_FALSE(wxFileExists(m_path));
     EXPECT_EQ(store.Item(0)->ipAddress, wxS("1.1.1.5"));
     store.AddOrUpdate(wxS("a"), wxS("1.1.1.6"), wxS("1"), wxS("HR-1"), wxS("NAS"), macs, true, true);
     EXPECT_EQ(ParseFile()["WOL-0"]["SvrIPAddr"], "1.1.1.6");
@@ -324,11 +326,11 @@ TEST_F(WolStoreTest, OnlyRealChangesAreSaved) {
 TEST_F(WolStoreTest, MainAndDialogStoresInSequence) {
     WriteFile("[WOLInfo]\nCount=2\n" + Device(0, "asleep", "1.1.1.2", "HR-1", "NAS", {"00-00-00-00-00-02"}) +
               Device(1, "gone", "1.1.1.3", "HR-1", "NAS", {"00-00-00-00-00-03"}));
-    auto main = std::make_unique<CWOLDeviceInfoArray>(path_);
+    auto main = std::make_unique<CWOLDeviceInfoArray>(m_path);
     main->ResetOnline();
     main->AddOrUpdate(wxS("awake"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"), Macs({"00-00-00-00-00-01"}), true, false);
     {
-        CWOLDeviceInfoArray dialog(path_);  // loads the file: only the two stored devices
+        CWOLDeviceInfoArray dialog(m_path);  // loads the file: only the two stored devices
         EXPECT_EQ(dialog.GetCount(), 2u);
         CopyWolDevices(dialog, *main);
         ASSERT_EQ(dialog.GetCount(), 3u);
@@ -344,7 +346,7 @@ TEST_F(WolStoreTest, MainAndDialogStoresInSequence) {
     EXPECT_EQ(ini["WOL-0"]["SvrName"], "asleep");
     EXPECT_EQ(ini["WOL-1"]["SvrName"], "awake");
     main.reset();
-    CWOLDeviceInfoArray last(path_);
+    CWOLDeviceInfoArray last(m_path);
     ASSERT_EQ(last.GetCount(), 2u);
     EXPECT_EQ(last.Item(0)->name, wxS("asleep"));
     EXPECT_EQ(last.Item(1)->name, wxS("awake"));
@@ -362,7 +364,7 @@ TEST_F(WolStoreTest, HostileCountsNeitherHangNorDropDevices) {
         SCOPED_TRACE(c.count);
         WriteFile(std::string("[WOLInfo]\nCount=") + c.count + "\n" + devices);
         {
-            CWOLDeviceInfoArray store(path_);
+            CWOLDeviceInfoArray store(m_path);
             EXPECT_EQ(store.GetCount(), c.loaded);
         }
         Ini ini = ParseFile();
@@ -371,12 +373,12 @@ TEST_F(WolStoreTest, HostileCountsNeitherHangNorDropDevices) {
     }
     // A missing Count line, and hostile MAC counts.
     WriteFile(devices);
-    EXPECT_EQ(CWOLDeviceInfoArray(path_).GetCount(), 2u);
+    EXPECT_EQ(CWOLDeviceInfoArray(m_path).GetCount(), 2u);
     for (const char* m : {"2147483647", "-1", "x", "99999999999999999999"}) {
         SCOPED_TRACE(m);
         WriteFile(std::string("[WOLInfo]\nCount=1\n[WOL-0]\nSvrName=a\nSvrIPAddr=1.1.1.1\nSvrVersion=1\nSvrType=HR-1\n"
                               "SvrModel=NAS\nSvrMac=") + m + "\n[WOL-0-SvrMac]\n0=00-00-00-00-00-01\n1=00-00-00-00-00-02\n");
-        CWOLDeviceInfoArray store(path_);
+        CWOLDeviceInfoArray store(m_path);
         ASSERT_EQ(store.GetCount(), 1u);
         EXPECT_EQ(store.Item(0)->macs.Count(), 2);
     }
@@ -385,7 +387,7 @@ TEST_F(WolStoreTest, HostileCountsNeitherHangNorDropDevices) {
 TEST_F(WolStoreTest, SurplusGroupsGoAlsoAfterAHugeOldCount) {
     WriteFile("[WOLInfo]\nCount=2147483647\n" + Device(0, "a", "1.1.1.1", "HR-1", "", {"00-00-00-00-00-01"}) +
               Device(7, "b", "1.1.1.2", "HR-1", "NAS", {"00-00-00-00-00-02"}) + "[WOL-01]\nSvrName=not ours\n");
-    { CWOLDeviceInfoArray store(path_); }
+    { CWOLDeviceInfoArray store(m_path); }
     Ini ini = ParseFile();
     EXPECT_EQ(ini["WOLInfo"]["Count"], "1");
     EXPECT_EQ(ini["WOL-0"]["SvrName"], "b");
@@ -396,7 +398,7 @@ TEST_F(WolStoreTest, SurplusGroupsGoAlsoAfterAHugeOldCount) {
 
 TEST_F(WolStoreTest, DeviceTextsCannotBreakTheFile) {
     {
-        CWOLDeviceInfoArray store(path_);
+        CWOLDeviceInfoArray store(m_path);
         store.AddOrUpdate(wxS("evil\n[WOL-5]\nSvrName=x\r"), wxS("1.1.1.1\t"), wxS("1\x01"), wxS("HR-1"), wxS("NAS"),
                           Macs({"00-00-00-00-00-01"}), true, false);
         store.AddOrUpdate(wxString::FromUTF8("Bürö \xE2\x80\xA8 NAS"), wxS("1.1.1.2"), wxS("1"), wxS("HR-1"), wxS("NAS"),
@@ -407,7 +409,7 @@ TEST_F(WolStoreTest, DeviceTextsCannotBreakTheFile) {
     EXPECT_EQ(ini["WOL-0"]["SvrName"], "evil [WOL-5] SvrName=x");
     EXPECT_EQ(ini["WOL-0"]["SvrIPAddr"], "1.1.1.1");
     EXPECT_EQ(ini["WOL-0"]["SvrVersion"], "1");
-    CWOLDeviceInfoArray again(path_);
+    CWOLDeviceInfoArray again(m_path);
     ASSERT_EQ(again.GetCount(), 2u);
     EXPECT_EQ(again.Item(0)->name, wxS("evil [WOL-5] SvrName=x"));
     EXPECT_EQ(again.Item(1)->name, wxString::FromUTF8("Bürö   NAS"));
@@ -415,12 +417,12 @@ TEST_F(WolStoreTest, DeviceTextsCannotBreakTheFile) {
 
 TEST_F(WolStoreTest, ValuesAreReadAsTheyStand) {
     {
-        CWOLDeviceInfoArray store(path_);
+        CWOLDeviceInfoArray store(m_path);
         store.AddOrUpdate(wxS("$HOME"), wxS("${PATH}"), wxS("1\\2"), wxS("HR-1"), wxS("\"NAS\""),
                           Macs({"00-00-00-00-00-01"}), true, false);
     }
     EXPECT_EQ(ParseFile()["WOL-0"]["SvrName"], "$HOME");
-    CWOLDeviceInfoArray again(path_);
+    CWOLDeviceInfoArray again(m_path);
     ASSERT_EQ(again.GetCount(), 1u);
     EXPECT_EQ(again.Item(0)->name, wxS("$HOME"));
     EXPECT_EQ(again.Item(0)->ipAddress, wxS("${PATH}"));
@@ -436,10 +438,10 @@ TEST_F(WolStoreTest, SavedDamagedFileLoadsBackTheSameDevices) {
               Device(1, "beta", "10.0.0.3", "HR-2", "NAS", {"00-11-22-33-44-55"}) + "0=]\n0=00-1A-2B-3M55\n");
     std::vector<wxString> names;
     {
-        CWOLDeviceInfoArray store(path_);
+        CWOLDeviceInfoArray store(m_path);
         for (size_t i = 0; i < store.GetCount(); ++i) names.push_back(store.Item(i)->name + wxS(" ") + store.Item(i)->macs.Join(wxS(",")));
         EXPECT_TRUE(store.Save());
-        CWOLDeviceInfoArray reloaded(path_);
+        CWOLDeviceInfoArray reloaded(m_path);
         ASSERT_EQ(reloaded.GetCount(), store.GetCount());
         for (size_t i = 0; i < store.GetCount(); ++i) {
             EXPECT_EQ(reloaded.Item(i)->name, store.Item(i)->name);
@@ -447,13 +449,13 @@ TEST_F(WolStoreTest, SavedDamagedFileLoadsBackTheSameDevices) {
         }
     }
     EXPECT_FALSE(names.empty());
-    EXPECT_FALSE(wxFileExists(path_ + wxS(".new")));
+    EXPECT_FALSE(wxFileExists(m_path + wxS(".new")));
 }
 
 TEST_F(WolStoreTest, SaveKeepsWhatIsNotTheStoresOwn) {
     WriteFile("top=1\n[WOLInfo]\nCount=1\nLastMac=00-11-22-33-44-55\nNote=kept\n" +
               Device(0, "a", "1.1.1.1", "HR-1", "NAS", {"00-00-00-00-00-01"}) + "[Other]\nkey=value\n[Other/Sub]\nx=y\n");
-    { CWOLDeviceInfoArray store(path_); }
+    { CWOLDeviceInfoArray store(m_path); }
     Ini ini = ParseFile();
     EXPECT_EQ(ini[""]["top"], "1");
     EXPECT_EQ(ini["WOLInfo"]["LastMac"], "00-11-22-33-44-55");
@@ -465,7 +467,7 @@ TEST_F(WolStoreTest, SaveKeepsWhatIsNotTheStoresOwn) {
 }
 
 TEST_F(WolStoreTest, OnlyWellFormedMacsAreStoredOrLoaded) {
-    CWOLDeviceInfoArray store(path_);
+    CWOLDeviceInfoArray store(m_path);
     store.AddOrUpdate(wxS("bad"), wxS("1.1.1.1"), wxS("1"), wxS("HR-1"), wxS("NAS"),
                       Macs({"00-00-00-00-00", "00:00:00:00:00:01", "0G-00-00-00-00-01", "00-00-00-00-00-01\n"}), true, false);
     EXPECT_EQ(store.GetCount(), 0u);  // no MAC the loader would take back: not stored
@@ -482,27 +484,27 @@ TEST_F(WolStoreTest, OnlyWellFormedMacsAreStoredOrLoaded) {
     EXPECT_EQ(store.Item(0)->macs.Count(), 2);
 
     WriteFile("[WOLInfo]\nCount=1\n" + Device(0, "a", "1.1.1.1", "HR-1", "NAS", {"junk", "00-00-00-00-00-09", "00-00-00-00-00-0"}));
-    CWOLDeviceInfoArray loaded(path_);
+    CWOLDeviceInfoArray loaded(m_path);
     ASSERT_EQ(loaded.GetCount(), 1u);
     EXPECT_EQ(loaded.Item(0)->macs, Macs({"00-00-00-00-00-09"}));
 }
 
 TEST_F(WolStoreTest, MissingOrUnreadableFileGivesAnEmptyStore) {
-    CWOLDeviceInfoArray none(wxString::FromUTF8(dir_ + "/absent/WOL.ini"));
+    CWOLDeviceInfoArray none(wxString::FromUTF8(m_dir + "/absent/WOL.ini"));
     EXPECT_EQ(none.GetCount(), 0u);
     WriteFile("garbage without groups\n=\n[\n[WOL-0\nSvrName\n");
-    CWOLDeviceInfoArray junk(path_);
+    CWOLDeviceInfoArray junk(m_path);
     EXPECT_EQ(junk.GetCount(), 0u);
 }
 
 TEST_F(WolStoreTest, LastMacValueAndItsCheck) {
     WriteFile("[WOLInfo]\nCount=0\nLastMac=00-11-22-33-44-55\n");
     wxString v = wxS("unchanged");
-    EXPECT_TRUE(ReadWolValue(path_, wxS("/WOLInfo/Absent"), v));
+    EXPECT_TRUE(ReadWolValue(m_path, wxS("/WOLInfo/Absent"), v));
     EXPECT_EQ(v, wxS("unchanged"));
-    EXPECT_TRUE(ReadWolValue(path_, wxS("/WOLInfo/LastMac"), v));
+    EXPECT_TRUE(ReadWolValue(m_path, wxS("/WOLInfo/LastMac"), v));
     EXPECT_EQ(v, wxS("00-11-22-33-44-55"));
-    EXPECT_TRUE(WriteWolValue(path_, wxS("/WOLInfo/LastMac"), wxS("00-11-22-33-44-66\n[x]")));
+    EXPECT_TRUE(WriteWolValue(m_path, wxS("/WOLInfo/LastMac"), wxS("00-11-22-33-44-66\n[x]")));
     EXPECT_EQ(ParseFile()["WOLInfo"]["LastMac"], "00-11-22-33-44-66 [x]");
 
     struct Case { const char* text; bool ok; };

@@ -12,7 +12,7 @@ bool DnsBoxAccepts(const std::string& text);
 bool IsAddressCharacter(int c);
 
 // Maximum length of every address box, in characters.
-constexpr int kAddressBoxMaxLength = 17;
+constexpr int ADDRESS_BOX_MAX_LENGTH = 17;
 
 // Which box of a port tab refused its text, and the message for it.
 enum class PortTabBox { None, Address, Mask, Gateway };

@@ -14,21 +14,21 @@ void BuildPairGroupLists(const std::vector<NETWORK_INTERFACE>& received,
 {
     if (!pairs.empty() && !groupModes.empty())
         return;
-    pairs.assign(kPairSlots, kPairNotDescribed);
-    groupModes.assign(kMaxTrunkGroups, kDefaultGroupMode);
+    pairs.assign(PAIR_SLOTS, PAIR_NOT_DESCRIBED);
+    groupModes.assign(MAX_TRUNK_GROUPS, DEFAULT_GROUP_MODE);
     for (const NETWORK_INTERFACE& r : received) {
-        if (r.trunkGroup > kMaxTrunkGroups)
+        if (r.trunkGroup > MAX_TRUNK_GROUPS)
             continue;
         for (int i = 0; i < MemberCount(r); ++i) {
             const int port = r.members[i];
-            if (port > 2 * kPairSlots - 1)
+            if (port > 2 * PAIR_SLOTS - 1)
                 continue;
             pairs[size_t(port / 2)] = r.trunkGroup;
             if (r.trunkGroup != 0)
                 groupModes[size_t(r.trunkGroup - 1)] = r.bondMode;
         }
     }
-    while (!pairs.empty() && pairs.back() == kPairNotDescribed)
+    while (!pairs.empty() && pairs.back() == PAIR_NOT_DESCRIBED)
         pairs.pop_back();
     // The mode list shrinks with the pair list, but never below a group still in use: a bond
     // keeps the mode the device reported.
@@ -42,20 +42,20 @@ void BuildPairGroupLists(const std::vector<NETWORK_INTERFACE>& received,
 uint8_t GroupMode(const std::vector<int32_t>& groupModes, int group)
 {
     if (group < 1 || size_t(group) > groupModes.size())
-        return kDefaultGroupMode;
+        return DEFAULT_GROUP_MODE;
     const int32_t mode = groupModes[size_t(group - 1)];
-    return mode >= 10 && mode <= 16 ? uint8_t(mode) : uint8_t(kDefaultGroupMode);
+    return mode >= 10 && mode <= 16 ? uint8_t(mode) : uint8_t(DEFAULT_GROUP_MODE);
 }
 
 std::vector<PortTabPlan> PlanPortTabs(const std::vector<int32_t>& pairs)
 {
     std::vector<int32_t> left(pairs.begin(),
-                              pairs.begin() + long(std::min<size_t>(pairs.size(), kPairSlots)));
+                              pairs.begin() + long(std::min<size_t>(pairs.size(), PAIR_SLOTS)));
     std::vector<PortTabPlan> tabs;
     int groupTabs = 0;
     for (size_t d = 0; d < left.size(); ++d) {
         const int32_t v = left[d];
-        if (v == kPairStandalone) {
+        if (v == PAIR_STANDALONE) {
             for (int p = int(2 * d); p <= int(2 * d + 1); ++p) {
                 PortTabPlan t;
                 t.label = std::to_string(p + 1);
@@ -64,7 +64,7 @@ std::vector<PortTabPlan> PlanPortTabs(const std::vector<int32_t>& pairs)
                 t.port = p;
                 tabs.push_back(t);
             }
-        } else if (v >= 1 && v <= kMaxTrunkGroups) {
+        } else if (v >= 1 && v <= MAX_TRUNK_GROUPS) {
             PortTabPlan t;
             t.portIndex = int(d);
             t.port = int(2 * d);
@@ -76,7 +76,7 @@ std::vector<PortTabPlan> PlanPortTabs(const std::vector<int32_t>& pairs)
                 t.label += "+" + std::to_string(2 * u + 1) + "+" + std::to_string(2 * u + 2);
                 t.members.push_back(int(2 * u));
                 t.members.push_back(int(2 * u + 1));
-                left[u] = kPairNotDescribed;
+                left[u] = PAIR_NOT_DESCRIBED;
             }
             t.gatewayValue = 10 + groupTabs++;
             tabs.push_back(t);
@@ -164,11 +164,11 @@ std::vector<NETWORK_INTERFACE> BuildInterfaceRecords(const std::vector<int32_t>&
                                                      int& bondCounter)
 {
     std::vector<NETWORK_INTERFACE> out;
-    const size_t count = std::min<size_t>(pairs.size(), kPairSlots);
+    const size_t count = std::min<size_t>(pairs.size(), PAIR_SLOTS);
     for (size_t a = 0; a < count; ++a) {
         const int32_t v = pairs[a];
         const uint8_t first = uint8_t(2 * a), second = uint8_t(2 * a + 1);
-        if (v == kPairStandalone) {
+        if (v == PAIR_STANDALONE) {
             for (uint8_t p : {first, second}) {
                 NETWORK_INTERFACE r = NamedRecord("eth", p);
                 r.memberCount = 1;
@@ -178,7 +178,7 @@ std::vector<NETWORK_INTERFACE> BuildInterfaceRecords(const std::vector<int32_t>&
             }
             continue;
         }
-        if (v < 1 || v > kMaxTrunkGroups)
+        if (v < 1 || v > MAX_TRUNK_GROUPS)
             continue;
         auto group = std::find_if(out.begin(), out.end(), [&](const NETWORK_INTERFACE& r) {
             return r.trunkGroup == uint8_t(v);

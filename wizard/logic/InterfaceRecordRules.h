@@ -10,11 +10,11 @@
 
 #include "PacketTables.h"
 
-constexpr int kPairSlots = 4;         // eight ports
-constexpr int kMaxTrunkGroups = 4;
-constexpr int kDefaultGroupMode = 11;  // Active Backup
-constexpr int kPairNotDescribed = -1;
-constexpr int kPairStandalone = 0;
+constexpr int PAIR_SLOTS = 4;  // eight ports
+constexpr int MAX_TRUNK_GROUPS = 4;
+constexpr int DEFAULT_GROUP_MODE = 11;  // Active Backup
+constexpr int PAIR_NOT_DESCRIBED = -1;
+constexpr int PAIR_STANDALONE = 0;
 
 // Member ports of a record that are really there: the member count clamped to the record's
 // eight member bytes.
@@ -72,5 +72,5 @@ void SortRecordsByMode(std::vector<NETWORK_INTERFACE>& records);
 bool AutomaticDnsAllowed(const std::vector<bool>& tabDhcp);
 
 // Given DNS servers: 0.0.0.0 as the primary server would remove the device's servers.
-constexpr const char* kPrimaryDnsEmptyMessage =
+constexpr const char* PRIMARY_DNS_EMPTY_MESSAGE =
     "The primary DNS server cannot be empty, please try again.";

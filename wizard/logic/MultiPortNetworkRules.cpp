@@ -6,25 +6,25 @@ int ClampPortCount(int reported)
 {
     if (reported < 1)
         return 1;
-    return reported > kMaxNetworkPorts ? kMaxNetworkPorts : reported;
+    return reported > MAX_NETWORK_PORTS ? MAX_NETWORK_PORTS : reported;
 }
 
-std::vector<ModeItem> PortModeItems(int portCount, const int32_t (&portValues)[kMaxNetworkPorts])
+std::vector<ModeItem> PortModeItems(int portCount, const int32_t (&portValues)[MAX_NETWORK_PORTS])
 {
     const int count = ClampPortCount(portCount);
     std::vector<ModeItem> items;
-    items.push_back({"Standalone", kPortModeStandalone});
+    items.push_back({"Standalone", PORT_MODE_STANDALONE});
     if (count >= 3) {
         bool sameValues = portValues[0] != 0;
         for (int i = 1; i < count && sameValues; ++i)
             sameValues = portValues[i] == portValues[0];
         if (sameValues)
-            items.push_back({"Trunking: Ethernet 1+2+3+4", kPortModeTrunk1234});
-        items.push_back({"Trunking: Ethernet 1+2, Ethernet 3+4", kPortModeTrunk12And34});
+            items.push_back({"Trunking: Ethernet 1+2+3+4", PORT_MODE_TRUNK1234});
+        items.push_back({"Trunking: Ethernet 1+2, Ethernet 3+4", PORT_MODE_TRUNK12_AND34});
     }
-    items.push_back({"Trunking: Ethernet 1+2", kPortModeTrunk12});
+    items.push_back({"Trunking: Ethernet 1+2", PORT_MODE_TRUNK12});
     if (count >= 3)
-        items.push_back({"Trunking: Ethernet 3+4", kPortModeTrunk34});
+        items.push_back({"Trunking: Ethernet 3+4", PORT_MODE_TRUNK34});
     return items;
 }
 
@@ -44,7 +44,7 @@ const std::vector<ModeItem>& BondingModeItems()
 
 int BondingModeSelection(int portMode)
 {
-    if (portMode == kPortModeStandalone)
+    if (portMode == PORT_MODE_STANDALONE)
         return 0;
     if (portMode >= 10 && portMode <= 15)
         return portMode - 10;
@@ -56,10 +56,10 @@ namespace {
 int PortModeForLayout(int trunkLayout)
 {
     switch (trunkLayout) {
-    case 1: return kPortModeTrunk34;
-    case 2: return kPortModeTrunk12And34;
-    case 3: return kPortModeTrunk1234;
-    default: return kPortModeTrunk12;
+    case 1: return PORT_MODE_TRUNK34;
+    case 2: return PORT_MODE_TRUNK12_AND34;
+    case 3: return PORT_MODE_TRUNK1234;
+    default: return PORT_MODE_TRUNK12;
     }
 }
 
@@ -67,7 +67,7 @@ int PortModeForLayout(int trunkLayout)
 
 int PortModeSelection(const std::vector<ModeItem>& items, int portMode, int trunkLayout)
 {
-    const int wanted = portMode == kPortModeStandalone ? kPortModeStandalone
+    const int wanted = portMode == PORT_MODE_STANDALONE ? PORT_MODE_STANDALONE
                                                        : PortModeForLayout(trunkLayout);
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].value == wanted)
@@ -80,7 +80,7 @@ bool UpdateTrunking(TrunkingState& s, int portCount, int pickedPortMode, int pic
 {
     if (portCount >= 2 && pickedPortMode >= 0)
         s.portMode = pickedPortMode;
-    if (s.portMode == kPortModeStandalone) {
+    if (s.portMode == PORT_MODE_STANDALONE) {
         s.trunkLayout = -1;
         if (s.gateway < 0 || s.gateway > 3)
             s.gateway = 0;
@@ -88,19 +88,19 @@ bool UpdateTrunking(TrunkingState& s, int portCount, int pickedPortMode, int pic
     }
     int mode = s.portMode;
     // Still the device's bonding mode (nothing picked): its reported layout decides.
-    if (mode < kPortModeTrunk12 || mode > kPortModeTrunk1234)
+    if (mode < PORT_MODE_TRUNK12 || mode > PORT_MODE_TRUNK1234)
         mode = PortModeForLayout(s.trunkLayout);
     switch (mode) {
-    case kPortModeTrunk1234:
+    case PORT_MODE_TRUNK1234:
         s.trunkLayout = 3;
         s.gateway = 10;
         break;
-    case kPortModeTrunk12And34:
+    case PORT_MODE_TRUNK12_AND34:
         s.trunkLayout = 2;
         if (s.gateway != 10 && s.gateway != 11)
             s.gateway = 10;
         break;
-    case kPortModeTrunk34:
+    case PORT_MODE_TRUNK34:
         s.trunkLayout = 1;
         if (s.gateway != 0 && s.gateway != 1 && s.gateway != 10)
             s.gateway = 0;
@@ -111,7 +111,7 @@ bool UpdateTrunking(TrunkingState& s, int portCount, int pickedPortMode, int pic
             s.gateway = 10;
         break;
     }
-    if (pickedBondingMode >= kFirstBondingMode && pickedBondingMode <= kLastBondingMode)
+    if (pickedBondingMode >= FIRST_BONDING_MODE && pickedBondingMode <= LAST_BONDING_MODE)
         s.portMode = pickedBondingMode;
     return true;
 }
@@ -122,7 +122,7 @@ std::vector<std::string> PortTabLabels(int portMode, int trunkLayout, int portCo
     std::vector<std::string> labels;
     for (int port = 1; port <= count; ++port) {
         const std::string number = std::to_string(port);
-        if (portMode == kPortModeStandalone) {
+        if (portMode == PORT_MODE_STANDALONE) {
             labels.push_back(number);
             continue;
         }
@@ -142,7 +142,7 @@ std::vector<std::string> PortTabLabels(int portMode, int trunkLayout, int portCo
     return labels;
 }
 
-IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[kMaxNetworkPorts], int portCount)
+IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[MAX_NETWORK_PORTS], int portCount)
 {
     IP_SETTING_ARRAY out;
     const int count = ClampPortCount(portCount);

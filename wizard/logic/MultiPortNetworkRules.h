@@ -9,19 +9,19 @@
 #include "PacketTables.h"
 
 // The panel holds eight tabs and eight port records: a reported count is clamped to 1..8.
-constexpr int kMaxNetworkPorts = 8;
+constexpr int MAX_NETWORK_PORTS = 8;
 int ClampPortCount(int reported);
 
 // Port-mode values of the mode box and bonding modes of the trunks.
-constexpr int kPortModeStandalone = 0;
-constexpr int kPortModeTrunk12 = 20;
-constexpr int kPortModeTrunk34 = 21;
-constexpr int kPortModeTrunk12And34 = 22;
-constexpr int kPortModeTrunk1234 = 23;
-constexpr int kFirstBondingMode = 10;
-constexpr int kLastBondingMode = 16;
+constexpr int PORT_MODE_STANDALONE = 0;
+constexpr int PORT_MODE_TRUNK12 = 20;
+constexpr int PORT_MODE_TRUNK34 = 21;
+constexpr int PORT_MODE_TRUNK12_AND34 = 22;
+constexpr int PORT_MODE_TRUNK1234 = 23;
+constexpr int FIRST_BONDING_MODE = 10;
+constexpr int LAST_BONDING_MODE = 16;
 // Gateway values of the trunks (ports are 0..3).
-constexpr int kFirstTrunkGateway = 10;
+constexpr int FIRST_TRUNK_GATEWAY = 10;
 
 struct ModeItem {
     const char* text;  // catalog key
@@ -30,7 +30,7 @@ struct ModeItem {
 
 // The port-mode items offered for this device, in the box's order. `portValues` holds the
 // tag-220 value of ports 1 to 8.
-std::vector<ModeItem> PortModeItems(int portCount, const int32_t (&portValues)[kMaxNetworkPorts]);
+std::vector<ModeItem> PortModeItems(int portCount, const int32_t (&portValues)[MAX_NETWORK_PORTS]);
 // The seven bonding modes 10..16.
 const std::vector<ModeItem>& BondingModeItems();
 // The bonding item for a reported port mode: 10..15 -> mode - 10, anything else the last.
@@ -64,13 +64,13 @@ struct PortRecord {
 };
 
 // One IP_SETTING per port from 1 to the port count, in port order.
-IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[kMaxNetworkPorts], int portCount);
+IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[MAX_NETWORK_PORTS], int portCount);
 
 // Everything the multi-port panel edits, as the sheet fills it from the configuration answer.
 struct MultiPortNetwork {
     int portCount = 1;         // tag 70, clamped to 1..8 by the panel
     TrunkingState trunking;    // tags 71, 74, 75
-    PortRecord ports[kMaxNetworkPorts];
+    PortRecord ports[MAX_NETWORK_PORTS];
     uint8_t dns1[4] = {};
     uint8_t dns2[4] = {};
 };
