@@ -289,11 +289,11 @@ TEST_F(LayoutWalk, TheSmallDialogsShowTheirWholeText) {
             })});
             dialog->ShowModal();
         };
-        CAboutDlg about(frame_);
+        CAboutDlg about(m_frame);
         look(&about, "about");
-        CLoginCheckDlg login(frame_);
+        CLoginCheckDlg login(m_frame);
         look(&login, "login");
-        CWarnNoServerDlg none(frame_);
+        CWarnNoServerDlg none(m_frame);
         look(&none, "no_device");
     }
 }
