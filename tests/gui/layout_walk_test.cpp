@@ -30,6 +30,8 @@
 #include "LoginCheckDlg.h"
 #include "ScratchFiles.h"
 #include "SetupWizard.h"
+#include "UpdateTavoriDlg.h"
+#include "WOLDlg.h"
 #include "WarnNoServerDlg.h"
 #include "WelcomeInitDlg.h"
 #include "WizardDriving.h"
@@ -334,6 +336,10 @@ TEST_F(LayoutWalk, TheSmallDialogsShowTheirWholeText) {
         look(&login, "login");
         CWarnNoServerDlg none(frame_);
         look(&none, "no_device");
+        CUpdateTavoriDlg update(frame_, true);
+        look(&update, "self_update");
+        CWOLDlg wol(frame_);
+        look(&wol, "wake_on_lan");
     }
 }
 
