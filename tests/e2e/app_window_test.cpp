@@ -70,7 +70,22 @@ void CheckButtonMarks(AppSession& app, const std::string& tag) {
     }
     ASSERT_NE(reached, nullptr) << "Tab reaches no picture button";
     EXPECT_TRUE(reached->ShowsFocusMark());
-    EXPECT_TRUE(tavori::test::CaptureScreen(whole).SaveFile(
+    // What the dialog shows of a control: read through the dialog's own context, which holds
+    // the picture as drawn (the screen's may lag behind a repaint).
+    auto look = [dialog](wxWindow* control) {
+        const wxImage shown = tavori::test::CaptureWindow(dialog);
+        const wxRect area = wxRect(dialog->ScreenToClient(control->GetScreenPosition()),
+                                   control->GetSize())
+                                .Intersect(wxRect(shown.GetSize()));
+        return shown.GetSubImage(area);
+    };
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+    };
+    const wxImage buttonFocused = look(reached);
+    const wxImage exitUnfocused = look(exitButton);
+    EXPECT_TRUE(tavori::test::CaptureWindow(dialog).SaveFile(
         tavori::test::ArtifactPath("app_window_" + tag + "_tab_button.png"), wxBITMAP_TYPE_PNG));
     for (size_t i = 0; i < dialog->GetChildren().size() && wxWindow::FindFocus() != exitButton;
          ++i) {
@@ -79,7 +94,9 @@ void CheckButtonMarks(AppSession& app, const std::string& tag) {
     }
     ASSERT_EQ(wxWindow::FindFocus(), exitButton) << "Tab reaches no Exit";
     EXPECT_FALSE(reached->ShowsFocusMark());
-    EXPECT_TRUE(tavori::test::CaptureScreen(whole).SaveFile(
+    EXPECT_FALSE(same(look(reached), buttonFocused)) << "the focused button looks as without focus";
+    EXPECT_FALSE(same(look(exitButton), exitUnfocused)) << "Exit reached by Tab shows no focus";
+    EXPECT_TRUE(tavori::test::CaptureWindow(dialog).SaveFile(
         tavori::test::ArtifactPath("app_window_" + tag + "_tab_exit.png"), wxBITMAP_TYPE_PNG));
 
     // A click on Refresh; the pointer leaves while the search runs.

@@ -100,6 +100,7 @@ TEST_F(LanguageTest, StoredGermanWithBothCatalogsTranslates) {
     EXPECT_TRUE(m_manager.CatalogsLoaded());
     EXPECT_EQ(wxGetTranslation("IP Address"), wxString::FromUTF8("IP-Adresse"));  // code catalog
     EXPECT_EQ(wxGetTranslation("&Servers"), "&Server");                           // resource catalog
+    EXPECT_EQ(wxGetTranslation("&Next >"), "&Weiter >");  // the toolkit's own (wizard buttons)
 }
 
 TEST_F(LanguageTest, OneCatalogOnlyGivesWayToTheSystemLanguage) {

@@ -7,8 +7,12 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -26,6 +30,8 @@
 #include "LoginCheckDlg.h"
 #include "ScratchFiles.h"
 #include "SetupWizard.h"
+#include "UpdateTavoriDlg.h"
+#include "WOLDlg.h"
 #include "WarnNoServerDlg.h"
 #include "WelcomeInitDlg.h"
 #include "WizardDriving.h"
@@ -52,19 +58,50 @@ void SaveShot(wxWindow* top, const std::string& name) {
     EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(Shot(name)), wxBITMAP_TYPE_PNG));
 }
 
+// German as the application sets it up: the process locale (which also gives the toolkit's
+// stock buttons their German labels), the toolkit's catalog and the two of the application.
+// The locale is compiled once into a private folder; without it the catalogs alone.
+bool GermanLocaleAvailable() {
+    static const bool available = [] {
+        const std::string locpath = ArtifactPath("locales");
+        wxFileName::Mkdir(wxString::FromUTF8(locpath), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const std::string cmd = "localedef -i de_DE -f UTF-8 " + locpath + "/de_DE.UTF-8 >/dev/null 2>&1";
+        const int rc = std::system(cmd.c_str());
+        // localedef reports warnings with exit code 1 while still writing the locale.
+        if (!(rc == 0 || WEXITSTATUS(rc) == 1)) return false;
+        setenv("LOCPATH", locpath.c_str(), 1);
+        return wxLocale::IsAvailable(wxLANGUAGE_GERMAN);
+    }();
+    return available;
+}
+
 // The catalogs of a language for the windows made while it lives; English without one.
 class Language {
 public:
     explicit Language(const char* name) {
         if (std::string(name) == "en") return;
         wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TAVORI_LANG_DIR);
+        if (GermanLocaleAvailable()) {
+            m_locale = std::make_unique<wxLocale>();
+            EXPECT_TRUE(m_locale->Init(wxLANGUAGE_GERMAN, wxLOCALE_LOAD_DEFAULT));
+            EXPECT_TRUE(m_locale->AddCatalog(wxS("Tavori")));
+            EXPECT_TRUE(m_locale->AddCatalog(wxS("Ravlo_NVR")));
+            return;
+        }
         auto* translations = new wxTranslations;
         translations->SetLanguage(wxString::FromUTF8(name));
         EXPECT_TRUE(translations->AddCatalog(wxS("Tavori")));
         EXPECT_TRUE(translations->AddCatalog(wxS("Ravlo_NVR")));
+        EXPECT_TRUE(translations->AddStdCatalog());  // the wizard's Back and Next
         wxTranslations::Set(translations);
     }
-    ~Language() { wxTranslations::Set(nullptr); }
+    ~Language() {
+        if (m_locale) m_locale.reset();  // gives back the locale and catalogs from before
+        else wxTranslations::Set(nullptr);
+    }
+
+private:
+    std::unique_ptr<wxLocale> m_locale;
 };
 
 const char* const kLanguages[] = {"en", "de_DE"};
@@ -120,7 +157,9 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
                     record.manualTime = 1;
                     record.diskCount = 2;
                 }
-                if (w.GetCurrentPage() != page) EXPECT_TRUE(w.ShowPage(page));
+                if (w.GetCurrentPage() != page) {
+                    EXPECT_TRUE(w.ShowPage(page));
+                }
                 Pump(150);
                 ASSERT_EQ(w.GetCurrentPage(), page);
                 if (id == WIZARD_PAGE_UPDATE) {
@@ -142,7 +181,9 @@ TEST_F(LayoutWalk, EveryWizardPageShowsItsWholeText) {
                     w.FindWindow(wxID_BACKWARD)->IsShown() && w.FindWindow(wxID_CANCEL)->IsShown();
                 for (size_t i = 0; i < now.size(); ++i) {
                     EXPECT_EQ(now[i].width, buttons[i].width) << i;
-                    if (allShown) EXPECT_EQ(now[i].x, buttons[i].x) << i;
+                    if (allShown) {
+                        EXPECT_EQ(now[i].x, buttons[i].x) << i;
+                    }
                 }
                 if (id == WIZARD_PAGE_CONFIRM) {
                     auto* list =
@@ -295,6 +336,10 @@ TEST_F(LayoutWalk, TheSmallDialogsShowTheirWholeText) {
         look(&login, "login");
         CWarnNoServerDlg none(m_frame);
         look(&none, "no_device");
+        CUpdateTavoriDlg update(frame_, true);
+        look(&update, "self_update");
+        CWOLDlg wol(frame_);
+        look(&wol, "wake_on_lan");
     }
 }
 
