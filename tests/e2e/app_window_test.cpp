@@ -328,10 +328,10 @@ TEST_F(AppWindowTest, CancelEndsTheSearchWithoutOffersAndLateAnswersAreStillList
 
 TEST_F(AppWindowTest, TabAndClickMarksShowOnTheButtons) {
     StartDevices({OneDevice("00:08:9B:AB:CD:47", "marks")});
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.WaitSearchEnd(kShortSearchMs + 5000));
-    ASSERT_EQ(app_.List()->GetItemCount(), 1);
-    CheckButtonMarks(app_, "english");
+    ASSERT_TRUE(m_app.Start());
+    ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
+    ASSERT_EQ(m_app.List()->GetItemCount(), 1);
+    CheckButtonMarks(m_app, "english");
 }
 
 TEST_F(AppWindowTest, LanguageMessageIsEmptyInEnglish) {
@@ -387,7 +387,7 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     const wxRect strip = m_app.Frame()->GetScreenRect();
     wxImage shot = tavori::test::CaptureScreen(strip.Union(m_app.Dialog()->GetScreenRect()));
     EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
-    CheckButtonMarks(app_, "german");
+    CheckButtonMarks(m_app, "german");
 
     // Each button's shortcut label: German, clear of the button's caption and of the next
     // button, and the key it names is the key that clicks the button.

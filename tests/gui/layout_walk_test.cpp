@@ -336,9 +336,9 @@ TEST_F(LayoutWalk, TheSmallDialogsShowTheirWholeText) {
         look(&login, "login");
         CWarnNoServerDlg none(m_frame);
         look(&none, "no_device");
-        CUpdateTavoriDlg update(frame_, true);
+        CUpdateTavoriDlg update(m_frame, true);
         look(&update, "self_update");
-        CWOLDlg wol(frame_);
+        CWOLDlg wol(m_frame);
         look(&wol, "wake_on_lan");
     }
 }
