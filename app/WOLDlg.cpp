@@ -33,27 +33,27 @@ wxString ErrorText(int error) { return wxString::FromUTF8(std::strerror(error));
 }  // namespace
 
 CWOLDlg::CWOLDlg(wxWindow* parent, wxWindowID, const wxString&, const wxPoint&, const wxSize&, long)
-    : store_(WolIniPath()) {
+    : m_store(WolIniPath()) {
     Init(parent);
 }
 
-CWOLDlg::CWOLDlg(wxWindow* parent, const wxString& iniPath) : store_(iniPath) { Init(parent); }
+CWOLDlg::CWOLDlg(wxWindow* parent, const wxString& iniPath) : m_store(iniPath) { Init(parent); }
 
 CWOLDlg::~CWOLDlg() = default;  // the store saves "WOL.ini"
 
 void CWOLDlg::Init(wxWindow* parent) {
     LoadXrcDialog(this, parent, wxS("IDD_WOL"));
-    sender_ = [](const std::vector<wxString>& addresses) { return SendMagicPacket(addresses); };
+    m_sender = [](const std::vector<wxString>& addresses) { return SendMagicPacket(addresses); };
 
     // Looked up with a checked cast: without the resource every control is simply absent.
-    wakeButton_ = FindControl<wxButton>(this, "IDC_WAKEUP");
-    removeSelectedButton_ = FindControl<wxButton>(this, "IDC_REMOVE_SELECTED");
-    removeAllButton_ = FindControl<wxButton>(this, "IDC_REMOVE_ALL");
-    macBox_ = FindControl<wxTextCtrl>(this, "IDC_EDIT_MAC");
-    list_ = FindControl<wxListCtrl>(this, "IDC_LIST_SERVER");
+    m_wakeButton = FindControl<wxButton>(this, "IDC_WAKEUP");
+    m_removeSelectedButton = FindControl<wxButton>(this, "IDC_REMOVE_SELECTED");
+    m_removeAllButton = FindControl<wxButton>(this, "IDC_REMOVE_ALL");
+    m_macBox = FindControl<wxTextCtrl>(this, "IDC_EDIT_MAC");
+    m_list = FindControl<wxListCtrl>(this, "IDC_LIST_SERVER");
 
     const ModelGroupInfo& group = GetModelGroup(ModelGroup::WakeDialogModels);
-    for (size_t i = 0; i < group.count; ++i) dialogModels_.Add(wxString::FromUTF8(group.members[i]));
+    for (size_t i = 0; i < group.count; ++i) m_dialogModels.Add(wxString::FromUTF8(group.members[i]));
 
     Bind(wxEVT_INIT_DIALOG, &CWOLDlg::OnInitDialog, this);
     Bind(wxEVT_BUTTON, &CWOLDlg::OnClose, this, XRCID("IDC_CLOSE"));
@@ -65,19 +65,19 @@ void CWOLDlg::Init(wxWindow* parent) {
     Bind(wxEVT_LIST_COL_CLICK, &CWOLDlg::OnColumnClick, this, XRCID("IDC_LIST_SERVER"));
     Bind(wxEVT_TEXT, &CWOLDlg::OnMacTextChanged, this, XRCID("IDC_EDIT_MAC"));
     // Focus events do not travel up to the dialog.
-    if (macBox_) macBox_->Bind(wxEVT_SET_FOCUS, &CWOLDlg::OnMacSetFocus, this);
+    if (m_macBox) m_macBox->Bind(wxEVT_SET_FOCUS, &CWOLDlg::OnMacSetFocus, this);
 }
 
 bool CWOLDlg::IsDialogModelAllowed(const wxString& serverType) const {
-    for (int i = 0; i < dialogModels_.Count(); ++i)
-        if (serverType.CmpNoCase(dialogModels_.Item(i)) == 0) return false;
+    for (int i = 0; i < m_dialogModels.Count(); ++i)
+        if (serverType.CmpNoCase(m_dialogModels.Item(i)) == 0) return false;
     return true;
 }
 
 CWOLDeviceInfo* CWOLDlg::FindEntryByText() const {
-    const wxString& text = entry_.Current();
-    for (size_t i = 0; i < store_.GetCount(); ++i) {
-        CWOLDeviceInfo* e = store_.Item(i);
+    const wxString& text = m_entry.Current();
+    for (size_t i = 0; i < m_store.GetCount(); ++i) {
+        CWOLDeviceInfo* e = m_store.Item(i);
         for (int j = 0; j < e->macs.Count(); ++j)
             if (!e->macs.Item(j).empty() && text.Find(e->macs.Item(j)) != wxNOT_FOUND) return e;
     }
@@ -89,126 +89,126 @@ void CWOLDlg::Enable(wxWindow* window, bool on) {
 }
 
 CWOLDeviceInfo* CWOLDlg::RowEntry(long row) const {
-    if (!list_ || row < 0 || row >= list_->GetItemCount()) return nullptr;
-    return reinterpret_cast<CWOLDeviceInfo*>(list_->GetItemData(row));
+    if (!m_list || row < 0 || row >= m_list->GetItemCount()) return nullptr;
+    return reinterpret_cast<CWOLDeviceInfo*>(m_list->GetItemData(row));
 }
 
 std::vector<wxString> CWOLDlg::StoredMacs() const {
     std::vector<wxString> macs;
-    for (size_t i = 0; i < store_.GetCount(); ++i) {
-        const CWOLDeviceInfo* e = store_.Item(i);
+    for (size_t i = 0; i < m_store.GetCount(); ++i) {
+        const CWOLDeviceInfo* e = m_store.Item(i);
         for (int j = 0; j < e->macs.Count(); ++j) macs.push_back(e->macs.Item(j));
     }
     return macs;
 }
 
 void CWOLDlg::OnInitDialog(wxInitDialogEvent&) {
-    if (list_) {
-        const int clientWidth = list_->GetClientSize().GetWidth();
+    if (m_list) {
+        const int clientWidth = m_list->GetClientSize().GetWidth();
         double factor = (clientWidth - 20) / 433.0;
         if (factor <= 0) factor = 1.0;
-        list_->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, static_cast<int>(117 * factor));
-        list_->InsertColumn(1, _("Server Type"), wxLIST_FORMAT_LEFT, static_cast<int>(86 * factor));
-        list_->InsertColumn(2, _("MAC Address"), wxLIST_FORMAT_LEFT, static_cast<int>(230 * factor));
+        m_list->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, static_cast<int>(117 * factor));
+        m_list->InsertColumn(1, _("Server Type"), wxLIST_FORMAT_LEFT, static_cast<int>(86 * factor));
+        m_list->InsertColumn(2, _("MAC Address"), wxLIST_FORMAT_LEFT, static_cast<int>(230 * factor));
 
-        for (size_t i = 0; i < store_.GetCount(); ++i) {
-            CWOLDeviceInfo* e = store_.Item(i);
+        for (size_t i = 0; i < m_store.GetCount(); ++i) {
+            CWOLDeviceInfo* e = m_store.Item(i);
             if (e->online || !IsDialogModelAllowed(e->serverType)) continue;
-            const long row = list_->InsertItem(list_->GetItemCount(), e->name);
-            list_->SetItem(row, 1, e->serverType);
-            list_->SetItem(row, 2, e->macs.Join(wxS(", ")));
-            list_->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(e));
+            const long row = m_list->InsertItem(m_list->GetItemCount(), e->name);
+            m_list->SetItem(row, 1, e->serverType);
+            m_list->SetItem(row, 2, e->macs.Join(wxS(", ")));
+            m_list->SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(e));
         }
-        list_->Bind(wxEVT_LEFT_DCLICK, &CWOLDlg::OnListDoubleClick, this);
+        m_list->Bind(wxEVT_LEFT_DCLICK, &CWOLDlg::OnListDoubleClick, this);
     }
-    Enable(removeSelectedButton_, false);
-    Enable(removeAllButton_, list_ && list_->GetItemCount() > 0);
+    Enable(m_removeSelectedButton, false);
+    Enable(m_removeAllButton, m_list && m_list->GetItemCount() > 0);
 
     LoadLastMac();
     SyncMacText(false);
     wxCommandEvent empty;
     OnMacTextChanged(empty);
-    if (entry_.Current().empty()) Enable(wakeButton_, false);
+    if (m_entry.Current().empty()) Enable(m_wakeButton, false);
 }
 
 void CWOLDlg::LoadLastMac() {
     wxString text;
-    ReadWolValue(store_.GetPath(), kLastMacKey, text);
+    ReadWolValue(m_store.GetPath(), kLastMacKey, text);
     // Only a text the address box could have held when Wake up was pressed.
-    if (wol::IsMacListText(text)) entry_.SetCurrent(text);
+    if (wol::IsMacListText(text)) m_entry.SetCurrent(text);
 }
 
 void CWOLDlg::SaveLastMac() {
-    const wxString dir = wxFileName(store_.GetPath()).GetPath();
-    if (!wxFileName::IsDirWritable(dir) || entry_.Current().empty()) return;
-    WriteWolValue(store_.GetPath(), kLastMacKey, entry_.Current());
+    const wxString dir = wxFileName(m_store.GetPath()).GetPath();
+    if (!wxFileName::IsDirWritable(dir) || m_entry.Current().empty()) return;
+    WriteWolValue(m_store.GetPath(), kLastMacKey, m_entry.Current());
 }
 
 void CWOLDlg::SyncMacText(bool fromBox) {
-    if (!macBox_) return;
+    if (!m_macBox) return;
     if (fromBox)
-        entry_.SetCurrent(macBox_->GetValue());
+        m_entry.SetCurrent(m_macBox->GetValue());
     else
-        macBox_->ChangeValue(entry_.Current());
+        m_macBox->ChangeValue(m_entry.Current());
 }
 
 // Puts a text of the dialog's own into the box; the text event it causes is ignored.
 void CWOLDlg::PutMacText(const wxString& text) {
-    entry_.PutText(text);
-    if (macBox_) macBox_->SetValue(text);
-    entry_.SetSuppress(false);  // no event came (same text): nothing left to ignore
+    m_entry.PutText(text);
+    if (m_macBox) m_macBox->SetValue(text);
+    m_entry.SetSuppress(false);  // no event came (same text): nothing left to ignore
 }
 
 void CWOLDlg::ApplyMacUpdate(const MacEntry::Update& u) {
-    if (u.wake == MacEntry::Wake::Enable) Enable(wakeButton_, true);
-    if (u.wake == MacEntry::Wake::Disable) Enable(wakeButton_, false);
-    if (!macBox_) return;
-    if (u.setText && macBox_->GetValue() != u.text) macBox_->ChangeValue(u.text);
+    if (u.wake == MacEntry::Wake::Enable) Enable(m_wakeButton, true);
+    if (u.wake == MacEntry::Wake::Disable) Enable(m_wakeButton, false);
+    if (!m_macBox) return;
+    if (u.setText && m_macBox->GetValue() != u.text) m_macBox->ChangeValue(u.text);
     if (u.caret == MacEntry::Caret::Keep) return;
     // GTK moves the caret behind the typed character once the text handlers have run, which
     // would undo a caret placed here: place it when the key press is over.
     CallAfter([this, u] {
-        if (!macBox_) return;
-        const long length = static_cast<long>(macBox_->GetLastPosition());
+        if (!m_macBox) return;
+        const long length = static_cast<long>(m_macBox->GetLastPosition());
         if (u.caret == MacEntry::Caret::Select)
-            macBox_->SetSelection(std::min(u.from, length), std::min(u.to, length));
+            m_macBox->SetSelection(std::min(u.from, length), std::min(u.to, length));
         else
-            macBox_->SetInsertionPoint(std::min(u.from, length));
+            m_macBox->SetInsertionPoint(std::min(u.from, length));
     });
 }
 
 void CWOLDlg::OnMacTextChanged(wxCommandEvent& event) {
-    const bool userEdit = macBox_ && event.GetEventObject() == macBox_ && macBox_->IsModified();
-    ApplyMacUpdate(entry_.OnTextChanged(macBox_ ? macBox_->GetValue() : wxString(), userEdit, StoredMacs()));
+    const bool userEdit = m_macBox && event.GetEventObject() == m_macBox && m_macBox->IsModified();
+    ApplyMacUpdate(m_entry.OnTextChanged(m_macBox ? m_macBox->GetValue() : wxString(), userEdit, StoredMacs()));
 }
 
 void CWOLDlg::OnMacSetFocus(wxFocusEvent& event) {
     event.Skip();
-    if (macBox_) macBox_->SelectAll();
+    if (m_macBox) m_macBox->SelectAll();
 }
 
 void CWOLDlg::OnListSelection(wxListEvent&) {
-    if (!list_) return;
+    if (!m_list) return;
     wxString text;
-    const long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row != -1) {
         const CWOLDeviceInfo* e = RowEntry(row);
         if (e) text = e->macs.Join(wxS(", "));
-        Enable(wakeButton_, e && e->macs.Count() > 0);
-        Enable(removeSelectedButton_, true);
+        Enable(m_wakeButton, e && e->macs.Count() > 0);
+        Enable(m_removeSelectedButton, true);
     } else {
         SyncMacText(true);
-        const bool full = entry_.Current().length() >= 17;
-        if (full) text = entry_.Current();
-        Enable(wakeButton_, full);
-        Enable(removeSelectedButton_, false);
+        const bool full = m_entry.Current().length() >= 17;
+        if (full) text = m_entry.Current();
+        Enable(m_wakeButton, full);
+        Enable(m_removeSelectedButton, false);
     }
     PutMacText(text);
 }
 
 void CWOLDlg::OnRemoveSelected(wxCommandEvent&) {
-    if (!list_) return;
-    const long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (!m_list) return;
+    const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row == -1) return;
     CWOLDeviceInfo* e = RowEntry(row);
     const tavori::StringArray macs = e ? e->macs : tavori::StringArray();
@@ -219,23 +219,23 @@ void CWOLDlg::OnRemoveSelected(wxCommandEvent&) {
         GetParent()->GetEventHandler()->ProcessEvent(removed);
     }
     // The row goes before its entry, so no list event can reach a freed entry.
-    list_->DeleteItem(row);
-    if (e) store_.Remove(macs, false);
-    if (macBox_) macBox_->ChangeValue(wxString());
-    entry_.SetCurrent(wxString());
+    m_list->DeleteItem(row);
+    if (e) m_store.Remove(macs, false);
+    if (m_macBox) m_macBox->ChangeValue(wxString());
+    m_entry.SetCurrent(wxString());
 
-    const long count = list_->GetItemCount();
+    const long count = m_list->GetItemCount();
     if (count > 0) {
         const long next = row < count ? row : count - 1;
-        list_->SetItemState(next, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+        m_list->SetItemState(next, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         const CWOLDeviceInfo* n = RowEntry(next);
         const wxString text = n ? n->macs.Join(wxS(", ")) : wxString();
         PutMacText(text);
-        if (!text.empty()) Enable(wakeButton_, true);
+        if (!text.empty()) Enable(m_wakeButton, true);
     } else {
-        Enable(removeSelectedButton_, false);
-        Enable(removeAllButton_, false);
+        Enable(m_removeSelectedButton, false);
+        Enable(m_removeAllButton, false);
     }
 }
 
@@ -245,23 +245,23 @@ void CWOLDlg::OnRemoveAll(wxCommandEvent&) {
         removed.SetEventObject(this);
         GetParent()->GetEventHandler()->ProcessEvent(removed);
     }
-    if (list_) list_->DeleteAllItems();  // rows first: they point at the entries
-    store_.RemoveOffline(false);
-    if (macBox_) macBox_->ChangeValue(wxString());
-    entry_.SetCurrent(wxString());
-    Enable(removeSelectedButton_, false);
-    Enable(removeAllButton_, false);
+    if (m_list) m_list->DeleteAllItems();  // rows first: they point at the entries
+    m_store.RemoveOffline(false);
+    if (m_macBox) m_macBox->ChangeValue(wxString());
+    m_entry.SetCurrent(wxString());
+    Enable(m_removeSelectedButton, false);
+    Enable(m_removeAllButton, false);
 }
 
 void CWOLDlg::OnColumnClick(wxListEvent& event) {
     const int column = event.GetColumn();
-    if (column == sortColumn_) {
-        ascending_ = !ascending_;
+    if (column == m_sortColumn) {
+        m_ascending = !m_ascending;
     } else {
-        sortColumn_ = column;
-        ascending_ = true;
+        m_sortColumn = column;
+        m_ascending = true;
     }
-    if (list_ && column >= 0) list_->SortItems(CompareListRows, (ascending_ ? 1 : 0) * 65536 + column);
+    if (m_list && column >= 0) m_list->SortItems(CompareListRows, (m_ascending ? 1 : 0) * 65536 + column);
 }
 
 void CWOLDlg::OnListDoubleClick(wxMouseEvent&) {}
@@ -311,8 +311,8 @@ wxString CWOLDlg::DescribeWake(const std::vector<wol::WakeResult>& results) {
 void CWOLDlg::OnWakeUp(wxCommandEvent&) {
     SyncMacText(true);
     SaveLastMac();
-    const std::vector<wxString> addresses = wol::SplitAddressList(entry_.Current());
+    const std::vector<wxString> addresses = wol::SplitAddressList(m_entry.Current());
     const std::vector<wol::WakeResult> results =
-        addresses.empty() ? std::vector<wol::WakeResult>() : sender_(addresses);
+        addresses.empty() ? std::vector<wol::WakeResult>() : m_sender(addresses);
     ShowMessageBox(DescribeWake(results), wxS("Message"), wxOK, this);
 }

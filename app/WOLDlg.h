@@ -34,11 +34,11 @@ public:
     CWOLDlg(wxWindow* parent, const wxString& iniPath);
     ~CWOLDlg() override;
 
-    CWOLDeviceInfoArray& Store() { return store_; }
+    CWOLDeviceInfoArray& Store() { return m_store; }
 
     // Sends the packets of one wake; tests replace it to keep traffic inside their namespace.
     using WakeSender = std::function<std::vector<wol::WakeResult>(const std::vector<wxString>&)>;
-    void SetWakeSender(WakeSender sender) { sender_ = std::move(sender); }
+    void SetWakeSender(WakeSender sender) { m_sender = std::move(sender); }
 
     // False when the server type is one of WakeDialogModels (case ignored): such devices are
     // not listed.
@@ -73,15 +73,15 @@ private:
     void OnMacTextChanged(wxCommandEvent& event);
     void OnMacSetFocus(wxFocusEvent& event);
 
-    CWOLDeviceInfoArray store_;
-    wxButton* wakeButton_ = nullptr;
-    wxButton* removeSelectedButton_ = nullptr;
-    wxButton* removeAllButton_ = nullptr;
-    wxTextCtrl* macBox_ = nullptr;
-    wxListCtrl* list_ = nullptr;
-    MacEntry entry_;  // current text, previous text, suppress flag
-    int sortColumn_ = -1;
-    bool ascending_ = true;
-    tavori::StringArray dialogModels_;
-    WakeSender sender_;
+    CWOLDeviceInfoArray m_store;
+    wxButton* m_wakeButton = nullptr;
+    wxButton* m_removeSelectedButton = nullptr;
+    wxButton* m_removeAllButton = nullptr;
+    wxTextCtrl* m_macBox = nullptr;
+    wxListCtrl* m_list = nullptr;
+    MacEntry m_entry;  // current text, previous text, suppress flag
+    int m_sortColumn = -1;
+    bool m_ascending = true;
+    tavori::StringArray m_dialogModels;
+    WakeSender m_sender;
 };

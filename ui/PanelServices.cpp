@@ -35,7 +35,7 @@ int PanelSystemLanguage() {
 }
 
 ScopedPanelServices::ScopedPanelServices(const PanelServices& replacement)
-    : saved_(GetPanelServices()) {
+    : m_saved(GetPanelServices()) {
     PanelServices& s = GetPanelServices();
     if (replacement.core) s.core = replacement.core;
     if (replacement.messageBox) s.messageBox = replacement.messageBox;
@@ -44,4 +44,4 @@ ScopedPanelServices::ScopedPanelServices(const PanelServices& replacement)
     if (replacement.systemLanguage) s.systemLanguage = replacement.systemLanguage;
 }
 
-ScopedPanelServices::~ScopedPanelServices() { GetPanelServices() = saved_; }
+ScopedPanelServices::~ScopedPanelServices() { GetPanelServices() = m_saved; }

@@ -45,5 +45,5 @@ public:
     ScopedPanelServices& operator=(const ScopedPanelServices&) = delete;
 
 private:
-    PanelServices saved_;
+    PanelServices m_saved;
 };

@@ -8,23 +8,23 @@ namespace {
 class ProgressWindow : public tavori::shell::ShellProgressWindow {
 public:
     ProgressWindow(const wxString& title, const wxString& message)
-        : dialog_(new wxProgressDialog(title, message, kRange, nullptr,
+        : m_dialog(new wxProgressDialog(title, message, kRange, nullptr,
                                        wxPD_AUTO_HIDE | wxPD_APP_MODAL))
     {
     }
     ~ProgressWindow() override
     {
-        dialog_->Hide();
-        dialog_->Destroy();
+        m_dialog->Hide();
+        m_dialog->Destroy();
     }
     void SetGauge(int value) override
     {
-        dialog_->Update(value < 0 ? 0 : (value > kRange ? kRange : value));
+        m_dialog->Update(value < 0 ? 0 : (value > kRange ? kRange : value));
     }
 
 private:
     static constexpr int kRange = 100;
-    wxProgressDialog* dialog_;
+    wxProgressDialog* m_dialog;
 };
 
 }  // namespace
