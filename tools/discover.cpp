@@ -19,6 +19,7 @@
 
 #include <wx/init.h>
 
+#include "HelpersIpAddress.h"
 #include "Ravlo_NAS_Dll.h"
 
 namespace {

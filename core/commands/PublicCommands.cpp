@@ -5,6 +5,7 @@
 
 #include "DeviceDialogs.h"
 #include "ModelGroups.h"
+#include "HelpersIpAddress.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UrlOpener.h"
 

@@ -33,9 +33,6 @@
 #include <wx/string.h>
 
 #include "DeviceResult.h"
-#include "HelpersIpAddress.h"       // FormatIPv4Text, kept here for older includers
-#include "HelpersLocalAddresses.h"  // the same for the local address list
-#include "HelpersVersion.h"         // and for FormatVersionText
 #include "IntakeLimits.h"
 #include "Packet.h"
 #include "PacketTables.h"

@@ -10,6 +10,7 @@
 
 #include "HelpersNeighbour.h"
 #include "HelpersPing.h"
+#include "HelpersLocalAddresses.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UploadStream.h"
 

@@ -2,6 +2,7 @@
 // shutdown, firmware update) and the wrapper around networking commands.
 #include <gtest/gtest.h>
 
+#include "HelpersIpAddress.h"
 #include "CommandFlags.h"
 #include "CommandTestRig.h"
 #include "ModelGroups.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HelpersIpAddress.h"
 #include "CommandTestRig.h"
 #include "UrlRecorder.h"
 

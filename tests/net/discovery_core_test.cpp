@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "HelpersIpAddress.h"
+#include "HelpersLocalAddresses.h"
 #include "DeviceDatagram.h"
 #include "FoundRecorder.h"
 #include "Ravlo_NAS_Dll.h"

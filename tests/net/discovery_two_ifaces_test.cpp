@@ -2,6 +2,7 @@
 // port, and discovery works through it.
 #include <gtest/gtest.h>
 
+#include "HelpersLocalAddresses.h"
 #include "FoundRecorder.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"

@@ -90,5 +90,3 @@ void Pump(int ms);
 
 }  // namespace tavori::test
 
-// The former name of the test namespace, for code not yet moved over; new code writes tavori::test.
-namespace tavori_test = tavori::test;

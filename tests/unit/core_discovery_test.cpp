@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "HelpersVersion.h"
 #include "DeviceDatagram.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"

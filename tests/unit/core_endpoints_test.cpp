@@ -11,6 +11,8 @@
 #include <deque>
 #include <string>
 
+#include "HelpersIpAddress.h"
+#include "HelpersLocalAddresses.h"
 #include "Ravlo_NAS_Dll.h"
 
 namespace tavori::test {
