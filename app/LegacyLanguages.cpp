@@ -6,6 +6,7 @@ namespace legacy_lang {
 namespace {
 
 // Index = old language number. Empty: no canonical name in the old table.
+// clang-format off
 const char* const kNames[] = {
     "",      "",      "ab",    "aa",    "af_ZA", "sq_AL", "am",    "ar",    "ar_DZ", "ar_BH",  // 0
     "ar_EG", "ar_IQ", "ar_JO", "ar_KW", "ar_LB", "ar_LY", "ar_MA", "ar_OM", "ar_QA", "ar_SA",  // 10
@@ -32,6 +33,7 @@ const char* const kNames[] = {
     "uz",    "vi_VN", "vo",    "cy",    "wo",    "xh",    "yi",    "yo",    "za",    "zu",     // 220
     "ca_ES@valencia", "se_NO",                                                                // 230
 };
+// clang-format on
 
 }  // namespace
 

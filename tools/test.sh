@@ -19,6 +19,8 @@ build() {  # dir, target, cmake args...
 }
 
 status=0
+echo "== format"
+bash tools/format.sh --check || status=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
