@@ -161,7 +161,11 @@ void CheckDiskTexts(const uint8_t* answer, int length) {
         int32_t reported = 0;
         FindTagInt(answer, length, 13, reported);
         const int shown = ClampSlotCount(page, reported);
-        Require(shown >= 1 && shown <= SlotsReadBy(page));
+        // The above-four-bays page shows up to 32 slots; those past the ones with tags stay empty.
+        const int most = page == DiskPage::RaidAbove4Bays ? DISK_SLOTS_MAX : SlotsReadBy(page);
+        Require(shown >= 1 && shown <= most);
+        for (int i = SlotsReadBy(page); i < DISK_SLOTS_MAX; ++i)
+            Require(slots.model[i][0] == 0 && slots.capacity[i][0] == 0);
         CheckSlots(slots, shown);
     }
 }
@@ -181,7 +185,7 @@ void CheckWizardConfig(const uint8_t* answer, int length) {
     Require(config.displayModel.find('\0') == std::string::npos);
     if (config.deviceTimeValid) Require(config.date.size() == 8 && config.time.size() == 6);
     const int above4 = WizardAbove4Slots(config);
-    Require(above4 >= 1 && above4 <= DISK_SLOTS_WITH_TAGS);
+    Require(above4 >= 1 && above4 <= DISK_SLOTS_MAX);
     CheckSlots(config.disks, above4);
 
     auto record = std::make_unique<WizardSettings>();
