@@ -83,10 +83,12 @@ bool CDlgConfigProperty::Query(uint16_t command, std::vector<uint8_t>& answer) {
 
 int CDlgConfigProperty::ReadServerConfig() {
     std::vector<uint8_t> answer;
-    if (!Query(CMD_READ_CONFIG, answer)) return -1;
+    if (m_core ? !Query(CMD_READ_CONFIG, answer) : m_givenAnswer.empty()) return -1;
+    if (!m_core) answer = m_givenAnswer;
     ServerConfig config;
     if (!ParseServerConfig(answer.data(), int(answer.size()), config)) return -1;
     m_config = config;
+    if (!m_core) return 0;
     if (const char* stored = m_core->GetServerUserName(m_key)) {
         if (stored[0]) m_userName = wxString::FromUTF8(stored);
     }
@@ -128,9 +130,11 @@ void CDlgConfigProperty::FitToAllTabs() {
     setScrollable(m_pNotebook->GetHandle(), 0);
     preferredWidth(m_pNotebook->GetHandle(), &tabsWidth, &natural);
     setScrollable(m_pNotebook->GetHandle(), 1);
-    const wxSize min = m_pNotebook->GetMinSize();
-    if (tabsWidth <= min.x) return;
-    m_pNotebook->SetMinSize(wxSize(tabsWidth, min.y));
+    // The pages came after the sheet took its size, and a minimum given in full hides the
+    // pages' own: a network page of several ports needs more height than the resource gives.
+    const wxSize min = m_pNotebook->GetMinSize(), pages = m_pNotebook->GetBestSize();
+    m_pNotebook->SetMinSize(
+        wxSize(std::max({min.x, tabsWidth, pages.x}), std::max(min.y, pages.y)));
     if (GetSizer()) GetSizer()->SetSizeHints(this);
 }
 

@@ -3,6 +3,7 @@
 // configuration (command 2) and time-zone list (command 44). Apply and OK validate every tab,
 // then apply the changed ones; after a network change the sheet offers to restart the device.
 // A tab that could not be applied is named to the user and the sheet stays open.
+#include <cstdint>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -41,6 +42,8 @@ public:
     void SetVersionText(const wxString& version) { m_versionText = version; }
 
     // ---- for the tests ----
+    // A configuration answer read in place of the device's when the sheet has no core.
+    void SetConfigAnswer(const std::vector<uint8_t>& answer) { m_givenAnswer = answer; }
     wxNotebook* GetNotebook() const { return m_pNotebook; }
     const ServerConfig& GetConfig() const { return m_config; }
     // Validates every tab and applies the changed ones; false keeps the sheet open.
@@ -63,7 +66,7 @@ private:
     CSettingsPanel* CreateNetworkPage();
     void FillTimePage();
     void PrepareNetworkAdPage();
-    // Widens the sheet until every tab's title shows.
+    // Widens the sheet until every tab's title shows and grows it to hold its largest page.
     void FitToAllTabs();
     bool ValidateConfigPages();
     void UpdateApplyButton();
@@ -80,6 +83,7 @@ private:
     wxString m_userName;
     wxString m_versionText;
     ServerConfig m_config;
+    std::vector<uint8_t> m_givenAnswer;
 
     CWizardServerNamePanel* m_pServerName = nullptr;
     CWizardPasswordPanel* m_pPassword = nullptr;

@@ -1,16 +1,19 @@
 // Every wizard page and the device and small dialogs shown in English and in German, each
 // checked for text that is cut, reaches outside its window or lies over other text, with a
-// picture of each under <build>/artifacts/walk/. Also: the wizard's buttons keep one size
-// on every page, the confirmation list shows all its rows (the most this wizard gives), the
+// picture of each under <build>/artifacts/walk/; the sheet also for devices of several ports
+// with each of their port tabs, and the bonding dialog. Also: the wizard's buttons keep one
+// size on every page, the confirmation list shows all its rows (the most this wizard gives), the
 // sheet shows all its tabs, and list columns are as wide as their texts.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
@@ -28,6 +31,7 @@
 #include "GuiTestSupport.h"
 #include "KTFindSrvDetailDlg.h"
 #include "LoginCheckDlg.h"
+#include "NetworkBondingDlg.h"
 #include "ScratchFiles.h"
 #include "SetupWizard.h"
 #include "UpdateTavoriDlg.h"
@@ -35,6 +39,8 @@
 #include "WarnNoServerDlg.h"
 #include "WelcomeInitDlg.h"
 #include "WizardDriving.h"
+#include "WizardNetworkAd.h"
+#include "WizardNetworkExPanel.h"
 #include "WizardPageKit.h"
 #include "WizardPages.h"
 
@@ -255,6 +261,138 @@ TEST_F(LayoutWalk, TheSheetShowsEveryTabAndEveryPageWhole) {
             d->EndModal(wxID_CANCEL);
         })});
         sheet.ShowModal();
+    }
+}
+
+// A configuration answer of four ports with the addresses of each.
+DeviceDatagram FourPorts() {
+    DeviceDatagram d(kMac, CMD_READ_CONFIG);
+    const uint8_t setUp = 1;
+    d.Bytes(32, &setUp, 1).Text(1, "store-1").Int(70, 4).Int(71, 0).Int(75, 1);
+    const uint32_t address[] = {5, 23, 150, 151}, mask[] = {7, 25, 170, 171},
+                   gateway[] = {6, 24, 160, 161}, dhcp[] = {8, 26, 180, 181};
+    for (uint8_t i = 0; i < 4; ++i) {
+        const uint8_t ip[4] = {10, 99, i, 5}, m[4] = {255, 255, 255, 0}, gw[4] = {10, 99, i, 1};
+        const uint8_t on = i % 2;
+        d.Bytes(address[i], ip, 4).Bytes(mask[i], m, 4).Bytes(gateway[i], gw, 4);
+        d.Bytes(dhcp[i], &on, 1).Int(220 + i, 1);
+    }
+    return d;
+}
+
+std::vector<uint8_t> Record(const char* name, std::vector<uint8_t> members, uint8_t mode) {
+    NETWORK_INTERFACE r;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    r.memberCount = uint8_t(members.size());
+    for (size_t i = 0; i < members.size(); ++i) r.members[i] = members[i];
+    r.trunkGroup = members.size() > 1 ? 1 : 0;
+    r.bondMode = mode;
+    const uint8_t ip[4] = {10, 99, 0, uint8_t(20 + members[0])}, m[4] = {255, 255, 255, 0},
+                  gw[4] = {10, 99, 0, 1};
+    std::memcpy(r.ip, ip, 4);
+    std::memcpy(r.mask, m, 4);
+    std::memcpy(r.gateway, gw, 4);
+    std::vector<uint8_t> out(NETWORK_INTERFACE_SIZE);
+    EncodeNetworkInterface(r, out.data());
+    return out;
+}
+
+// The sheet of a device with several ports: the network tab and every port tab it holds, for
+// the older multi-port layout (standalone and with a trunk, which adds its mode) and for the
+// interface records (a bond of two and two single ports).
+TEST_F(LayoutWalk, TheSheetsMultiPortNetworkTabsShowTheirWholeText) {
+    const std::vector<uint8_t> multi = FourPorts().Build();
+    const std::vector<uint8_t> bond = Record("bond0", {0, 1}, 14), eth2 = Record("eth2", {2}, 0),
+                               eth3 = Record("eth3", {3}, 0);
+    const uint8_t dns[4] = {10, 99, 0, 53};
+    const std::vector<uint8_t> records = FourPorts()
+                                             .Int(400, 1)
+                                             .Int(401, 3)
+                                             .Bytes(402, bond.data(), int(bond.size()))
+                                             .Bytes(403, eth2.data(), int(eth2.size()))
+                                             .Bytes(404, eth3.data(), int(eth3.size()))
+                                             .Int(452, 0)
+                                             .Bytes(43, dns, 4)
+                                             .Build();
+    struct Variant {
+        const char* name;
+        const std::vector<uint8_t>* answer;
+        size_t portTabs;
+    };
+    const Variant variants[] = {{"multi_port", &multi, 4}, {"interface_records", &records, 3}};
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(v.name);
+            CDlgConfigProperty sheet(m_frame);
+            sheet.SetKey("00-08-9B-AB-CD-41");
+            sheet.SetConfigAnswer(*v.answer);
+            auto walkPorts = [&](wxDialog* d, wxNotebook* ports, const std::string& name) {
+                for (size_t p = 0; p < ports->GetPageCount(); ++p) {
+                    SCOPED_TRACE(ports->GetPageText(p).utf8_str().data());
+                    ports->SetSelection(p);
+                    Pump(150);
+                    const auto cut = FindCutText(d);
+                    EXPECT_TRUE(cut.empty()) << JoinFindings(cut);
+                    SaveShot(d, name + "_" + std::to_string(p));
+                }
+            };
+            auto look = [&](wxDialog* d) {
+                wxNotebook* book = sheet.GetNotebook();
+                ASSERT_EQ(book->GetPageCount(), 5u);
+                book->SetSelection(4);
+                Pump(200);
+                const std::string name = std::string("sheet_") + language + "_" + v.name;
+                if (auto* ex = dynamic_cast<CWizardNetworkExPanel*>(book->GetPage(4))) {
+                    ASSERT_EQ(ex->GetNotebook()->GetPageCount(), v.portTabs);
+                    walkPorts(d, ex->GetNotebook(), name);
+                    // "Trunking: Ethernet 1+2": one tab fewer and the trunk's mode shown.
+                    auto* mode = dynamic_cast<wxComboBox*>(ex->FindWindow(XRCID("IDC_NIC_MODE")));
+                    ASSERT_NE(mode, nullptr);
+                    mode->SetSelection(3);
+                    wxCommandEvent pick(wxEVT_COMBOBOX, mode->GetId());
+                    pick.SetEventObject(mode);
+                    mode->GetEventHandler()->ProcessEvent(pick);
+                    Pump(150);
+                    ASSERT_TRUE(ex->FindWindow(XRCID("IDC_NIC_TRUNKING_MODE"))->IsShown());
+                    walkPorts(d, ex->GetNotebook(), name + "_trunk");
+                } else {
+                    auto* ad = dynamic_cast<CWizardNetworkAd*>(book->GetPage(4));
+                    ASSERT_NE(ad, nullptr);
+                    ASSERT_EQ(ad->GetNotebook()->GetPageCount(), v.portTabs);
+                    walkPorts(d, ad->GetNotebook(), name);
+                }
+            };
+            ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+                Pump(300);
+                look(d);
+                d->EndModal(wxID_CANCEL);
+            })});
+            sheet.ShowModal();
+        }
+    }
+}
+
+// The bonding grid for four and for eight ports (four groups, each with its mode).
+TEST_F(LayoutWalk, TheBondingDialogShowsItsWholeText) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        Language use(language);
+        for (int ports : {4, 8}) {
+            SCOPED_TRACE(ports);
+            std::vector<int32_t> pairs(size_t(ports / 2), 0), modes;
+            pairs[0] = 1;
+            CNetworkInterfaceBondingSetupDlg dialog(ports, &pairs, &modes, m_frame);
+            ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
+                Pump(200);
+                const auto cut = FindCutText(d);
+                EXPECT_TRUE(cut.empty()) << JoinFindings(cut);
+                SaveShot(d, std::string("bonding_") + language + "_" + std::to_string(ports));
+                d->EndModal(wxID_CANCEL);
+            })});
+            dialog.ShowModal();
+        }
     }
 }
 

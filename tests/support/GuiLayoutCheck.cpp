@@ -55,6 +55,17 @@ wxSize TextNeed(wxWindow* w) {
     return wxSize(std::max(tw, best.x), th);
 }
 
+// A control without a label that is hidden, has no size or lies wholly outside its parent
+// shows nothing: a helper kept off the screen on purpose (such as the second button of a radio
+// group, which clears a cell). A control with a label is always checked.
+bool ShowsNoText(wxWindow* w) {
+    if (!LabelText(w).empty()) return false;
+    const wxSize size = w->GetSize();
+    if (!w->IsShown() || size.x <= 0 || size.y <= 0) return true;
+    wxWindow* parent = w->GetParent();
+    return parent && !wxRect(parent->GetClientSize()).Intersects(w->GetRect());
+}
+
 void Collect(wxWindow* w, wxWindow* root, std::vector<wxWindow*>& out) {
     // Of a notebook only the selected page is on the screen.
     auto* book = dynamic_cast<wxBookCtrlBase*>(w);
@@ -62,7 +73,7 @@ void Collect(wxWindow* w, wxWindow* root, std::vector<wxWindow*>& out) {
         if (book && child != book->GetCurrentPage()) continue;
         if (child->IsTopLevel()) continue;
         if (!ShownUpTo(child, root)) continue;
-        if (IsTextControl(child)) out.push_back(child);
+        if (IsTextControl(child) && !ShowsNoText(child)) out.push_back(child);
         // A list or a scrolled area shows its contents in part on purpose.
         if (dynamic_cast<wxListCtrl*>(child) || dynamic_cast<wxScrolledWindow*>(child)) continue;
         Collect(child, root, out);
