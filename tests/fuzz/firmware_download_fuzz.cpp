@@ -29,39 +29,19 @@
 #include <wx/log.h>
 
 #include "DownloadFolder.h"
+#include "FuzzFolders.h"
 #include "FirmwareDownload.h"
 
 namespace {
+
+using fuzzcheck::AbortOnAssert;
+using fuzzcheck::CountNames;
 
 int g_listen = -1;
 int g_port = 0;
 std::string g_base;
 
-void AbortOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                   const wxString& msg) {
-    std::fprintf(
-        stderr, "wx assertion %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
-        static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
-        static_cast<const char*>(msg.utf8_str()));
-    std::abort();
-}
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "download fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
-int CountNames(const std::string& dir) {
-    int n = 0;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ++n;
-        ::closedir(d);
-    }
-    return n;
-}
+void Check(bool condition, const char* what) { fuzzcheck::CheckOr("download fuzz", condition, what); }
 
 bool Readable(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
