@@ -413,6 +413,12 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
         Pick(page, "IDC_CHANGE_TIME");
         Type(page, "IDC_KZP_DATE", "2026-12-19");
         Type(page, "IDC_KZP_TIME", "12:34:56");
+        // The device keeps its own zone list (the simulator's three zones); a device that is
+        // not set up preselects none of it.
+        auto* zone = Control<wxComboBox>(page, "IDC_KZP_TIMEZONE");
+        ASSERT_NE(zone, nullptr);
+        ASSERT_EQ(zone->GetCount(), 3u);
+        zone->SetSelection(zone->FindString("(GMT+00:00) Casablanca, Monrovia"));
         next("04_time");
         next("05_language");
         ASSERT_EQ(CurrentId(w), 5010);
@@ -432,6 +438,7 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
         const WizardSettings& s = w->GetSettings();
         EXPECT_STREQ(s.serverName, "fresh-two");
         EXPECT_EQ(s.manualTime, 1);
+        EXPECT_EQ(s.timeZoneIndex, 1);  // its position in the device's list
         EXPECT_STREQ(s.date, "12192026");
         EXPECT_EQ(std::string(s.time).substr(0, 4), "1234");  // the clock ran on from 12:34:56
         EXPECT_EQ(s.dhcp, 0);
