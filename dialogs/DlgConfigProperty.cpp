@@ -209,10 +209,7 @@ void CDlgConfigProperty::FillTimePage() {
     m_pTime->SetModel(m_model);
     m_pTime->SetVersion(m_versionText);
     m_pTime->SetMyanmarFlag(c.myanmarFlag);
-    const ZoneList zones = ReadTimeZoneList();
-    std::vector<wxString> zoneNames;
-    for (const std::string& z : zones.names) zoneNames.push_back(wxString::FromUTF8(z));
-    m_pTime->SetDeviceZones(zoneNames, zones.count);
+    m_pTime->SetDeviceZones(ReadTimeZoneList());
     const TimePageValues values = TimePageValuesOf(c);
     if (values.hasZoneName) m_pTime->SetGivenZoneName(WireTextToString(values.zoneName));
     if (values.hasDeviceTime)

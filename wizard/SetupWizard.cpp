@@ -6,10 +6,12 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "DeviceZoneList.h"
 #include "DiskSlots.h"
 #include "PanelServices.h"
 #include "PanelWizardPage.h"
 #include "Ravlo_NAS_Dll.h"
+#include "TimeZoneTables.h"
 #include "WireText.h"
 #include "WizardDeviceConfig.h"
 #include "WizardPageEvents.h"
@@ -39,6 +41,17 @@ void WidenButton(wxWindow* button, int widen, const wxString& otherLabel = wxStr
                          control->GetTextExtent(wxControl::RemoveMnemonics(otherLabel)).x + frame);
     }
     control->SetMinSize(wxSize(width + widen, -1));
+}
+
+// One request with the device record's account; false without a usable answer from the device.
+bool ReadFromDevice(Ravlo_NAS_Dll& core, const wxString& key, uint16_t command,
+                    DEVICE_ANSWER& answer) {
+    const int read = core.RunDeviceCommand(
+        key, command,
+        [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) { Ravlo_NAS_Dll::AddAccountTags(tags, n); },
+        nullptr, 3000, JUDGE_NONE, &answer);
+    if (read != DEVICE_SUCCESS) return false;
+    return core.CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) == 1;
 }
 
 }  // namespace
@@ -178,18 +191,14 @@ int CWizard::LoadServerSettings() {
     if (core->GetServerByMac(m_strDeviceKey, &node) < 0) return -1;
     // The zone table differs between firmware versions, and the Myanmar row is there only
     // when the device has it: a zone travels as a position in the device's own list.
+    const wxString version = WireTextToString(node.versionText, sizeof node.versionText);
     if (auto* time = GetPageOf<CWizardTime>()) {
-        time->GetPanel()->SetVersion(WireTextToString(node.versionText, sizeof node.versionText));
+        time->GetPanel()->SetVersion(version);
         time->GetPanel()->SetMyanmarFlag(node.myanmarFlag);
     }
     if (!core->EnsureSockets()) return -1;
     DEVICE_ANSWER answer;
-    const int read = core->RunDeviceCommand(
-        m_strDeviceKey, CMD_READ_CONFIG,
-        [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) { Ravlo_NAS_Dll::AddAccountTags(tags, n); },
-        nullptr, 3000, JUDGE_NONE, &answer);
-    if (read != DEVICE_SUCCESS) return -1;
-    if (core->CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) != 1) return -1;
+    if (!ReadFromDevice(*core, m_strDeviceKey, CMD_READ_CONFIG, answer)) return -1;
     WizardDeviceConfig config;
     if (!DecodeWizardDeviceConfig(answer.data(), answer.length(), config)) return -1;
 
@@ -211,6 +220,13 @@ int CWizard::LoadServerSettings() {
             time->SetDeviceTime(wxString(config.date), wxString(config.time), PanelNowMillis());
         if (config.hasNtpMode) time->SetNtpMode(config.ntpOn);
         if (config.hasNtpServer) time->SetNtpServer(config.ntpServer);
+        // A device that keeps its own zone list numbers its zones by it. Old firmware numbers
+        // them by the old table whatever it sends, so it is not asked. A failed or empty
+        // answer leaves the built-in tables.
+        DEVICE_ANSWER zones;
+        if (!IsOldZoneFirmware(version) &&
+            ReadFromDevice(*core, m_strDeviceKey, CMD_TIME_ZONE_LIST, zones))
+            time->SetDeviceZones(ParseZoneList(zones.data(), zones.length()));
     }
     if (auto* page = GetPageOf<CWizardNetwork>()) {
         SinglePortNetwork values = page->GetPanel()->GetValues();

@@ -8,6 +8,7 @@
 // fields (WallClock.h): this computer's zone and daylight saving never shift them.
 #include <vector>
 
+#include "DeviceZoneList.h"
 #include "SettingsPanel.h"
 #include "WallClock.h"
 
@@ -36,6 +37,7 @@ public:
     void SetGivenZoneName(const wxString& name) { m_strGivenZone = name; }
     // The device's own zone list (command 44); the count is cut to the number of texts.
     void SetDeviceZones(const std::vector<wxString>& zones, int count);
+    void SetDeviceZones(const ZoneList& zones) { SetDeviceZones(ZoneTexts(zones), zones.count); }
     void SetMyanmarFlag(int flag) { m_nMyanmarFlag = flag; }
     void SetNtpServer(const wxString& server) { m_strNtpServer = server; }
     // Selects the time-server or the by-hand radio button (the boxes follow at init).

@@ -121,16 +121,3 @@ bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& c) {
     for (int p = 3; p <= CONFIG_PORTS && p <= c.portCount; ++p) readPort(p - 1);
     return true;
 }
-
-ZoneList ParseZoneList(const uint8_t* answer, int length) {
-    ZoneList zones;
-    const AnswerReader r(answer, length);
-    if (!r.HasHeader()) return zones;
-    r.TagInt(566, zones.count);
-    std::vector<std::string> raw;
-    FindAllTags(answer, length, 565, raw);
-    for (const std::string& name : raw)
-        zones.names.push_back(WireTextToString(name).utf8_str().data());
-    zones.count = std::clamp<int32_t>(zones.count, 0, int32_t(zones.names.size()));
-    return zones;
-}

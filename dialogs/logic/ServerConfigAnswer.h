@@ -1,14 +1,16 @@
 #pragma once
-// What the configuration sheet reads from the device: the configuration answer (command 2) and
-// the time-zone list answer (command 44), as plain values the panels are filled with.
+// What the configuration sheet reads from the device: the configuration answer (command 2), as
+// plain values the panels are filled with; the time-zone list answer (command 44) is read by
+// the wizard's rules (DeviceZoneList.h), which the wizard uses as well.
 //
 // Answers are untrusted: texts end inside their fields, counts are clamped (ports to 1..8,
-// interface records to what the answer holds, zones to the texts present), and the device's
-// date is checked as a calendar date before anything turns it into a time.
+// interface records to what the answer holds), and the device's date is checked as a calendar
+// date before anything turns it into a time.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "DeviceZoneList.h"  // the time-zone list answer (command 44)
 #include "PacketTables.h"
 
 constexpr int CONFIG_PORTS = 4;      // ports whose settings the answer carries one by one
@@ -56,10 +58,3 @@ bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& config);
 // A calendar date "MMDDYYYY" (years 1 to 9999) and, when given, a time "HHMMSS"; digits only.
 bool IsValidDeviceDate(const std::string& date8);
 bool IsValidDeviceTime(const std::string& time6);
-
-// The time-zone list: every tag 565 in order; the count of tag 566 clamped to the texts present.
-struct ZoneList {
-    int32_t count = 0;
-    std::vector<std::string> names;  // UTF-8
-};
-ZoneList ParseZoneList(const uint8_t* answer, int length);

@@ -42,6 +42,7 @@ namespace {
 
 constexpr int kShortSearchMs = 2000;
 const char* kMac = "00:08:9B:AB:CD:41";
+const wxString kBangkok = "(GMT+07:00) Bangkok, Hanoi, Jakarta";
 
 // Forwards to the application's dialogs and keeps the wizard's exit code.
 class ExitCodeRecorder : public DeviceDialogs {
@@ -202,6 +203,46 @@ protected:
     static void Shot(CWizard* w, const std::string& name) { tavori::test::SaveWizardShot(w, name); }
     wxString Key() const { return ListMac(kMac); }
 
+    struct ZoneSent {
+        std::vector<wxString> shown;  // the time page's list
+        int shownAt = -1;             // the zone's position in it
+        int sent = -1;                // tag 33 of the command 21 the time step sent
+    };
+    // Walks to the time page, picks `zone`, moves on and runs the configuring run's time step
+    // from what the page stored.
+    ZoneSent PickZoneAndSend(const wxString& zone) {
+        ZoneSent got;
+        Dialogs dialogs;
+        bool stored = false;
+        dialogs.drive = [&](CWizard* w) {
+            for (int i = 0; i < 3; ++i) Click(w, wxID_FORWARD);  // welcome, name, password
+            ASSERT_EQ(CurrentId(w), 5009);
+            got.shown = w->GetPageOf<CWizardTime>()->GetPanel()->GetZoneList();
+            got.shownAt = FindZone(got.shown, zone);
+            auto* box = Control<wxComboBox>(w->GetCurrentPage(), "IDC_KZP_TIMEZONE");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->GetCount(), got.shown.size());
+            box->SetSelection(box->FindString(zone));
+            Click(w, wxID_FORWARD);
+            ASSERT_EQ(CurrentId(w), 5014);
+            ConfigRunState run;
+            CoreConfigDevice device(*m_app.Dialog()->GetCore());
+            ConfigContext context;
+            context.deviceKey = Key();
+            context.settings = &w->GetSettings();
+            context.run = &run;
+            context.device = &device;
+            stored = StepSetTime(context) == STEP_DONE;
+            Click(w, wxID_CANCEL);
+        };
+        RunOffer(dialogs);
+        EXPECT_TRUE(stored);
+        const auto sent = m_sim->Requests(CMD_SET_DATE_TIME);
+        EXPECT_EQ(sent.size(), 1u);
+        if (!sent.empty() && sent[0].Find(33)) got.sent = sent[0].Find(33)->intValue.value_or(-1);
+        return got;
+    }
+
     std::unique_ptr<SimulatedDevices> m_sim;
     std::unique_ptr<ExitCodeRecorder> m_recorder;
     AppSession m_app;
@@ -256,42 +297,40 @@ TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNameP
     ASSERT_NE(reads[0].Find(10), nullptr);
     EXPECT_TRUE(reads[0].Find(10)->masked);
     EXPECT_GE(m_sim->Requests(5).size(), 1u);  // the welcome page asked for the disks
+    // Old firmware numbers its zones by the old table: its own list is not asked for.
+    EXPECT_TRUE(m_sim->Requests(CMD_TIME_ZONE_LIST).empty());
 }
 
-// A 4.0.5 device whose flag says it has no Myanmar row: the wizard's list is the device's, so
-// the zone picked goes out at the device's position for it.
+// A 4.0.5 device whose flag says it has no Myanmar row and that sends no zone list of its own
+// (an empty answer): the built-in table without the row, so the zone picked goes out at the
+// device's position for it.
 TEST_F(SetupWizardFromMainWindow, TheTimeZoneGoesOutAtTheDevicesPosition) {
-    StartDevice(R"(,"version":{"major":4,"minor":0,"sub":254,"text":"5"},"myanmar":1)");
-    Dialogs dialogs;
-    bool stored = false;
-    dialogs.drive = [&](CWizard* w) {
-        for (int i = 0; i < 3; ++i) Click(w, wxID_FORWARD);  // welcome, name, password
-        ASSERT_EQ(CurrentId(w), 5009);
-        CWizardTimePanel* time = w->GetPageOf<CWizardTime>()->GetPanel();
-        const wxString bangkok = "(GMT+07:00) Bangkok, Hanoi, Jakarta";
-        EXPECT_EQ(FindZone(time->GetZoneList(), bangkok), 46);
-        auto* zone = Control<wxComboBox>(w->GetCurrentPage(), "IDC_KZP_TIMEZONE");
-        ASSERT_NE(zone, nullptr);
-        zone->SetSelection(zone->FindString(bangkok));
-        Click(w, wxID_FORWARD);
-        ASSERT_EQ(CurrentId(w), 5014);
-        // The configuring run's time step, from what the page stored.
-        ConfigRunState run;
-        CoreConfigDevice device(*m_app.Dialog()->GetCore());
-        ConfigContext context;
-        context.deviceKey = Key();
-        context.settings = &w->GetSettings();
-        context.run = &run;
-        context.device = &device;
-        stored = StepSetTime(context) == STEP_DONE;
-        Click(w, wxID_CANCEL);
-    };
-    RunOffer(dialogs);
-    EXPECT_TRUE(stored);
-    const auto sent = m_sim->Requests(CMD_SET_DATE_TIME);
-    ASSERT_EQ(sent.size(), 1u);
-    ASSERT_NE(sent[0].Find(33), nullptr);
-    EXPECT_EQ(sent[0].Find(33)->intValue.value_or(-1), 46);
+    StartDevice(R"(,"version":{"major":4,"minor":0,"sub":254,"text":"5"},"myanmar":1,)"
+                R"("timezones":[])");
+    const ZoneSent got = PickZoneAndSend(kBangkok);
+    EXPECT_EQ(got.shown.size(), size_t(TIME_ZONE_ROWS_NEW));
+    EXPECT_EQ(got.shownAt, 46);
+    EXPECT_EQ(got.sent, 46);
+    EXPECT_EQ(m_sim->Requests(CMD_TIME_ZONE_LIST).size(), 1u);
+}
+
+// A device that keeps its own, shorter zone list: the page shows exactly that list and the
+// zone goes out at its position there, not at the built-in table's.
+TEST_F(SetupWizardFromMainWindow, ADevicesOwnZoneListIsShownAndNumbersTheZone) {
+    const std::vector<wxString> own = {"(GMT-05:00) Eastern Time(US & Canada)",
+                                       "(GMT) Casablanca, Monrovia", kBangkok, "(GMT+08:00) Taipei",
+                                       "(GMT+09:00) Osaka, Sapporo, Tokyo"};
+    std::string list;
+    for (const wxString& z : own) list += (list.empty() ? "\"" : ",\"") + z.utf8_string() + "\"";
+    StartDevice(R"(,"version":{"major":4,"minor":1,"sub":254,"text":"0"},"timezones":[)" + list +
+                "]");
+    const ZoneSent got = PickZoneAndSend(kBangkok);
+    EXPECT_EQ(got.shown, own);
+    EXPECT_EQ(got.sent, 2);
+    const auto asked = m_sim->Requests(CMD_TIME_ZONE_LIST);
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_NE(asked[0].Find(11), nullptr);
+    EXPECT_EQ(asked[0].Find(11)->text.value_or(""), "admin");
 }
 
 TEST_F(SetupWizardFromMainWindow, ADeviceWithoutDisksKeepsTheUserOnTheWelcomePage) {
@@ -374,6 +413,12 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
         Pick(page, "IDC_CHANGE_TIME");
         Type(page, "IDC_KZP_DATE", "2026-12-19");
         Type(page, "IDC_KZP_TIME", "12:34:56");
+        // The device keeps its own zone list (the simulator's three zones); a device that is
+        // not set up preselects none of it.
+        auto* zone = Control<wxComboBox>(page, "IDC_KZP_TIMEZONE");
+        ASSERT_NE(zone, nullptr);
+        ASSERT_EQ(zone->GetCount(), 3u);
+        zone->SetSelection(zone->FindString("(GMT+00:00) Casablanca, Monrovia"));
         next("04_time");
         next("05_language");
         ASSERT_EQ(CurrentId(w), 5010);
@@ -393,6 +438,7 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
         const WizardSettings& s = w->GetSettings();
         EXPECT_STREQ(s.serverName, "fresh-two");
         EXPECT_EQ(s.manualTime, 1);
+        EXPECT_EQ(s.timeZoneIndex, 1);  // its position in the device's list
         EXPECT_STREQ(s.date, "12192026");
         EXPECT_EQ(std::string(s.time).substr(0, 4), "1234");  // the clock ran on from 12:34:56
         EXPECT_EQ(s.dhcp, 0);

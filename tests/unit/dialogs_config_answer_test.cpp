@@ -1,5 +1,5 @@
-// The configuration sheet's reading of the configuration answer (command 2) and the time-zone
-// list (command 44): which network page, what each panel gets, the date check, and bounds.
+// The configuration sheet's reading of the configuration answer (command 2): which network
+// page, what each panel gets, the date check, and bounds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -167,23 +167,6 @@ TEST(ServerConfigAnswer, TextsStayInsideTheirFields) {
     const uint8_t shortAnswer[8] = {};
     EXPECT_FALSE(ParseServerConfig(shortAnswer, 8, empty));
     EXPECT_FALSE(ParseServerConfig(nullptr, 0, empty));
-}
-
-TEST(ServerConfigAnswer, ZoneListCountIsClampedToTheTexts) {
-    struct Case { int32_t count; size_t texts; int32_t expected; };
-    const Case cases[] = {{3, 3, 3}, {1000000, 2, 2}, {-4, 2, 0}, {1, 3, 1}, {5, 0, 0}};
-    for (const Case& c : cases) {
-        DeviceDatagram d(kMac, CMD_TIME_ZONE_LIST);
-        d.Int(566, c.count);
-        for (size_t i = 0; i < c.texts; ++i) d.Text(565, ("zone " + std::to_string(i)).c_str());
-        const std::vector<uint8_t> bytes = d.Build();
-        const ZoneList z = ParseZoneList(bytes.data(), int(bytes.size()));
-        EXPECT_EQ(z.count, c.expected) << c.count;
-        ASSERT_EQ(z.names.size(), c.texts);
-        if (c.texts) {
-            EXPECT_EQ(z.names.back(), "zone " + std::to_string(c.texts - 1));
-        }
-    }
 }
 
 TEST(ServerConfigAnswer, HugeInterfaceCountCostsLittle) {

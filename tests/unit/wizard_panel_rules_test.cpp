@@ -1,6 +1,7 @@
 // The settings panels' rules without a window: the wizard record's fields, server-name
 // messages, password rules, code-page and time-zone defaults by system language (also with
-// real generated locales), the zone lists by firmware and device list, device dates, the
+// real generated locales), the zone lists by firmware and device list, the device's own zone
+// list answer (command 44), device dates, the
 // running clock (injected time, and a zone with daylight saving) and the time-server texts
 // that may reach the device and the ping utility.
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <wx/language.h>
 
 #include "CodePageTable.h"
+#include "DeviceDatagram.h"
+#include "DeviceZoneList.h"
 #include "PasswordRules.h"
 #include "ServerNameRules.h"
 #include "TimeServerRules.h"
@@ -255,6 +258,41 @@ TEST(TimeZoneLists, TableChoiceByFirmwareAndDeviceList) {
         }
     }
     EXPECT_STREQ(TimeZoneTableOld[49], "(GMT+08:00) Taipei");
+}
+
+// The count is clamped to the texts present; texts are decoded once (UTF-8, else Latin-1).
+TEST(DeviceZoneList, CountIsClampedToTheTextsAndTextsAreDecoded) {
+    const uint8_t mac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF};
+    struct Case {
+        int32_t count;
+        size_t texts;
+        int32_t expected;
+    };
+    const Case cases[] = {{3, 3, 3}, {1000000, 2, 2}, {-4, 2, 0}, {1, 3, 1}, {5, 0, 0}};
+    for (const Case& c : cases) {
+        DeviceDatagram d(mac, CMD_TIME_ZONE_LIST);
+        d.Int(566, c.count);
+        for (size_t i = 0; i < c.texts; ++i) d.Text(565, ("zone " + std::to_string(i)).c_str());
+        const std::vector<uint8_t> bytes = d.Build();
+        const ZoneList z = ParseZoneList(bytes.data(), int(bytes.size()));
+        EXPECT_EQ(z.count, c.expected) << c.count;
+        ASSERT_EQ(z.names.size(), c.texts);
+        if (c.texts) {
+            EXPECT_EQ(z.names.back(), "zone " + std::to_string(c.texts - 1));
+        }
+    }
+    const std::vector<uint8_t> latin1 = DeviceDatagram(mac, CMD_TIME_ZONE_LIST)
+                                            .Int(566, 2)
+                                            .Text(565, "Z\xfcrich")
+                                            .Text(565, "Z\xc3\xbcrich")
+                                            .Build();
+    const std::vector<wxString> texts = ZoneTexts(ParseZoneList(latin1.data(), int(latin1.size())));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], wxString::FromUTF8("Z\xc3\xbcrich"));
+    EXPECT_EQ(texts[1], texts[0]);
+    const uint8_t headerless[8] = {};
+    EXPECT_EQ(ParseZoneList(headerless, 8).count, 0);
+    EXPECT_TRUE(ParseZoneList(nullptr, 0).names.empty());
 }
 
 TEST(TimeZoneLists, DefaultsAreZoneTextsFoundInTheShownList) {
