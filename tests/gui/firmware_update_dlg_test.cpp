@@ -227,7 +227,9 @@ TEST_F(FirmwareUpdateDialog, ColumnsFitTheirTextsInEnglishAndGerman) {
         EXPECT_TRUE(clipped.empty()) << cut.utf8_str().data();
         EXPECT_TRUE(listEnabled);
         EXPECT_TRUE(allVisible);
-        if (std::string(language) != "en") EXPECT_EQ(germanProgressTitle, "Fortschritt");
+        if (std::string(language) != "en") {
+            EXPECT_EQ(germanProgressTitle, "Fortschritt");
+        }
     }
 }
 

@@ -19,12 +19,15 @@
 // language tests set LOCPATH; the application sets its locale at start).
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
-namespace {
-
+// Outside the anonymous namespace: the application macro declares wxGetApp() for it.
+namespace tavori::test {
 class TestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+}  // namespace tavori::test
+
+namespace {
 
 // Lowest-priority hook: only reached when no test installed its own expectation.
 class UnexpectedModalGuard : public wxModalDialogHook {
@@ -39,13 +42,13 @@ protected:
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(TestApp);
+wxIMPLEMENT_APP_NO_MAIN(tavori::test::TestApp);
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (done at build/ctest time, without a display) needs no toolkit.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    wxApp::SetInstance(new TestApp);
+    wxApp::SetInstance(new tavori::test::TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "wx GUI initialisation failed (is DISPLAY set? run under tools/xrun)\n");
         return 1;
