@@ -5,7 +5,8 @@
 class CAboutDlg : public wxDialog {
 public:
     // Only the parent is used.
-    explicit CAboutDlg(wxWindow* parent, wxWindowID id = 100, const wxString& title = wxS("Orvanta"));
+    explicit CAboutDlg(wxWindow* parent, wxWindowID id = 100,
+                       const wxString& title = wxS("Orvanta"));
     ~CAboutDlg() override = default;
 
     wxWindow* GetVersionLabel() const { return m_pVersion; }

@@ -21,8 +21,8 @@ public:
 
     // The message from the label's format: "%s" filled with name and IP, a line break after
     // every ')'. `changed` tells whether a ')' was found (only then is the label replaced).
-    static wxString BuildMessage(const wxString& format, const wxString& name,
-                                 const wxString& ip, bool* changed);
+    static wxString BuildMessage(const wxString& format, const wxString& name, const wxString& ip,
+                                 bool* changed);
 
 private:
     void ReadCheckBox();

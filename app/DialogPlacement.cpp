@@ -23,7 +23,8 @@ struct NativeWindowCalls {
     SetTitleFn setTitle = reinterpret_cast<SetTitleFn>(dlsym(RTLD_DEFAULT, "gtk_window_set_title"));
     GetSizeFn getSize = reinterpret_cast<GetSizeFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
     MoveFn move = reinterpret_cast<MoveFn>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
-    GetPositionFn getPosition = reinterpret_cast<GetPositionFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_position"));
+    GetPositionFn getPosition =
+        reinterpret_cast<GetPositionFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_position"));
     bool Usable() const { return setTitle && getSize && move && getPosition; }
 };
 

@@ -10,10 +10,10 @@
 
 #include <cstdio>
 
-#include "GeneralTavoriDlg.h"
-#include "HelpersFolders.h"
 #include "DialogPlacement.h"
 #include "DownloadFolder.h"
+#include "GeneralTavoriDlg.h"
+#include "HelpersFolders.h"
 #include "ReleaseFetchThreads.h"
 #include "SignalShutdown.h"
 #include "TavoriMainFrame.h"

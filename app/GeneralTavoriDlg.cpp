@@ -15,22 +15,22 @@
 
 #include <dlfcn.h>
 
+#include "AppDeviceDialogs.h"
 #include "BundleVersion.h"
 #include "GeneralTavoriApp.h"
-#include "AppDeviceDialogs.h"
 #include "GuiBridge.h"
 #include "HelpersFolders.h"
+#include "PictureList.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ReleaseFetchTarget.h"
 #include "ReleaseFetchThreads.h"
 #include "SystemUrlOpener.h"
 #include "TavoriMainFrame.h"
-#include "PictureList.h"
 #include "WaitProgressDlg.h"
+#include "WolEvents.h"
 #include "XrcMissing.h"
 #include "ZBitmapButton.h"
 #include "ZBitmapButtonXmlHandler.h"
-#include "WolEvents.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CGeneralTavoriDlg, wxDialog);
 
@@ -235,9 +235,9 @@ void CGeneralTavoriDlg::LayoutBanner(wxWindow* banner) {
     m_bannerWidth = W;
     m_bannerItems.clear();
     for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_IMG_VLINE1",
-                             "IDC_BTN_CONFIG", "IDC_BTN_DETAIL", "IDC_IMG_VLINE2", "IDC_BTN_REFRESH",
-                             "IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT", "IDC_BTN_CONFIG_TEXT",
-                             "IDC_BTN_DETAIL_TEXT", "IDC_BTN_REFRESH_TEXT"})
+                             "IDC_BTN_CONFIG", "IDC_BTN_DETAIL", "IDC_IMG_VLINE2",
+                             "IDC_BTN_REFRESH", "IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT",
+                             "IDC_BTN_CONFIG_TEXT", "IDC_BTN_DETAIL_TEXT", "IDC_BTN_REFRESH_TEXT"})
         if (wxWindow* w = FindWindow(XRCID(name))) m_bannerItems.push_back({w, w->GetPosition().x});
     FollowSize();
 }

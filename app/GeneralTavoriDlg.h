@@ -70,8 +70,9 @@ private:
 class CGeneralTavoriDlg : public wxDialog {
 public:
     CGeneralTavoriDlg(wxWindow* parent, wxMenuBar* menuBar, wxWindowID id = 102,
-                      const wxString& title = wxS("Orvanta"), const wxPoint& pos = wxDefaultPosition,
-                      const wxSize& size = wxSize(360, 210), long style = wxDEFAULT_DIALOG_STYLE);
+                      const wxString& title = wxS("Orvanta"),
+                      const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(360, 210),
+                      long style = wxDEFAULT_DIALOG_STYLE);
     ~CGeneralTavoriDlg() override;
 
     Ravlo_NAS_Dll* GetCore() const { return m_pCore; }
@@ -114,8 +115,8 @@ public:
     // Answers are taken in slices so that thousands of them never hold the GUI thread up.
     size_t PendingIntakeCount() const { return m_intake.size(); }
     static int OnServerFound(SERVER_NODE* node, const char* ipText, const char* versionText,
-                             const char* modelText, const char* macText,
-                             const char* cloudHostName, void* userData, const char* empty);
+                             const char* modelText, const char* macText, const char* cloudHostName,
+                             void* userData, const char* empty);
     wxString GetCloudShortName(const wxString& cloudHost) const;
     wxString GetFirmwareStatusText(long row, const wxString& modelName, const wxString& version);
     void RecomputeFirmwareStatus();

@@ -27,19 +27,25 @@ wxMutex& UpdateCheckMutex() {
 
 struct MaskTarget {
     uint32_t bit;
-    const char* button;           // null: no button
-    const char* menus[2][2];      // {menu title, item}
+    const char* button;       // null: no button
+    const char* menus[2][2];  // {menu title, item}
 };
 
 // Which buttons and menu items each bit of the action mask enables.
 const MaskTarget kMaskTargets[] = {
-    {COMMAND_CONFIGURE, "IDC_BTN_CONFIG", {{"Settings", "IDM_CONFIGURE_SETTINGS"}, {nullptr, nullptr}}},
+    {COMMAND_CONFIGURE,
+     "IDC_BTN_CONFIG",
+     {{"Settings", "IDM_CONFIGURE_SETTINGS"}, {nullptr, nullptr}}},
     {COMMAND_DETAILS, "IDC_BTN_DETAIL", {{"Servers", "IDM_DEVICE_DETAILS"}, {nullptr, nullptr}}},
     {COMMAND_QUICK_SETUP, nullptr, {{"Settings", "IDM_RUN_ORVANTA"}, {nullptr, nullptr}}},
-    {COMMAND_WEB_PAGE, "IDC_BTN_CONNECT", {{"Settings", "IDM_OPEN_ADMIN_WEB"}, {"Connect", "IDM_OPEN_VIA_BROWSER"}}},
+    {COMMAND_WEB_PAGE,
+     "IDC_BTN_CONNECT",
+     {{"Settings", "IDM_OPEN_ADMIN_WEB"}, {"Connect", "IDM_OPEN_VIA_BROWSER"}}},
     {COMMAND_RESTART, nullptr, {{"Tools", "IDM_RESTART_DEVICE"}, {nullptr, nullptr}}},
     {COMMAND_SHUTDOWN, nullptr, {{"Tools", "IDM_SHUTDOWN_DEVICE"}, {nullptr, nullptr}}},
-    {COMMAND_SHARES, "IDC_BTN_SHAREFOLDER", {{"Tools", "IDM_MAP_NETWORK_DRIVE"}, {"Connect", "IDM_OPEN_VIA_FTP"}}},
+    {COMMAND_SHARES,
+     "IDC_BTN_SHAREFOLDER",
+     {{"Tools", "IDM_MAP_NETWORK_DRIVE"}, {"Connect", "IDM_OPEN_VIA_FTP"}}},
     {COMMAND_FIRMWARE, nullptr, {{"Tools", "IDM_UPDATE_FIRMWARE"}, {nullptr, nullptr}}},
     {COMMAND_FILE_MANAGER, nullptr, {{"Connect", "IDM_OPEN_VIA_EXPLORER"}, {nullptr, nullptr}}},
 };
@@ -77,7 +83,8 @@ void CGeneralTavoriDlg::EnableMenuItem(const wxString& menuTitle, int id, bool o
     if (menu && menu->FindItem(id)) menu->Enable(id, on);
 }
 
-void CGeneralTavoriDlg::EnableMenuItem(const wxString& menuTitle, const wxString& xrcName, bool on) {
+void CGeneralTavoriDlg::EnableMenuItem(const wxString& menuTitle, const wxString& xrcName,
+                                       bool on) {
     EnableMenuItem(menuTitle, XRCID(xrcName), on);
 }
 
@@ -120,9 +127,11 @@ void CGeneralTavoriDlg::EnableControls(bool on) {
     if (m_pMenuBar) {
         if (!on) {
             EnableMenuItem("Servers", "IDM_DEVICE_DETAILS", false);
-            for (const char* item : {"IDM_OPEN_VIA_BROWSER", "IDM_OPEN_VIA_EXPLORER", "IDM_OPEN_VIA_FTP"})
+            for (const char* item :
+                 {"IDM_OPEN_VIA_BROWSER", "IDM_OPEN_VIA_EXPLORER", "IDM_OPEN_VIA_FTP"})
                 EnableMenuItem("Connect", item, false);
-            for (const char* item : {"IDM_CONFIGURE_SETTINGS", "IDM_RUN_ORVANTA", "IDM_OPEN_ADMIN_WEB"})
+            for (const char* item :
+                 {"IDM_CONFIGURE_SETTINGS", "IDM_RUN_ORVANTA", "IDM_OPEN_ADMIN_WEB"})
                 EnableMenuItem("Settings", item, false);
             for (const char* item : {"IDM_MAP_NETWORK_DRIVE", "IDM_RESTART_DEVICE",
                                      "IDM_SHUTDOWN_DEVICE", "IDM_UPDATE_FIRMWARE"})
@@ -138,15 +147,16 @@ void CGeneralTavoriDlg::EnableControls(bool on) {
         const long selected = GetSelectedRow();
         UpdateCommands(selected >= 0 ? selected : 0);
     } else {
-        for (const char* name : {"IDC_BTN_DETAIL", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
-                                 "IDC_BTN_CONNECT"})
+        for (const char* name :
+             {"IDC_BTN_DETAIL", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG", "IDC_BTN_CONNECT"})
             EnableWindowById(name, false);
     }
 }
 
 // ---- commands ----
 
-bool CGeneralTavoriDlg::SelectedDevice(long* row, wxString* name, wxString* ip, wxString* mac) const {
+bool CGeneralTavoriDlg::SelectedDevice(long* row, wxString* name, wxString* ip,
+                                       wxString* mac) const {
     const long selected = GetSelectedRow();
     if (selected < 0) return false;
     if (row) *row = selected;
@@ -168,7 +178,8 @@ void CGeneralTavoriDlg::OpenViaBrowser(int mode) {
     wxString name, ip, mac;
     if (!m_pCore || !SelectedDevice(&row, &name, &ip, &mac)) return;
     uint8_t initialized = 1;
-    if (m_pCore->GetInitializedFlag(mac, &initialized) == 1 && initialized == 0 && !m_bDontAskAgain) {
+    if (m_pCore->GetInitializedFlag(mac, &initialized) == 1 && initialized == 0 &&
+        !m_bDontAskAgain) {
         CAskInitSetupDlg ask(nullptr, 168, wxS("Orvanta"));
         ask.SetDeviceName(name);
         ask.SetDeviceIp(ip);

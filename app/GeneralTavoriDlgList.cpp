@@ -2,8 +2,8 @@
 // sorting, row colours and the firmware status of each row.
 #include <wx/app.h>
 #include <wx/listctrl.h>
-#include <wx/time.h>
 #include <wx/thread.h>
+#include <wx/time.h>
 
 #include <cstddef>
 #include <cstring>
@@ -76,7 +76,7 @@ void CGeneralTavoriDlg::ClearServerList() {
     m_pList->DeleteAllItems();
     m_nRowCount = 0;
     m_rowByKey.clear();
-    m_intake.clear();  // answers for the rows just removed
+    m_intake.clear();                          // answers for the rows just removed
     if (m_pendingSearchEnd) ScheduleIntake();  // nothing left to wait for
     m_pList->DeleteAllColumns();
     InsertListColumns(ColumnFactor());
@@ -110,7 +110,8 @@ void CGeneralTavoriDlg::QueueIntake(const char* name, const char* ip, const char
     // Null texts count as empty. Kept as bytes: thousands of answers can arrive at once, so
     // the work per answer here stays as small as possible.
     auto text = [](const char* t) { return t ? std::string(t) : std::string(); };
-    m_intake.push_back({text(name), text(ip), text(version), text(model), text(mac), text(cloudHost)});
+    m_intake.push_back(
+        {text(name), text(ip), text(version), text(model), text(mac), text(cloudHost)});
     ++m_intakeQueued;
     ScheduleIntake();
 }
@@ -254,8 +255,8 @@ wxString CGeneralTavoriDlg::GetFirmwareStatusText(long row, const wxString& mode
         (m_bFirmwareListUsable && list->IsLoaded()) ? list->FindByModel(modelName) : nullptr;
     wxString latest;
     if (entry) latest = wxString::Format("%s (%s)", entry->version, entry->buildNumber);
-    const FirmwareStatus status = ComputeFirmwareStatus(m_bFirmwareListUsable, entry != nullptr,
-                                                        latest, version);
+    const FirmwareStatus status =
+        ComputeFirmwareStatus(m_bFirmwareListUsable, entry != nullptr, latest, version);
     if (m_pList && row >= 0 && row < m_pList->GetItemCount())
         m_pList->SetItemColumnImage(row, COL_VERSION, static_cast<int>(status));
     return wxGetTranslation(wxString::FromAscii(FirmwareStatusKey(status)));
@@ -266,8 +267,8 @@ void CGeneralTavoriDlg::RecomputeFirmwareStatus() {
     for (long row = 0; row < m_pList->GetItemCount(); ++row) {
         SERVER_ROW* record = GetRowRecord(row);
         if (!record) continue;
-        const wxString status =
-            GetFirmwareStatusText(row, GetRowField(record->modelName), GetRowField(record->version));
+        const wxString status = GetFirmwareStatusText(row, GetRowField(record->modelName),
+                                                      GetRowField(record->version));
         SetRowField(record->status, status);
     }
 }

@@ -40,9 +40,9 @@ void AddLookupPrefixOnce(const wxString& prefix) {
 }
 
 std::unique_ptr<wxFileConfig> OpenSettings(const wxString& path) {
-    return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH |
-                                              wxCONFIG_USE_NO_ESCAPE_CHARACTERS);
+    return std::make_unique<wxFileConfig>(
+        wxEmptyString, wxEmptyString, path, wxEmptyString,
+        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH | wxCONFIG_USE_NO_ESCAPE_CHARACTERS);
 }
 
 }  // namespace
@@ -163,7 +163,8 @@ bool CLanguageManager::IsInLanguageList(const wxString& canonical) const {
 
 void CLanguageManager::BuildLanguageList() {
     m_languages.clear();
-    m_languages.push_back({wxLANGUAGE_ENGLISH, wxLocale::GetLanguageCanonicalName(wxLANGUAGE_ENGLISH)});
+    m_languages.push_back(
+        {wxLANGUAGE_ENGLISH, wxLocale::GetLanguageCanonicalName(wxLANGUAGE_ENGLISH)});
     for (int old = 2; old < legacy_lang::Count() && old <= 229; ++old) {
         if (static_cast<int>(m_languages.size()) >= kMaxEntries) break;
         const int language = legacy_lang::ToToolkit(old);
@@ -182,7 +183,8 @@ wxMenu* CLanguageManager::BuildLanguageMenu() {
     for (size_t i = 0; i < m_languages.size(); ++i) {
         const wxString label = GetLanguageName(m_languages[i].language);
         if (label.empty()) continue;
-        wxMenuItem* item = m_languageMenu->AppendRadioItem(kMenuIdFirst + static_cast<int>(i), label);
+        wxMenuItem* item =
+            m_languageMenu->AppendRadioItem(kMenuIdFirst + static_cast<int>(i), label);
         if (label == current) item->Check(true);
     }
     return m_languageMenu;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/stockitem.h>
 #include <wx/toplevel.h>
@@ -35,8 +35,10 @@ struct NativeMenuCalls {
     static const NativeMenuCalls& Get() {
         static const NativeMenuCalls calls = [] {
             NativeMenuCalls c;
-            c.typeName = reinterpret_cast<TypeNameFn>(dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
-            c.children = reinterpret_cast<ChildrenFn>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
+            c.typeName =
+                reinterpret_cast<TypeNameFn>(dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+            c.children =
+                reinterpret_cast<ChildrenFn>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
             c.freeList = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "g_list_free"));
             c.mnemonicActivate =
                 reinterpret_cast<MnemonicFn>(dlsym(RTLD_DEFAULT, "gtk_widget_mnemonic_activate"));
@@ -68,7 +70,8 @@ void* FindNativeMenuBar(void* widget, const NativeMenuCalls& n) {
 void RaiseNative(wxWindow* window) {
     using GetWindowFn = void* (*)(void*);
     using RaiseFn = void (*)(void*);
-    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto getWindow =
+        reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     static const auto raise = reinterpret_cast<RaiseFn>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
     if (!getWindow || !raise || !window->GetHandle()) return;
     if (void* native = getWindow(window->GetHandle())) raise(native);
@@ -121,9 +124,7 @@ void CMenuStrip::Detach() {
     if (m_frame && m_frame->IsShown()) m_frame->Hide();
 }
 
-int CMenuStrip::GetStripHeight() const {
-    return m_frame ? m_frame->GetSize().GetHeight() : 0;
-}
+int CMenuStrip::GetStripHeight() const { return m_frame ? m_frame->GetSize().GetHeight() : 0; }
 
 void CMenuStrip::Reposition() {
     if (!m_frame || !m_dialog || m_repositioning) return;

@@ -3,8 +3,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <vector>
@@ -36,12 +36,16 @@ void EndNativeDialog(wxDialog* dialog) {
     using TypeFn = unsigned long (*)();
     using IsAFn = int (*)(void*, unsigned long);
     using ResponseFn = void (*)(void*, int);
-    static const auto dialogType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
-    static const auto isA = reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    static const auto respond = reinterpret_cast<ResponseFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    static const auto dialogType =
+        reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
+    static const auto isA =
+        reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto respond =
+        reinterpret_cast<ResponseFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
     void* widget = dialog->GetHandle();
     constexpr int kResponseCancel = -6;
-    if (widget && dialogType && isA && respond && isA(widget, dialogType())) respond(widget, kResponseCancel);
+    if (widget && dialogType && isA && respond && isA(widget, dialogType()))
+        respond(widget, kResponseCancel);
 }
 
 class ShutdownState : public wxModalDialogHook, public wxEventLoopSourceHandler {

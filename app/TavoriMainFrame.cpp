@@ -109,16 +109,36 @@ void TavoriMainFrame::Forward(void (CGeneralTavoriDlg::*handler)(wxCommandEvent&
     if (m_pMainDialog) (m_pMainDialog->*handler)(event);
 }
 
-void TavoriMainFrame::OnOpenViaBrowser(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnOpenViaBrowser, e); }
-void TavoriMainFrame::OnOpenViaExplorer(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnBtnShareFolder, e); }
-void TavoriMainFrame::OnOpenViaFtp(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnOpenViaFtp, e); }
-void TavoriMainFrame::OnDeviceDetails(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnBtnDetail, e); }
-void TavoriMainFrame::OnConfigureSettings(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnBtnConfig, e); }
-void TavoriMainFrame::OnOpenAdminWeb(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnOpenAdminWeb, e); }
-void TavoriMainFrame::OnShutdownDevice(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnShutdownDevice, e); }
-void TavoriMainFrame::OnRestartDevice(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnRestartDevice, e); }
-void TavoriMainFrame::OnUpdateFirmware(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnUpdateFirmware, e); }
-void TavoriMainFrame::OnRunOrvanta(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnRunOrvanta, e); }
+void TavoriMainFrame::OnOpenViaBrowser(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnOpenViaBrowser, e);
+}
+void TavoriMainFrame::OnOpenViaExplorer(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnBtnShareFolder, e);
+}
+void TavoriMainFrame::OnOpenViaFtp(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnOpenViaFtp, e);
+}
+void TavoriMainFrame::OnDeviceDetails(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnBtnDetail, e);
+}
+void TavoriMainFrame::OnConfigureSettings(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnBtnConfig, e);
+}
+void TavoriMainFrame::OnOpenAdminWeb(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnOpenAdminWeb, e);
+}
+void TavoriMainFrame::OnShutdownDevice(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnShutdownDevice, e);
+}
+void TavoriMainFrame::OnRestartDevice(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnRestartDevice, e);
+}
+void TavoriMainFrame::OnUpdateFirmware(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnUpdateFirmware, e);
+}
+void TavoriMainFrame::OnRunOrvanta(wxCommandEvent& e) {
+    Forward(&CGeneralTavoriDlg::OnRunOrvanta, e);
+}
 void TavoriMainFrame::OnRefresh(wxCommandEvent& e) { Forward(&CGeneralTavoriDlg::OnBtnRefresh, e); }
 
 void TavoriMainFrame::OnCheckSoftwareUpdate(wxCommandEvent&) {

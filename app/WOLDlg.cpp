@@ -25,7 +25,8 @@ const wxString kLastMacKey = wxS("/WOLInfo/LastMac");
 
 int wxCALLBACK CompareListRows(wxIntPtr item1, wxIntPtr item2, wxIntPtr sortData) {
     return CompareWolRows(reinterpret_cast<const CWOLDeviceInfo*>(item1),
-                          reinterpret_cast<const CWOLDeviceInfo*>(item2), static_cast<long>(sortData));
+                          reinterpret_cast<const CWOLDeviceInfo*>(item2),
+                          static_cast<long>(sortData));
 }
 
 wxString ErrorText(int error) { return wxString::FromUTF8(std::strerror(error)); }
@@ -53,7 +54,8 @@ void CWOLDlg::Init(wxWindow* parent) {
     m_list = FindControl<wxListCtrl>(this, "IDC_LIST_SERVER");
 
     const ModelGroupInfo& group = GetModelGroup(ModelGroup::WakeDialogModels);
-    for (size_t i = 0; i < group.count; ++i) m_dialogModels.Add(wxString::FromUTF8(group.members[i]));
+    for (size_t i = 0; i < group.count; ++i)
+        m_dialogModels.Add(wxString::FromUTF8(group.members[i]));
 
     Bind(wxEVT_INIT_DIALOG, &CWOLDlg::OnInitDialog, this);
     Bind(wxEVT_BUTTON, &CWOLDlg::OnClose, this, XRCID("IDC_CLOSE"));
@@ -108,8 +110,10 @@ void CWOLDlg::OnInitDialog(wxInitDialogEvent&) {
         double factor = (clientWidth - 20) / 433.0;
         if (factor <= 0) factor = 1.0;
         m_list->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, static_cast<int>(117 * factor));
-        m_list->InsertColumn(1, _("Server Type"), wxLIST_FORMAT_LEFT, static_cast<int>(86 * factor));
-        m_list->InsertColumn(2, _("MAC Address"), wxLIST_FORMAT_LEFT, static_cast<int>(230 * factor));
+        m_list->InsertColumn(1, _("Server Type"), wxLIST_FORMAT_LEFT,
+                             static_cast<int>(86 * factor));
+        m_list->InsertColumn(2, _("MAC Address"), wxLIST_FORMAT_LEFT,
+                             static_cast<int>(230 * factor));
 
         for (size_t i = 0; i < m_store.GetCount(); ++i) {
             CWOLDeviceInfo* e = m_store.Item(i);
@@ -179,7 +183,8 @@ void CWOLDlg::ApplyMacUpdate(const MacEntry::Update& u) {
 
 void CWOLDlg::OnMacTextChanged(wxCommandEvent& event) {
     const bool userEdit = m_macBox && event.GetEventObject() == m_macBox && m_macBox->IsModified();
-    ApplyMacUpdate(m_entry.OnTextChanged(m_macBox ? m_macBox->GetValue() : wxString(), userEdit, StoredMacs()));
+    ApplyMacUpdate(m_entry.OnTextChanged(m_macBox ? m_macBox->GetValue() : wxString(), userEdit,
+                                         StoredMacs()));
 }
 
 void CWOLDlg::OnMacSetFocus(wxFocusEvent& event) {
@@ -228,7 +233,7 @@ void CWOLDlg::OnRemoveSelected(wxCommandEvent&) {
     if (count > 0) {
         const long next = row < count ? row : count - 1;
         m_list->SetItemState(next, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         const CWOLDeviceInfo* n = RowEntry(next);
         const wxString text = n ? n->macs.Join(wxS(", ")) : wxString();
         PutMacText(text);
@@ -261,7 +266,8 @@ void CWOLDlg::OnColumnClick(wxListEvent& event) {
         m_sortColumn = column;
         m_ascending = true;
     }
-    if (m_list && column >= 0) m_list->SortItems(CompareListRows, (m_ascending ? 1 : 0) * 65536 + column);
+    if (m_list && column >= 0)
+        m_list->SortItems(CompareListRows, (m_ascending ? 1 : 0) * 65536 + column);
 }
 
 void CWOLDlg::OnListDoubleClick(wxMouseEvent&) {}
@@ -271,39 +277,51 @@ void CWOLDlg::OnClose(wxCommandEvent&) { EndDialog(wxID_CANCEL); }
 wxString CWOLDlg::DescribeWake(const std::vector<wol::WakeResult>& results) {
     if (results.empty()) return _("Please enter a MAC address to wake up.");
     if (wol::AllSent(results))
-        return _("Wake up command sent successfully. Please click 'Close' to return or select another server to wake up.");
+        return _(
+            "Wake up command sent successfully. Please click 'Close' to return or select another "
+            "server to wake up.");
     wxString text;
     int sent = 0, skipped = 0;
     for (const wol::WakeResult& r : results) {
         switch (r.status) {
-        case wol::WakeStatus::Sent:
-            ++sent;
-            break;
-        case wol::WakeStatus::NotAnAddress:
-            text += wxString::Format(_("\"%s\" is not a MAC address; nothing was sent for it."), r.address) + wxS("\n");
-            break;
-        case wol::WakeStatus::SocketFailed:
-            text += wxString::Format(_("The wake up command could not be sent: UDP port %d could "
+            case wol::WakeStatus::Sent:
+                ++sent;
+                break;
+            case wol::WakeStatus::NotAnAddress:
+                text += wxString::Format(_("\"%s\" is not a MAC address; nothing was sent for it."),
+                                         r.address) +
+                        wxS("\n");
+                break;
+            case wol::WakeStatus::SocketFailed:
+                text +=
+                    wxString::Format(_("The wake up command could not be sent: UDP port %d could "
                                        "not be opened (%s)."),
                                      static_cast<int>(wol::WAKE_PORT), ErrorText(r.error)) +
                     wxS("\n");
-            break;
-        case wol::WakeStatus::BroadcastFailed:
-            text += wxString::Format(_("The wake up command could not be sent: broadcasting was refused (%s)."),
-                                     ErrorText(r.error)) + wxS("\n");
-            break;
-        case wol::WakeStatus::SendFailed:
-            text += wxString::Format(_("The wake up command for %s could not be sent (%s)."), r.address,
-                                     ErrorText(r.error)) + wxS("\n");
-            break;
-        case wol::WakeStatus::NotTried:
-            ++skipped;
-            break;
+                break;
+            case wol::WakeStatus::BroadcastFailed:
+                text +=
+                    wxString::Format(
+                        _("The wake up command could not be sent: broadcasting was refused (%s)."),
+                        ErrorText(r.error)) +
+                    wxS("\n");
+                break;
+            case wol::WakeStatus::SendFailed:
+                text += wxString::Format(_("The wake up command for %s could not be sent (%s)."),
+                                         r.address, ErrorText(r.error)) +
+                        wxS("\n");
+                break;
+            case wol::WakeStatus::NotTried:
+                ++skipped;
+                break;
         }
     }
-    if (skipped) text += wxString::Format(_("%d more address(es) were not tried."), skipped) + wxS("\n");
-    if (sent) text += wxString::Format(_("Wake up command sent for %d of %d address(es)."), sent,
-                                       static_cast<int>(results.size())) + wxS("\n");
+    if (skipped)
+        text += wxString::Format(_("%d more address(es) were not tried."), skipped) + wxS("\n");
+    if (sent)
+        text += wxString::Format(_("Wake up command sent for %d of %d address(es)."), sent,
+                                 static_cast<int>(results.size())) +
+                wxS("\n");
     text.Trim(true);
     return text;
 }

@@ -82,8 +82,8 @@ void CWelcomeInitDlg::Build(const wxString& appDir) {
     m_pOk = new wxButton(m_pPanel, wxID_OK, _("OK"), wxPoint(50, 250), wxSize(100, 30),
                          wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
     m_pOk->SetFont(bodyFont);
-    m_pCancel = new wxButton(m_pPanel, wxID_CANCEL, _("Cancel"), wxPoint(180, 250),
-                             wxSize(100, 30), wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
+    m_pCancel = new wxButton(m_pPanel, wxID_CANCEL, _("Cancel"), wxPoint(180, 250), wxSize(100, 30),
+                             wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
     m_pCancel->SetFont(bodyFont);
 
     Centre(wxBOTH);

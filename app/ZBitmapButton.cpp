@@ -1,11 +1,11 @@
 #include "ZBitmapButton.h"
 
-#include <algorithm>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
+#include <algorithm>
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZBitmapButton, wxControl);
 
@@ -72,10 +72,18 @@ void ZBitmapButton::ApplyLabelFont() {
 bool ZBitmapButton::SetState(int state) {
     const wxBitmap* chosen = nullptr;
     switch (state) {
-        case STATE_HOVER: chosen = &m_bmpHover; break;
-        case STATE_SELECTED: chosen = &m_bmpSelected; break;
-        case STATE_FOCUS: chosen = &m_bmpFocus; break;
-        default: chosen = &m_ownNormal; break;
+        case STATE_HOVER:
+            chosen = &m_bmpHover;
+            break;
+        case STATE_SELECTED:
+            chosen = &m_bmpSelected;
+            break;
+        case STATE_FOCUS:
+            chosen = &m_bmpFocus;
+            break;
+        default:
+            chosen = &m_ownNormal;
+            break;
     }
     if (!chosen->IsOk()) chosen = &m_ownNormal;
     if (!chosen->IsOk()) return false;

@@ -73,8 +73,12 @@ public:
         }
         m_cv.notify_all();
     }
-    int ShowWaitDialog(wxWindow*, int, const std::shared_ptr<WaitDialogSignal>&) override { return 5101; }
-    std::unique_ptr<LoginPrompt> CreateLoginPrompt(const wxString&, const wxString&) override { return nullptr; }
+    int ShowWaitDialog(wxWindow*, int, const std::shared_ptr<WaitDialogSignal>&) override {
+        return 5101;
+    }
+    std::unique_ptr<LoginPrompt> CreateLoginPrompt(const wxString&, const wxString&) override {
+        return nullptr;
+    }
     int ShowMessage(const wxString&, const wxString&, long, wxWindow*) override { return 0; }
 
 private:
@@ -169,14 +173,15 @@ struct Sim {
         log = dir + "/log.jsonl";
         std::ofstream(cfg) << config;
         const std::string script = std::string(TAVORI_SOURCE_DIR) + "/tools/sim/simulator.py";
-        std::vector<std::string> argv{"ip", "netns", "exec", ns, "python3", script,
-                                      "--config", cfg, "--log", log};
+        std::vector<std::string> argv{"ip",   "netns",    "exec", ns,      "python3",
+                                      script, "--config", cfg,    "--log", log};
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (dir + "/out.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        posix_spawn_file_actions_addopen(&fa, 1, (dir + "/out.txt").c_str(), O_WRONLY | O_CREAT,
+                                         0644);
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
         const int rc = posix_spawnp(&pid, "ip", &fa, nullptr, args.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
@@ -199,7 +204,8 @@ struct Sim {
         double last = 0;
         long total = 0;
         for (std::string line; std::getline(in, line);) {
-            if (line.find("\"tx_burst\"") == std::string::npos && line.find("\"event\": \"tx\"") == std::string::npos)
+            if (line.find("\"tx_burst\"") == std::string::npos &&
+                line.find("\"event\": \"tx\"") == std::string::npos)
                 continue;
             const size_t m = line.find("\"mono\": ");
             if (m != std::string::npos) last = std::atof(line.c_str() + m + 8);

@@ -55,8 +55,9 @@ void BM_FindDiscoveryTags(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kWanted);
-    state.counters["ns_per_lookup"] = benchmark::Counter(
-        double(state.iterations() * kWanted), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(double(state.iterations() * kWanted),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["answer_bytes"] = double(answer.size() - PACKET_HEADER_SIZE);
 }
 
@@ -64,7 +65,8 @@ void BM_FindAbsentTag(benchmark::State& state) {
     const std::vector<uint8_t> answer = MakeAnswer();
     uint8_t value[130];
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindTag(answer.data(), int(answer.size()), 999, value, sizeof value));
+        benchmark::DoNotOptimize(
+            FindTag(answer.data(), int(answer.size()), 999, value, sizeof value));
 }
 
 void BM_BuildAndSerialize(benchmark::State& state) {
@@ -73,11 +75,12 @@ void BM_BuildAndSerialize(benchmark::State& state) {
     MakeRequestPrefix(nullptr, first8);
     for (auto _ : state) {
         PACKET_TAG_LIST list{};
-        for (int i = 0; i < PACKET_TAG_MAX_ENTRIES - 1; ++i) AddTagBytes(list, uint8_t(i), value.data(), 128);
+        for (int i = 0; i < PACKET_TAG_MAX_ENTRIES - 1; ++i)
+            AddTagBytes(list, uint8_t(i), value.data(), 128);
         AddTagBytes(list, 200, value.data(), 128 - 16);  // whole datagram fits 23400
         const int n = SerializeTags(list, payload.data(), PACKET_BUFFER_SIZE);
-        benchmark::DoNotOptimize(
-            BuildPacket(packet.data(), PACKET_BUFFER_SIZE, first8, CMD_SET_NETWORK, 1, 0, payload.data(), n));
+        benchmark::DoNotOptimize(BuildPacket(packet.data(), PACKET_BUFFER_SIZE, first8,
+                                             CMD_SET_NETWORK, 1, 0, payload.data(), n));
     }
 }
 

@@ -16,8 +16,7 @@
 
 namespace {
 
-std::string MakeFirmwareList(int models)
-{
+std::string MakeFirmwareList(int models) {
     std::ostringstream s;
     s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<docRoot>\n<storage>\n";
     for (int i = 0; i < models; ++i) {
@@ -32,8 +31,7 @@ std::string MakeFirmwareList(int models)
     return s.str();
 }
 
-void BM_LoadFirmwareList(benchmark::State& state)
-{
+void BM_LoadFirmwareList(benchmark::State& state) {
     const std::string body = MakeFirmwareList(static_cast<int>(state.range(0)));
     CFirmwareReleaseList* list = CFirmwareReleaseList::GetInstance();
     for (auto _ : state) {
@@ -42,12 +40,12 @@ void BM_LoadFirmwareList(benchmark::State& state)
         benchmark::DoNotOptimize(list->Load(in));
     }
     state.counters["bytes"] = static_cast<double>(body.size());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(body.size()));
 }
 BENCHMARK(BM_LoadFirmwareList)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_LoadBodyAtTheCap(benchmark::State& state)
-{
+void BM_LoadBodyAtTheCap(benchmark::State& state) {
     const std::string one = MakeFirmwareList(1);
     std::string body = MakeFirmwareList(RELEASE_LIST_MAX_BYTES / (one.size() - 40));
     body.resize(std::min(body.size(), RELEASE_LIST_MAX_BYTES - 32));
@@ -62,27 +60,23 @@ void BM_LoadBodyAtTheCap(benchmark::State& state)
 }
 BENCHMARK(BM_LoadBodyAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FindByModel(benchmark::State& state)
-{
+void BM_FindByModel(benchmark::State& state) {
     const std::string body = MakeFirmwareList(static_cast<int>(state.range(0)));
     CFirmwareReleaseList* list = CFirmwareReleaseList::GetInstance();
     list->Clear();
     wxMemoryInputStream in(body.data(), body.size());
     list->Load(in);
     const wxString last = wxString::Format("NS-%d", static_cast<int>(state.range(0)) - 1);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(list->FindByModel(last));
+    for (auto _ : state) benchmark::DoNotOptimize(list->FindByModel(last));
 }
 BENCHMARK(BM_FindByModel)->Arg(50)->Arg(1000);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     wxInitializer init;
     // Load prints every model name; keep the figures readable.
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 1;
+    if (!std::freopen("/dev/null", "w", stdout)) return 1;
     benchmark::ConsoleReporter reporter;
     reporter.SetOutputStream(&std::cerr);
     benchmark::Initialize(&argc, argv);

@@ -264,12 +264,12 @@ int Drive() {
         }
         const Run a = Best(ours), b = Best(ref), c = Best(ref4k);
         if (!a.ok || !b.ok || !c.ok) ++failures;
-        std::printf("%-8s %-10s %10.1f %10.3f %10.3f\n", (std::to_string(mb) + "MB").c_str(), "tavori",
-                    double(mb) / a.wall, a.wall, a.cpu);
-        std::printf("%-8s %-10s %10.1f %10.3f %10.3f\n", (std::to_string(mb) + "MB").c_str(), "socat",
-                    double(mb) / b.wall, b.wall, b.cpu);
-        std::printf("%-8s %-10s %10.1f %10.3f %10.3f\n", (std::to_string(mb) + "MB").c_str(), "socat-b4k",
-                    double(mb) / c.wall, c.wall, c.cpu);
+        std::printf("%-8s %-10s %10.1f %10.3f %10.3f\n", (std::to_string(mb) + "MB").c_str(),
+                    "tavori", double(mb) / a.wall, a.wall, a.cpu);
+        std::printf("%-8s %-10s %10.1f %10.3f %10.3f\n", (std::to_string(mb) + "MB").c_str(),
+                    "socat", double(mb) / b.wall, b.wall, b.cpu);
+        std::printf("%-8s %-10s %10.1f %10.3f %10.3f\n", (std::to_string(mb) + "MB").c_str(),
+                    "socat-b4k", double(mb) / c.wall, c.wall, c.cpu);
         std::printf("%-8s throughput ratio tavori/socat = %.3f, tavori/socat-b4096 = %.3f\n",
                     (std::to_string(mb) + "MB").c_str(), b.wall / a.wall, c.wall / a.wall);
         ::unlink(path.c_str());
@@ -293,9 +293,10 @@ int Drive() {
     bool allOk = one.ok;
     for (const Run& r : four) allOk = allOk && r.ok;
     if (!allOk) ++failures;
-    std::printf("throttled %zu MB at %.0f MB/s per receiver: one upload %.3f s, four at once %.3f s, "
-                "ratio %.3f\n",
-                kMb, kRate / 1e6, one.wall, fourWall, fourWall / one.wall);
+    std::printf(
+        "throttled %zu MB at %.0f MB/s per receiver: one upload %.3f s, four at once %.3f s, "
+        "ratio %.3f\n",
+        kMb, kRate / 1e6, one.wall, fourWall, fourWall / one.wall);
 
     // Cancel while the receiver holds the stream back: the wait for room is sliced.
     constexpr int kCancels = 5;

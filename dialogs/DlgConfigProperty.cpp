@@ -59,9 +59,9 @@ CDlgConfigProperty::~CDlgConfigProperty() {
     if (m_pNotebook) {
         while (m_pNotebook->GetPageCount() > 0) m_pNotebook->RemovePage(0);
     }
-    for (wxWindow* page : std::initializer_list<wxWindow*>{
-             m_pServerName, m_pPassword, m_pLanguage, m_pTime, m_pNetwork, m_pNetworkEx,
-             m_pNetworkAd}) {
+    for (wxWindow* page :
+         std::initializer_list<wxWindow*>{m_pServerName, m_pPassword, m_pLanguage, m_pTime,
+                                          m_pNetwork, m_pNetworkEx, m_pNetworkAd}) {
         if (page) page->Destroy();
     }
 }
@@ -178,25 +178,25 @@ int CDlgConfigProperty::BuildConfigPages() {
 CSettingsPanel* CDlgConfigProperty::CreateNetworkPage() {
     const ServerConfig& c = m_config;
     switch (ChooseNetworkPage(c)) {
-    case NetworkPage::SinglePort:
-        m_pNetwork = new CWizardNetworkPanel(m_pNotebook);
-        m_pNetwork->SetDeviceKey(m_key);
-        m_pNetwork->SetVersionText(m_versionText);
-        m_pNetwork->SetValues(SinglePortPageValues(c));
-        return m_pNetwork;
-    case NetworkPage::MultiPort: {
-        m_pNetworkEx = new CWizardNetworkExPanel(m_pNotebook);
-        m_pNetworkEx->SetDeviceKey(m_key);
-        m_pNetworkEx->SetValues(MultiPortPageValues(c));
-        CWizardNetworkExPanel* panel = m_pNetworkEx;
-        Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
-            panel->ShowSelectedTab(e);
-            e.Skip();
-        });
-        return m_pNetworkEx;
-    }
-    case NetworkPage::InterfaceRecords:
-        break;
+        case NetworkPage::SinglePort:
+            m_pNetwork = new CWizardNetworkPanel(m_pNotebook);
+            m_pNetwork->SetDeviceKey(m_key);
+            m_pNetwork->SetVersionText(m_versionText);
+            m_pNetwork->SetValues(SinglePortPageValues(c));
+            return m_pNetwork;
+        case NetworkPage::MultiPort: {
+            m_pNetworkEx = new CWizardNetworkExPanel(m_pNotebook);
+            m_pNetworkEx->SetDeviceKey(m_key);
+            m_pNetworkEx->SetValues(MultiPortPageValues(c));
+            CWizardNetworkExPanel* panel = m_pNetworkEx;
+            Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [panel](wxBookCtrlEvent& e) {
+                panel->ShowSelectedTab(e);
+                e.Skip();
+            });
+            return m_pNetworkEx;
+        }
+        case NetworkPage::InterfaceRecords:
+            break;
     }
     m_pNetworkAd = new CWizardNetworkAd(m_pNotebook);
     PrepareNetworkAdPage();
@@ -247,7 +247,8 @@ void CDlgConfigProperty::UpdateApplyButton() {
     wxWindow* apply = FindWindow(XRCID("IDAPPLY"));
     if (!apply || !m_pNotebook) return;
     const int selected = m_pNotebook->GetSelection();
-    apply->Enable(selected != wxNOT_FOUND && IsPageModified(m_pNotebook->GetPage(size_t(selected))));
+    apply->Enable(selected != wxNOT_FOUND &&
+                  IsPageModified(m_pNotebook->GetPage(size_t(selected))));
 }
 
 void CDlgConfigProperty::OnPageModified(wxCommandEvent&) { UpdateApplyButton(); }
@@ -261,7 +262,7 @@ void CDlgConfigProperty::SelectPage(wxWindow* page) {
 }
 
 bool CDlgConfigProperty::ValidateConfigPages() {
-    CSettingsPanel* order[] = {m_pServerName, m_pTime,       m_pLanguage, m_pNetwork,
+    CSettingsPanel* order[] = {m_pServerName, m_pTime,      m_pLanguage, m_pNetwork,
                                m_pNetworkEx,  m_pNetworkAd, m_pPassword};
     for (CSettingsPanel* page : order) {
         // A tab the user left alone holds what the device reported and applies nothing: its
@@ -282,9 +283,12 @@ bool CDlgConfigProperty::ApplyConfigPages() {
         Enable();
         return false;
     }
-    struct Step { CSettingsPanel* page; bool network; };
-    const Step steps[] = {{m_pServerName, false}, {m_pTime, false},     {m_pPassword, false},
-                          {m_pLanguage, false},   {m_pNetwork, true},   {m_pNetworkEx, true},
+    struct Step {
+        CSettingsPanel* page;
+        bool network;
+    };
+    const Step steps[] = {{m_pServerName, false}, {m_pTime, false},   {m_pPassword, false},
+                          {m_pLanguage, false},   {m_pNetwork, true}, {m_pNetworkEx, true},
                           {m_pNetworkAd, true}};
     std::vector<TabApplyFailure> failures;
     CSettingsPanel* firstFailed = nullptr;
@@ -295,7 +299,8 @@ bool CDlgConfigProperty::ApplyConfigPages() {
             networkChanged = networkChanged || s.network;
             continue;
         }
-        failures.push_back({std::string(s.page->GetTabTitle().utf8_str()), s.page->GetApplyResult()});
+        failures.push_back(
+            {std::string(s.page->GetTabTitle().utf8_str()), s.page->GetApplyResult()});
         if (!firstFailed) firstFailed = s.page;
     }
     if (!failures.empty()) {

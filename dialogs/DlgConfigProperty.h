@@ -29,8 +29,8 @@ class CDlgConfigProperty : public wxDialog {
 public:
     CDlgConfigProperty(wxWindow* parent, wxWindowID id = 5030,
                        const wxString& title = wxS("Orvanta"),
-                       const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(310, 220),
-                       long style = wxDEFAULT_DIALOG_STYLE);
+                       const wxPoint& pos = wxDefaultPosition,
+                       const wxSize& size = wxSize(310, 220), long style = wxDEFAULT_DIALOG_STYLE);
     ~CDlgConfigProperty() override;
 
     // ---- what the core sets before ShowModal ----

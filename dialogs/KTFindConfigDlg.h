@@ -30,8 +30,7 @@ public:
     ~CKTFindConfigDlg() override = default;
 
     // The answer is not copied: it must outlive the dialog's initialisation.
-    void SetAnswer(const void* answer, int length)
-    {
+    void SetAnswer(const void* answer, int length) {
         m_pAnswer = answer;
         m_nAnswerLength = length;
     }
@@ -68,10 +67,9 @@ private:
     void OnBoxSetFocus(wxFocusEvent& event);
     static wxString Text(const wxTextCtrl* box);
     FindConfigTexts ReadBoxes() const;
-    std::array<wxTextCtrl*, 10> AllBoxes() const
-    {
-        return {m_pAddress, m_pMask, m_pGateway, m_pName, m_pDay,
-                m_pYear, m_pMonth, m_pHour, m_pMinute, m_pSecond};
+    std::array<wxTextCtrl*, 10> AllBoxes() const {
+        return {m_pAddress, m_pMask,  m_pGateway, m_pName,   m_pDay,
+                m_pYear,    m_pMonth, m_pHour,    m_pMinute, m_pSecond};
     }
 
     wxString m_strDeviceKey;

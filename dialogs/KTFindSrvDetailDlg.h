@@ -12,8 +12,8 @@ class CKTFindSrvDetailDlg : public wxDialog {
 public:
     CKTFindSrvDetailDlg(wxWindow* parent, wxWindowID id = 5001,
                         const wxString& title = wxS("Orvanta"),
-                        const wxPoint& pos = wxDefaultPosition,
-                        const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
+                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                        long style = wxDEFAULT_DIALOG_STYLE);
 
     // The answer is copied: the core's buffer may change while the dialog is shown.
     void SetAnswer(const uint8_t* answer, int length);

@@ -111,9 +111,7 @@ bool CUpdateFirmwareDlg::AutomaticSelected() const {
     return r && r->GetValue();
 }
 
-void CUpdateFirmwareDlg::EndDialog(int code) {
-    EndModalOrSetReturnCode(*this, code);
-}
+void CUpdateFirmwareDlg::EndDialog(int code) { EndModalOrSetReturnCode(*this, code); }
 
 void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
@@ -149,8 +147,7 @@ void CUpdateFirmwareDlg::OnInitDialog(wxInitDialogEvent& event) {
     m_adminName = Text(node.adminName);
     m_adminPassword = Text(node.adminPassword);
 
-    if (auto* c = FindControl<wxCheckBox>(this, "IDC_GROUP_UPDATE"))
-        c->SetValue(m_groupUpdate);
+    if (auto* c = FindControl<wxCheckBox>(this, "IDC_GROUP_UPDATE")) c->SetValue(m_groupUpdate);
     FillServerList(m_groupUpdate);
 
     const wxString cwd = GetCurrentDir();
@@ -167,8 +164,8 @@ void CUpdateFirmwareDlg::FillServerList(bool group) {
     if (m_core->GetServerByMac(m_deviceKey, &self) < 0) return;
     m_list->DeleteAllItems();
     auto addRow = [this](const SERVER_NODE& node) {
-        const long row = m_list->InsertItem(m_list->GetItemCount(), Text(node.name),
-                                            kCheckedPicture);
+        const long row =
+            m_list->InsertItem(m_list->GetItemCount(), Text(node.name), kCheckedPicture);
         m_list->SetItem(row, 1, RowModelText(node.displayModel, node.model));
         m_list->SetItem(row, 2, FormatVersionBuild(Text(node.versionText), Text(node.buildText)));
         m_list->SetItem(row, FIRMWARE_LIST_MAC_COLUMN, Text(node.macText));
@@ -301,8 +298,8 @@ void CUpdateFirmwareDlg::UpdatePath() {
     wxString model, version;
     const bool ok = ReadFirmwareTrailer(m_imagePath, model, version);
     if (auto* info = FindControl<wxStaticText>(this, "IDC_MANUALLY_FIRMWARE_UPDATE_INFO")) {
-        if (ok) info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), model,
-                                                version));
+        if (ok)
+            info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), model, version));
         info->Show(ok);
     }
     Enable("IDC_START", ok);
@@ -356,8 +353,8 @@ void CUpdateFirmwareDlg::AutoMode() {
         return;
     }
     if (auto* info = FindControl<wxStaticText>(this, "IDC_AUTO_FIRMWARE_UPDATE_INFO")) {
-        info->SetLabel(wxString::Format(_("Firmware Model: %s, Version: %s."), m_model,
-                                        entry->version));
+        info->SetLabel(
+            wxString::Format(_("Firmware Model: %s, Version: %s."), m_model, entry->version));
         info->Show();
     }
     Enable("IDC_START", true);
@@ -515,8 +512,7 @@ bool CUpdateFirmwareDlg::AcceptImage(const wxString& path, const wxString& model
     }
     if (code == 0) return true;
     ShowMessageBox(FirmwareImageMessage(code), _("Error"), wxOK | wxICON_ERROR, this);
-    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH"))
-        box->SelectAll();
+    if (auto* box = FindControl<wxTextCtrl>(this, "IDC_UPDATE_PATH")) box->SelectAll();
     // A local image can be chosen again; the downloaded one ends the update.
     if (downloaded) FailAndFinish(DEVICE_UNUSABLE);
     return false;
@@ -561,8 +557,8 @@ void CUpdateFirmwareDlg::StartUploads(const wxString& path) {
 std::vector<JobSnapshot> CUpdateFirmwareDlg::SnapshotJobs() const {
     std::vector<JobSnapshot> out;
     for (const auto& job : m_jobs)
-        out.push_back({job->done.load(), job->state.load(), job->percent.load(),
-                       job->result.load()});
+        out.push_back(
+            {job->done.load(), job->state.load(), job->percent.load(), job->result.load()});
     return out;
 }
 
@@ -593,10 +589,9 @@ void CUpdateFirmwareDlg::HandleTimer(int id) {
         m_timer.Stop();
         FinishUpdate();
         const UpdateSummary summary = SummarizeJobs(tally);
-        const wxString text = summary.counted
-                                  ? wxString::Format(wxGetTranslation(summary.text),
-                                                     tally.success, tally.failure)
-                                  : wxGetTranslation(summary.text);
+        const wxString text = summary.counted ? wxString::Format(wxGetTranslation(summary.text),
+                                                                 tally.success, tally.failure)
+                                              : wxGetTranslation(summary.text);
         ShowMessageBox(text, _("Result"),
                        wxOK | (summary.error ? wxICON_ERROR : wxICON_INFORMATION), this);
     } else if (id == kDownloadTimerId) {

@@ -4,7 +4,8 @@
 //   discover [--seconds N] [--lan]
 //
 // Broadcasts leave through every interface of the current network namespace. Unless --lan
-// is given it only runs inside a namespace of a test network (tools/netrun), so a demo never broadcasts on a real LAN by accident.
+// is given it only runs inside a namespace of a test network (tools/netrun), so a demo never
+// broadcasts on a real LAN by accident.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -38,7 +39,8 @@ int OnFound(SERVER_NODE* node, const char* ip, const char* version, const char* 
 // True when this process runs in one of the namespaces a test network created (the
 // /run/netns/tv* entries of tools/netrun) and not in the machine's own.
 bool InTestNetwork() {
-    struct stat mine {}, other {};
+    struct stat mine {
+    }, other{};
     if (stat("/proc/self/ns/net", &mine) != 0) return false;
     if (stat("/proc/1/ns/net", &other) == 0 && other.st_ino == mine.st_ino &&
         other.st_dev == mine.st_dev)
@@ -101,8 +103,8 @@ int main(int argc, char** argv) {
     const int count = core.GetServerCount();
     std::lock_guard<std::mutex> lock(g_printLock);
     std::printf("\n%d device(s), %d answer(s):\n", count, g_calls.load());
-    std::printf("%-4s %-20s %-15s %-14s %-22s %s\n", "#", "Name", "IP address", "Type",
-                "Version", "MAC");
+    std::printf("%-4s %-20s %-15s %-14s %-22s %s\n", "#", "Name", "IP address", "Type", "Version",
+                "MAC");
     for (int i = 0; i < count; ++i) {
         SERVER_NODE n;
         if (!core.GetServerAt(i, &n)) break;

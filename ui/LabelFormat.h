@@ -2,8 +2,8 @@
 // Fills "%s" placeholders of a label taken from the resource file or a catalog. The label is
 // never handed to printf: a stray "%d" or "%n" in a translation stays visible text instead of
 // reading arguments that are not there.
-#include <vector>
 #include <wx/string.h>
+#include <vector>
 
 // Replaces the first "%s" with the first value, the next with the next, and so on; "%%"
 // becomes "%". Placeholders beyond the values, and every other "%" sequence, stay as they are.

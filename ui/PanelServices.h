@@ -18,8 +18,8 @@ struct PanelServices {
     std::function<Ravlo_NAS_Dll*()> core;
     // What ShowMessageBox (MessageBox.h) shows instead of the toolkit's message box; returns
     // the toolkit's answer (wxOK, wxYES, wxNO, ...). Default wxMessageBox.
-    std::function<int(const wxString& text, const wxString& caption, long style,
-                      wxWindow* parent)> messageBox;
+    std::function<int(const wxString& text, const wxString& caption, long style, wxWindow* parent)>
+        messageBox;
     // True when the host answered one echo request (default PingHost, bounded wait).
     std::function<bool(const wxString& host)> ping;
     // This computer's local time in milliseconds (default wxGetLocalTimeMillis).

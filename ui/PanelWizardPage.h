@@ -38,6 +38,7 @@ template <class Panel>
 class CPanelWizardPageOf : public CPanelWizardPage {
 public:
     explicit CPanelWizardPageOf(wxWizard* wizard)
-        : CPanelWizardPage(wizard, [](wxWindow* page) -> CSettingsPanel* { return new Panel(page); }) {}
+        : CPanelWizardPage(wizard,
+                           [](wxWindow* page) -> CSettingsPanel* { return new Panel(page); }) {}
     Panel* GetPanel() const { return static_cast<Panel*>(GetSettingsPanel()); }
 };

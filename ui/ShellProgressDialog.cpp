@@ -9,16 +9,12 @@ class ProgressWindow : public tavori::shell::ShellProgressWindow {
 public:
     ProgressWindow(const wxString& title, const wxString& message)
         : m_dialog(new wxProgressDialog(title, message, kRange, nullptr,
-                                       wxPD_AUTO_HIDE | wxPD_APP_MODAL))
-    {
-    }
-    ~ProgressWindow() override
-    {
+                                        wxPD_AUTO_HIDE | wxPD_APP_MODAL)) {}
+    ~ProgressWindow() override {
         m_dialog->Hide();
         m_dialog->Destroy();
     }
-    void SetGauge(int value) override
-    {
+    void SetGauge(int value) override {
         m_dialog->Update(value < 0 ? 0 : (value > kRange ? kRange : value));
     }
 
@@ -30,9 +26,7 @@ private:
 }  // namespace
 
 std::unique_ptr<tavori::shell::ShellProgressWindow> ShellProgressDialogs::ShowProgress(
-    const wxString& title, const wxString& message)
-{
-    if (!wxThread::IsMain())
-        return nullptr;
+    const wxString& title, const wxString& message) {
+    if (!wxThread::IsMain()) return nullptr;
     return std::make_unique<ProgressWindow>(title, message);
 }

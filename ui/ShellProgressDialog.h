@@ -6,6 +6,6 @@
 class ShellProgressDialogs : public tavori::shell::ShellProgressUi {
 public:
     // Null when called off the GUI thread (the runner then shows nothing).
-    std::unique_ptr<tavori::shell::ShellProgressWindow> ShowProgress(const wxString& title,
-                                                                     const wxString& message) override;
+    std::unique_ptr<tavori::shell::ShellProgressWindow> ShowProgress(
+        const wxString& title, const wxString& message) override;
 };

@@ -1,9 +1,9 @@
 #include "WaitProgressDlg.h"
 
-#include <algorithm>
 #include <wx/app.h>
 #include <wx/gauge.h>
 #include <wx/xrc/xmlres.h>
+#include <algorithm>
 
 #include "ControlLookup.h"
 #include "XrcMissing.h"
@@ -34,8 +34,8 @@ CWaitProgressDlg::CWaitProgressDlg(wxWindow* parent, int16_t* progress, const wx
     Init(parent, 0, wxEVT_NULL, 0, 0, progress);
 }
 
-void CWaitProgressDlg::Init(wxWindow* parent, int timeoutMs, int notifyType, int okId,
-                            int cancelId, int16_t* progress) {
+void CWaitProgressDlg::Init(wxWindow* parent, int timeoutMs, int notifyType, int okId, int cancelId,
+                            int16_t* progress) {
     m_stopWatch.Start(0);
     // With no parent, the application's top window, else the one the application installed.
     if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
@@ -55,9 +55,7 @@ void CWaitProgressDlg::Init(wxWindow* parent, int timeoutMs, int notifyType, int
     m_pGauge = FindControl<wxGauge>(this, "IDC_PROGRESS");
 }
 
-CWaitProgressDlg::~CWaitProgressDlg() {
-    delete m_pTimer;
-}
+CWaitProgressDlg::~CWaitProgressDlg() { delete m_pTimer; }
 
 void CWaitProgressDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();

@@ -2,10 +2,10 @@
 // The small dialog with a progress gauge that stands on the screen while Tavori waits: modal
 // while the core waits for a device's answer, modeless for the 8-second search. It times
 // itself out (ending as OK) and can tell its parent by a timer event how it ended.
-#include <cstdint>
 #include <wx/dialog.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
+#include <cstdint>
 
 class wxGauge;
 
@@ -36,8 +36,14 @@ public:
     // direct call) wins; every later call does nothing.
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
-    void OnOK() { wxCommandEvent e; OnOK(e); }
-    void OnCancel() { wxCommandEvent e; OnCancel(e); }
+    void OnOK() {
+        wxCommandEvent e;
+        OnOK(e);
+    }
+    void OnCancel() {
+        wxCommandEvent e;
+        OnCancel(e);
+    }
 
     // A dialog ended before it was shown does not show: it returns its code at once.
     int ShowModal() override;
@@ -68,9 +74,9 @@ private:
     wxWindow* m_pNotifyTarget = nullptr;
     wxStopWatch m_stopWatch;
 
-    bool m_ended = false;       // ends once: the first of answer, time-up and Cancel
-    bool m_runModal = false;      // the owner runs and destroys it; never Destroy() it here
-    bool m_shownModeless = false; // shown without a modal loop: it destroys itself on ending
+    bool m_ended = false;          // ends once: the first of answer, time-up and Cancel
+    bool m_runModal = false;       // the owner runs and destroys it; never Destroy() it here
+    bool m_shownModeless = false;  // shown without a modal loop: it destroys itself on ending
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The one message every resource-loaded window shows when its resource is missing from
 // "Ravlo_Nas.xrc". Untranslated on purpose: it names a developer fault, not a user action.
-#include <wx/panel.h>
 #include <wx/dialog.h>
+#include <wx/panel.h>
 #include <wx/string.h>
 #include <wx/xrc/xmlres.h>
 

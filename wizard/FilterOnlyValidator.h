@@ -7,7 +7,8 @@
 class CFilterOnlyValidator : public wxTextValidator {
 public:
     // Typing is limited to the characters of `allowed`.
-    explicit CFilterOnlyValidator(const wxString& allowed) : wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST) {
+    explicit CFilterOnlyValidator(const wxString& allowed)
+        : wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST) {
         SetCharIncludes(allowed);
     }
     wxObject* Clone() const override { return new CFilterOnlyValidator(*this); }

@@ -14,17 +14,14 @@
 wxIMPLEMENT_DYNAMIC_CLASS(CNetworkInterfaceBondingSetupList, wxListCtrl);
 
 BondingTitle::BondingTitle(wxWindow* parent, const wxString& label, bool withChoice, bool grey)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN)
-{
-    if (grey)
-        SetBackgroundColour(wxColour(wxS("GREY")));
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN) {
+    if (grey) SetBackgroundColour(wxColour(wxS("GREY")));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     if (withChoice) {
         sizer->Add(new wxStaticText(this, wxID_ANY, wxEmptyString), 0, wxALIGN_CENTER);
         sizer->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER);
         wxArrayString modes;
-        for (const char* text : BondingModeTexts())
-            modes.Add(wxGetTranslation(text));
+        for (const char* text : BondingModeTexts()) modes.Add(wxGetTranslation(text));
         // The toolkit's own height: GTK combo boxes need about 34 pixels.
         m_pChoice = new wxComboBox(this, wxID_ANY, modes[0], wxDefaultPosition, wxSize(170, -1),
                                    modes, wxCB_READONLY);
@@ -39,10 +36,8 @@ BondingTitle::BondingTitle(wxWindow* parent, const wxString& label, bool withCho
 }
 
 MyRadioButton::MyRadioButton(wxWindow* parent, int, bool grey)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN)
-{
-    if (grey)
-        SetBackgroundColour(wxColour(wxS("GREY")));
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN) {
+    if (grey) SetBackgroundColour(wxColour(wxS("GREY")));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, wxEmptyString), 1, wxEXPAND);
     m_pCompanion = new wxRadioButton(this, wxID_ANY, wxEmptyString, wxPoint(1000, 1000),
@@ -55,10 +50,9 @@ MyRadioButton::MyRadioButton(wxWindow* parent, int, bool grey)
 }
 
 CNetworkInterfaceBondingSetupDlg::CNetworkInterfaceBondingSetupDlg(
-    int portCount, std::vector<int32_t>* pairs, std::vector<int32_t>* groupModes,
-    wxWindow* parent, wxWindowID, const wxPoint&, const wxSize&, long)
-    : m_portCount(ClampBondingPortCount(portCount)), m_pPairs(pairs), m_pGroupModes(groupModes)
-{
+    int portCount, std::vector<int32_t>* pairs, std::vector<int32_t>* groupModes, wxWindow* parent,
+    wxWindowID, const wxPoint&, const wxSize&, long)
+    : m_portCount(ClampBondingPortCount(portCount)), m_pPairs(pairs), m_pGroupModes(groupModes) {
     LoadXrcDialog(this, parent, wxS("IDD_DLG_NETWORK_INTERFACE_BONDING_SETUP"));
     auto* cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
     const int groups = GetGroupCount();
@@ -75,9 +69,9 @@ CNetworkInterfaceBondingSetupDlg::CNetworkInterfaceBondingSetupDlg(
         m_pGrid->Add(title, 0, flags, 0);
     }
     for (int port = 0; port < m_portCount; ++port) {
-        m_pGrid->Add(new BondingTitle(this, wxString::Format(_("Ethernet %s"),
-                                                             wxString::Format("%d", port + 1)),
-                                      false, false),
+        m_pGrid->Add(new BondingTitle(
+                         this, wxString::Format(_("Ethernet %s"), wxString::Format("%d", port + 1)),
+                         false, false),
                      0, flags, 0);
         for (int column = 0; column <= groups; ++column) {
             auto* cell = new MyRadioButton(this, 0, false);
@@ -105,21 +99,17 @@ CNetworkInterfaceBondingSetupDlg::CNetworkInterfaceBondingSetupDlg(
     Bind(wxEVT_CLOSE_WINDOW, &CNetworkInterfaceBondingSetupDlg::OnClose, this);
 }
 
-int CNetworkInterfaceBondingSetupDlg::GetGroupCount() const
-{
+int CNetworkInterfaceBondingSetupDlg::GetGroupCount() const {
     return BondingGroupCount(m_portCount);
 }
 
-wxRadioButton* CNetworkInterfaceBondingSetupDlg::Cell(int row, int column) const
-{
+wxRadioButton* CNetworkInterfaceBondingSetupDlg::Cell(int row, int column) const {
     const int columns = GetGroupCount() + 1;
-    if (row < 0 || row >= m_portCount || column < 0 || column >= columns)
-        return nullptr;
+    if (row < 0 || row >= m_portCount || column < 0 || column >= columns) return nullptr;
     return m_rowRadios[size_t(row * columns + column)];
 }
 
-void CNetworkInterfaceBondingSetupDlg::ShowPairs()
-{
+void CNetworkInterfaceBondingSetupDlg::ShowPairs() {
     static const std::vector<int32_t> kNone;
     const std::vector<int32_t>& pairs = m_pPairs ? *m_pPairs : kNone;
     const std::vector<int> selected = SelectedColumns(pairs, m_portCount);
@@ -138,8 +128,7 @@ void CNetworkInterfaceBondingSetupDlg::ShowPairs()
     }
 }
 
-void CNetworkInterfaceBondingSetupDlg::OnInitDialog(wxInitDialogEvent& event)
-{
+void CNetworkInterfaceBondingSetupDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
     // Each group's choice shows its mode where the list has one, also when the list's length
     // differs from the number of groups; the cells show every described pair.
@@ -150,14 +139,11 @@ void CNetworkInterfaceBondingSetupDlg::OnInitDialog(wxInitDialogEvent& event)
     ShowPairs();
 }
 
-void CNetworkInterfaceBondingSetupDlg::OnRadio(wxCommandEvent& event)
-{
-    if (!m_pPairs)
-        return;
+void CNetworkInterfaceBondingSetupDlg::OnRadio(wxCommandEvent& event) {
+    if (!m_pPairs) return;
     const int columns = GetGroupCount() + 1;
     for (size_t i = 0; i < m_rowRadios.size(); ++i) {
-        if (m_rowRadios[i] != event.GetEventObject() || !m_rowRadios[i]->GetValue())
-            continue;
+        if (m_rowRadios[i] != event.GetEventObject() || !m_rowRadios[i]->GetValue()) continue;
         const int row = int(i) / columns, column = int(i) % columns;
         MovePair(*m_pPairs, row, column, m_portCount);
     }
@@ -165,25 +151,19 @@ void CNetworkInterfaceBondingSetupDlg::OnRadio(wxCommandEvent& event)
     ShowPairs();
 }
 
-void CNetworkInterfaceBondingSetupDlg::OnOK(wxCommandEvent&)
-{
+void CNetworkInterfaceBondingSetupDlg::OnOK(wxCommandEvent&) {
     if (m_pGroupModes) {
         m_pGroupModes->clear();
         for (wxComboBox* choice : m_groupChoices)
             m_pGroupModes->push_back(BondingModeOfItem(choice->GetSelection()));
     }
-    if (IsModal())
-        EndModal(RESULT_OK);
+    if (IsModal()) EndModal(RESULT_OK);
 }
 
-void CNetworkInterfaceBondingSetupDlg::OnCancel(wxCommandEvent&)
-{
-    if (IsModal())
-        EndModal(wxID_CANCEL);
+void CNetworkInterfaceBondingSetupDlg::OnCancel(wxCommandEvent&) {
+    if (IsModal()) EndModal(wxID_CANCEL);
 }
 
-void CNetworkInterfaceBondingSetupDlg::OnClose(wxCloseEvent&)
-{
-    if (IsModal())
-        EndModal(wxID_CANCEL);
+void CNetworkInterfaceBondingSetupDlg::OnClose(wxCloseEvent&) {
+    if (IsModal()) EndModal(wxID_CANCEL);
 }

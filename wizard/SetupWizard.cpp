@@ -21,11 +21,11 @@ namespace {
 
 // Order in which the destructor deletes the pages.
 const int kDeleteOrder[] = {
-    WIZARD_PAGE_WELCOME,     WIZARD_PAGE_SERVER_NAME,    WIZARD_PAGE_PASSWORD,
-    WIZARD_PAGE_TIME,        WIZARD_PAGE_LANGUAGE,       WIZARD_PAGE_NETWORK,
-    WIZARD_PAGE_RAID,        WIZARD_PAGE_DISK,           WIZARD_PAGE_RAID_ABOVE4,
-    WIZARD_PAGE_USER,        WIZARD_PAGE_UPDATE,         WIZARD_PAGE_UPLOAD_PACKAGE,
-    WIZARD_PAGE_CONFIRM,     WIZARD_PAGE_CONFIGURING,    WIZARD_PAGE_FINISH};
+    WIZARD_PAGE_WELCOME, WIZARD_PAGE_SERVER_NAME, WIZARD_PAGE_PASSWORD,
+    WIZARD_PAGE_TIME,    WIZARD_PAGE_LANGUAGE,    WIZARD_PAGE_NETWORK,
+    WIZARD_PAGE_RAID,    WIZARD_PAGE_DISK,        WIZARD_PAGE_RAID_ABOVE4,
+    WIZARD_PAGE_USER,    WIZARD_PAGE_UPDATE,      WIZARD_PAGE_UPLOAD_PACKAGE,
+    WIZARD_PAGE_CONFIRM, WIZARD_PAGE_CONFIGURING, WIZARD_PAGE_FINISH};
 
 // A button of the wizard made wider. The width goes into the button's minimum, so that the
 // wizard's sizers keep it through every later layout (a page change lays the buttons out
@@ -121,23 +121,40 @@ CWizard::~CWizard() {
 
 CPanelWizardPage* CWizard::CreatePage(int pageId) {
     switch (pageId) {
-    case WIZARD_PAGE_WELCOME: return new CWizardWelcome(this);
-    case WIZARD_PAGE_SERVER_NAME: return new CWizardServerName(this);
-    case WIZARD_PAGE_PASSWORD: return new CWizardPassword(this);
-    case WIZARD_PAGE_TIME: return new CWizardTime(this);
-    case WIZARD_PAGE_LANGUAGE: return new CWizardLanguage(this);
-    case WIZARD_PAGE_NETWORK: return new CWizardNetwork(this);
-    case WIZARD_PAGE_RAID: return new CWizardRAID(this);
-    case WIZARD_PAGE_DISK: return new CWizardDisk(this);
-    case WIZARD_PAGE_RAID_ABOVE4: return new CWizardRAIDAbove4Bays(this);
-    case WIZARD_PAGE_UPDATE: return new CWizardUpdate(this);
-    case WIZARD_PAGE_CONFIRM: return new CWizardConfirm(this);
-    case WIZARD_PAGE_CONFIGURING: return new CWizardConfiguring(this);
-    case WIZARD_PAGE_FINISH: return new CWizardFinish(this);
-    case WIZARD_PAGE_USER: return new CWizardUser(this);
-    case WIZARD_PAGE_UPLOAD_PACKAGE: return new CWizardUploadFile(this, UPLOAD_KIND_PACKAGE);
-    case WIZARD_PAGE_UPLOAD_VIDEO: return new CWizardUploadFile(this, UPLOAD_KIND_VIDEO);
-    default: return nullptr;
+        case WIZARD_PAGE_WELCOME:
+            return new CWizardWelcome(this);
+        case WIZARD_PAGE_SERVER_NAME:
+            return new CWizardServerName(this);
+        case WIZARD_PAGE_PASSWORD:
+            return new CWizardPassword(this);
+        case WIZARD_PAGE_TIME:
+            return new CWizardTime(this);
+        case WIZARD_PAGE_LANGUAGE:
+            return new CWizardLanguage(this);
+        case WIZARD_PAGE_NETWORK:
+            return new CWizardNetwork(this);
+        case WIZARD_PAGE_RAID:
+            return new CWizardRAID(this);
+        case WIZARD_PAGE_DISK:
+            return new CWizardDisk(this);
+        case WIZARD_PAGE_RAID_ABOVE4:
+            return new CWizardRAIDAbove4Bays(this);
+        case WIZARD_PAGE_UPDATE:
+            return new CWizardUpdate(this);
+        case WIZARD_PAGE_CONFIRM:
+            return new CWizardConfirm(this);
+        case WIZARD_PAGE_CONFIGURING:
+            return new CWizardConfiguring(this);
+        case WIZARD_PAGE_FINISH:
+            return new CWizardFinish(this);
+        case WIZARD_PAGE_USER:
+            return new CWizardUser(this);
+        case WIZARD_PAGE_UPLOAD_PACKAGE:
+            return new CWizardUploadFile(this, UPLOAD_KIND_PACKAGE);
+        case WIZARD_PAGE_UPLOAD_VIDEO:
+            return new CWizardUploadFile(this, UPLOAD_KIND_VIDEO);
+        default:
+            return nullptr;
     }
 }
 
@@ -209,8 +226,9 @@ int CWizard::LoadServerSettings() {
         page->GetPanel()->SetServerName(config.hasName ? config.name : listedName);
     StoreDeviceConfigModels(config, m_settings);
     if (auto* page = GetPageOf<CWizardPassword>())
-        if (node.adminName[0]) page->GetPanel()->SetAccountName(
-            WireTextToString(node.adminName, sizeof node.adminName));
+        if (node.adminName[0])
+            page->GetPanel()->SetAccountName(
+                WireTextToString(node.adminName, sizeof node.adminName));
     if (auto* page = GetPageOf<CWizardLanguage>())
         if (config.hasCodePage) page->GetPanel()->SetCodePage(config.codePage);
     if (auto* page = GetPageOf<CWizardTime>()) {
@@ -234,7 +252,8 @@ int CWizard::LoadServerSettings() {
         uint8_t* targets[WIZARD_ADDR_COUNT] = {values.address, values.mask, values.gateway,
                                                values.dns1, values.dns2};
         for (int i = 0; i < WIZARD_ADDR_COUNT; ++i)
-            if (config.hasAddress[i]) std::copy(config.address[i], config.address[i] + 4, targets[i]);
+            if (config.hasAddress[i])
+                std::copy(config.address[i], config.address[i] + 4, targets[i]);
         page->GetPanel()->SetValues(values);
     }
     auto giveDisks = [&config](CWizardDiskPanelBase* panel, DiskPage kind, int slots) {
@@ -301,9 +320,8 @@ int RunSetupWizard(Ravlo_NAS_Dll& core, const WizardRequest& request) {
     ScopedPanelServices scope(withCore);
     int code = wxID_CANCEL;
     {
-        CWizard wizard(request.macText, request.model, request.internalModel,
-                       request.displayModel, request.protocolLevel, request.title,
-                       request.parent);
+        CWizard wizard(request.macText, request.model, request.internalModel, request.displayModel,
+                       request.protocolLevel, request.title, request.parent);
         code = wizard.Run();
     }
     // Nothing opened later may take a page of this wizard as its parent.

@@ -53,7 +53,9 @@ public:
     std::vector<int> GetPageIds() const;
     CPanelWizardPage* GetPageById(int pageId) const;
     template <class Page>
-    Page* GetPageOf() const { return dynamic_cast<Page*>(GetPageById(Page::kPageId)); }
+    Page* GetPageOf() const {
+        return dynamic_cast<Page*>(GetPageById(Page::kPageId));
+    }
     CPanelWizardPage* GetFirstPage() const;
 
 private:

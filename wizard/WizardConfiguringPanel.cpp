@@ -21,8 +21,8 @@
 #include "WizardSettings.h"
 
 namespace {
-constexpr int kRows = 9;         // rows in the resource; row 9 is never used
-constexpr int kStepRows = 8;     // row n belongs to step n
+constexpr int kRows = 9;      // rows in the resource; row 9 is never used
+constexpr int kStepRows = 8;  // row n belongs to step n
 constexpr int kEndTickMs = 2000;
 constexpr int kAnimationId = 5017;
 
@@ -77,8 +77,8 @@ void CWizardConfiguringPanel::OnPageShown(wxCommandEvent&) {
         // Staged with the other pictures next to the executable; the staging folder's layout
         // below the working directory is the fallback. A missing picture leaves the control
         // without animation.
-        for (const wxString& gif : {GetAppDir() + "res/Tavori.gif",
-                                    wxString("Tavori/Contents/MacOS/res/Tavori.gif")}) {
+        for (const wxString& gif :
+             {GetAppDir() + "res/Tavori.gif", wxString("Tavori/Contents/MacOS/res/Tavori.gif")}) {
             if (wxFileName::FileExists(gif) && m_pAnimation->LoadFile(gif)) break;
         }
         m_pAnimation->Hide();
@@ -157,23 +157,23 @@ void CWizardConfiguringPanel::OnTimer(wxTimerEvent&) {
     if (m_run->questionPending.load()) AnswerPendingQuestion();
 
     switch (m_run->currentStep.load()) {
-    case CONFIG_STEP_STOPPING:
-        m_pSettings->configuringResult = -1;
-        EnableButton(wxID_FORWARD, true);
-        break;
-    case CONFIG_STEP_END:
-        m_pSettings->configuringResult = 0;
-        UpdateRows(CONFIG_STEP_END, 0);
-        EnableButton(wxID_FORWARD, true);
-        m_run->currentStep.store(CONFIG_STEP_SHOWN);
-        StartTimer(kEndTickMs);
-        break;
-    case CONFIG_STEP_SHOWN:
-        EnableButton(wxID_FORWARD, true);
-        break;
-    default:
-        StartTimer(kTickMs);
-        break;
+        case CONFIG_STEP_STOPPING:
+            m_pSettings->configuringResult = -1;
+            EnableButton(wxID_FORWARD, true);
+            break;
+        case CONFIG_STEP_END:
+            m_pSettings->configuringResult = 0;
+            UpdateRows(CONFIG_STEP_END, 0);
+            EnableButton(wxID_FORWARD, true);
+            m_run->currentStep.store(CONFIG_STEP_SHOWN);
+            StartTimer(kEndTickMs);
+            break;
+        case CONFIG_STEP_SHOWN:
+            EnableButton(wxID_FORWARD, true);
+            break;
+        default:
+            StartTimer(kTickMs);
+            break;
     }
 }
 

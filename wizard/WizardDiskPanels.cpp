@@ -24,25 +24,33 @@ namespace {
 const char* RadioName(DiskPage page, DiskChoice choice) {
     if (page == DiskPage::Single) {
         switch (choice) {
-        case DiskChoice::None: return "IDC_NO_INIT_DISK";
-        case DiskChoice::Single: return "IDC_DO_INIT_DISK";
-        default: return nullptr;
+            case DiskChoice::None:
+                return "IDC_NO_INIT_DISK";
+            case DiskChoice::Single:
+                return "IDC_DO_INIT_DISK";
+            default:
+                return nullptr;
         }
     }
     switch (choice) {
-    case DiskChoice::None: return "IDC_KZP_DISKINIT_NONE";
-    case DiskChoice::Single: return "IDC_KZP_DISKINIT_SINGLE";
-    case DiskChoice::Raid1: return page == DiskPage::Raid ? "IDC_KZP_DISKINIT_RAID1" : nullptr;
-    case DiskChoice::Raid0: return page == DiskPage::Raid ? "IDC_KZP_DISKINIT_RAID0" : nullptr;
-    case DiskChoice::Jbod: return page == DiskPage::Raid ? "IDC_KZP_DISKINIT_JBOD" : nullptr;
-    case DiskChoice::SelectRaid:
-        return page == DiskPage::RaidAbove4Bays ? "IDC_KZP_DISKINIT_SELECT_RAID" : nullptr;
+        case DiskChoice::None:
+            return "IDC_KZP_DISKINIT_NONE";
+        case DiskChoice::Single:
+            return "IDC_KZP_DISKINIT_SINGLE";
+        case DiskChoice::Raid1:
+            return page == DiskPage::Raid ? "IDC_KZP_DISKINIT_RAID1" : nullptr;
+        case DiskChoice::Raid0:
+            return page == DiskPage::Raid ? "IDC_KZP_DISKINIT_RAID0" : nullptr;
+        case DiskChoice::Jbod:
+            return page == DiskPage::Raid ? "IDC_KZP_DISKINIT_JBOD" : nullptr;
+        case DiskChoice::SelectRaid:
+            return page == DiskPage::RaidAbove4Bays ? "IDC_KZP_DISKINIT_SELECT_RAID" : nullptr;
     }
     return nullptr;
 }
 
-const DiskChoice kChoices[] = {DiskChoice::None, DiskChoice::Single, DiskChoice::Raid1,
-                               DiskChoice::Raid0, DiskChoice::Jbod, DiskChoice::SelectRaid};
+const DiskChoice kChoices[] = {DiskChoice::None,  DiskChoice::Single, DiskChoice::Raid1,
+                               DiskChoice::Raid0, DiskChoice::Jbod,   DiskChoice::SelectRaid};
 
 bool AllowSkipFormatDisk() {
     Ravlo_NAS_Dll* core = PanelCore();
@@ -176,7 +184,8 @@ bool CWizardDiskPanelBase::ReadChoice(DiskChoice& choice, int& raidMode) const {
         raidMode = DISK_INIT_KEEP;
         if (c == DiskChoice::SelectRaid && m_pCombo) {
             const int sel = m_pCombo->GetSelection();
-            if (sel != wxNOT_FOUND) raidMode = int(intptr_t(m_pCombo->GetClientData(unsigned(sel))));
+            if (sel != wxNOT_FOUND)
+                raidMode = int(intptr_t(m_pCombo->GetClientData(unsigned(sel))));
         }
         return true;
     }
@@ -188,8 +197,8 @@ bool CWizardDiskPanelBase::StoreSettings() {
     int raidMode = DISK_INIT_KEEP;
     if (ReadChoice(choice, raidMode)) {
         m_mode = ModeOfChoice(choice, raidMode);
-        m_noneChosen = m_page == DiskPage::Single ? m_mode == DISK_INIT_KEEP
-                                                  : choice == DiskChoice::None;
+        m_noneChosen =
+            m_page == DiskPage::Single ? m_mode == DISK_INIT_KEEP : choice == DiskChoice::None;
     }
     const bool keep = m_page == DiskPage::Single ? m_mode == DISK_INIT_KEEP : m_noneChosen;
     if (ShowMessageBox(DiskLeaveWarning(keep), _("Warning"), wxOK | wxCANCEL | wxICON_QUESTION,
@@ -212,8 +221,10 @@ void CWizardDiskPanelBase::OnPageShown(wxCommandEvent& event) {
 }
 
 void CWizardDiskPanelBase::ApplyNextRule() {
-    if (IsCurrentWizardPage(this)) EnableWizardNext(this, m_presentCount != 0);
-    else EnableWizardNext(this, true);
+    if (IsCurrentWizardPage(this))
+        EnableWizardNext(this, m_presentCount != 0);
+    else
+        EnableWizardNext(this, true);
 }
 
 void CWizardDiskPanelBase::OnRescan(wxCommandEvent&) { QueryDisks(); }

@@ -24,9 +24,10 @@ void CWizardLanguagePanel::OnInitDialog() {
     if (m_pCombo) {
         m_pCombo->Clear();
         for (int row = 0; row < CODE_PAGE_ROWS; ++row) {
-            const int at = m_pCombo->Insert(wxGetTranslation(CodePageTable[row].displayName),
-                                            unsigned(row));
-            if (at == row && CodePageTable[row].codePage == m_nCodePage) m_pCombo->SetSelection(row);
+            const int at =
+                m_pCombo->Insert(wxGetTranslation(CodePageTable[row].displayName), unsigned(row));
+            if (at == row && CodePageTable[row].codePage == m_nCodePage)
+                m_pCombo->SetSelection(row);
         }
     }
     ResetModified();

@@ -25,8 +25,7 @@ constexpr int kBondingDialogId = 5067;
 
 CWizardNetworkAd::CWizardNetworkAd(wxWindow* parent)
     : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_NETWORK_MULTILAN_AD"),
-                     wxTRANSLATE("Network Settings"))
-{
+                     wxTRANSLATE("Network Settings")) {
     m_pNotebook = FindControl<wxNotebook>(this, "IDC_TAB_AD");
     m_pSettingsButton = FindWindow(XRCID("IDC_BUTTON_SETTINGS_NETWORK_LAN"));
     m_pGatewayChoice = FindControl<wxComboBox>(this, "IDC_DEFAULT_GATEWAY");
@@ -45,22 +44,18 @@ CWizardNetworkAd::~CWizardNetworkAd() { RemoveAllTabs(); }
 
 void CWizardNetworkAd::SetPortCount(int count) { m_portCount = ClampBondingPortCount(count); }
 
-void CWizardNetworkAd::SetDnsServers(const uint8_t dns1[4], const uint8_t dns2[4])
-{
+void CWizardNetworkAd::SetDnsServers(const uint8_t dns1[4], const uint8_t dns2[4]) {
     std::memcpy(m_dns1, dns1, 4);
     std::memcpy(m_dns2, dns2, 4);
     std::memcpy(m_deviceDns1, dns1, 4);
 }
 
-CPageIPSettings* CWizardNetworkAd::GetTab(size_t page) const
-{
-    if (!m_pNotebook || page >= m_pNotebook->GetPageCount())
-        return nullptr;
+CPageIPSettings* CWizardNetworkAd::GetTab(size_t page) const {
+    if (!m_pNotebook || page >= m_pNotebook->GetPageCount()) return nullptr;
     return wxDynamicCast(m_pNotebook->GetPage(page), CPageIPSettings);
 }
 
-void CWizardNetworkAd::OnInitDialog()
-{
+void CWizardNetworkAd::OnInitDialog() {
     ReloadTabs();
     const struct {
         const char* name;
@@ -68,11 +63,9 @@ void CWizardNetworkAd::OnInitDialog()
     } dns[] = {{"IDC_KZP_DNS_1", m_dns1}, {"IDC_KZP_DNS_2", m_dns2}};
     for (const auto& d : dns) {
         auto* box = FindControl<wxTextCtrl>(this, d.name);
-        if (!box)
-            continue;
+        if (!box) continue;
         FillAddressBox(box, d.value, m_accepted);
-        if (!m_bFocusBound)
-            box->Bind(wxEVT_KILL_FOCUS, &CWizardNetworkAd::OnDnsKillFocus, this);
+        if (!m_bFocusBound) box->Bind(wxEVT_KILL_FOCUS, &CWizardNetworkAd::OnDnsKillFocus, this);
     }
     m_bFocusBound = true;
     auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
@@ -82,20 +75,17 @@ void CWizardNetworkAd::OnInitDialog()
     else if (given)
         given->SetValue(true);
     UpdateDnsControls();
-    if (m_pNotebook && m_pNotebook->GetPageCount() > 0)
-        m_pNotebook->SetSelection(0);
+    if (m_pNotebook && m_pNotebook->GetPageCount() > 0) m_pNotebook->SetSelection(0);
     wxBookCtrlEvent none;
     ShowSelectedTab(none);
     ResetModified();
 }
 
-void CWizardNetworkAd::ReloadTabs()
-{
+void CWizardNetworkAd::ReloadTabs() {
     RemoveAllTabs();
     BuildPortTabs();
     UpdateAutoDnsChoice();
-    if (!m_pGatewayChoice || m_pGatewayChoice->GetCount() == 0)
-        return;
+    if (!m_pGatewayChoice || m_pGatewayChoice->GetCount() == 0) return;
     m_pGatewayChoice->SetSelection(0);
     for (unsigned i = 0; i < m_pGatewayChoice->GetCount(); ++i) {
         if (ComboItemValue(m_pGatewayChoice, int(i)) == m_gatewayValue) {
@@ -105,18 +95,14 @@ void CWizardNetworkAd::ReloadTabs()
     }
 }
 
-void CWizardNetworkAd::RemoveAllTabs()
-{
-    if (!m_pNotebook)
-        return;
+void CWizardNetworkAd::RemoveAllTabs() {
+    if (!m_pNotebook) return;
     while (m_pNotebook->GetPageCount() > 0)
         m_pNotebook->DeletePage(m_pNotebook->GetPageCount() - 1);
 }
 
-void CWizardNetworkAd::BuildPortTabs()
-{
-    if (!m_pNotebook || !m_pGatewayChoice)
-        return;
+void CWizardNetworkAd::BuildPortTabs() {
+    if (!m_pNotebook || !m_pGatewayChoice) return;
     m_pGatewayChoice->Clear();
     BuildPairGroupLists(m_received, m_pairs, m_groupModes);
     for (const PortTabPlan& plan : PlanPortTabs(m_pairs)) {
@@ -129,14 +115,12 @@ void CWizardNetworkAd::BuildPortTabs()
         m_pGatewayChoice->Append(title, ComboValueData(plan.gatewayValue));
         tab->SetNotify(this, TAVORI_EVT_PORT_TAB_MODIFIED);
     }
-    if (m_pNotebook->GetPageCount() > 0)
-        m_pNotebook->SetSelection(0);
+    if (m_pNotebook->GetPageCount() > 0) m_pNotebook->SetSelection(0);
     wxBookCtrlEvent none;
     ShowSelectedTab(none);
 }
 
-void CWizardNetworkAd::OnBondingSettings(wxCommandEvent&)
-{
+void CWizardNetworkAd::OnBondingSettings(wxCommandEvent&) {
     BuildPairGroupLists(m_received, m_pairs, m_groupModes);
     const std::vector<int32_t> pairs = m_pairs, modes = m_groupModes;
     CNetworkInterfaceBondingSetupDlg dlg(m_portCount, &m_pairs, &m_groupModes, nullptr,
@@ -150,59 +134,49 @@ void CWizardNetworkAd::OnBondingSettings(wxCommandEvent&)
     }
 }
 
-void CWizardNetworkAd::UpdateDnsControls()
-{
+void CWizardNetworkAd::UpdateDnsControls() {
     auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
     auto* given = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01");
     wxWindow* dns1 = FindWindow(XRCID("IDC_KZP_DNS_1"));
     wxWindow* dns2 = FindWindow(XRCID("IDC_KZP_DNS_2"));
-    if (!automatic || !given || !dns1 || !dns2)
-        return;
+    if (!automatic || !given || !dns1 || !dns2) return;
     m_dnsMode = automatic->GetValue() ? 1 : 0;
     dns1->Enable(m_dnsMode == 0);
     dns2->Enable(m_dnsMode == 0);
 }
 
-void CWizardNetworkAd::UpdateAutoDnsChoice()
-{
+void CWizardNetworkAd::UpdateAutoDnsChoice() {
     std::vector<bool> dhcp;
     for (size_t i = 0; m_pNotebook && i < m_pNotebook->GetPageCount(); ++i) {
-        if (CPageIPSettings* tab = GetTab(i))
-            dhcp.push_back(tab->GetValues().dhcp);
+        if (CPageIPSettings* tab = GetTab(i)) dhcp.push_back(tab->GetValues().dhcp);
     }
     auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
     if (AutomaticDnsAllowed(dhcp)) {
-        if (automatic)
-            automatic->Enable();
+        if (automatic) automatic->Enable();
         return;
     }
-    if (automatic)
-        automatic->Disable();
+    if (automatic) automatic->Disable();
     if (auto* given = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_RAID01"))
         given->SetValue(true);
     m_dnsMode = 0;
     for (const char* name : {"IDC_KZP_DNS_1", "IDC_KZP_DNS_2"}) {
-        if (wxWindow* w = FindWindow(XRCID(name)))
-            w->Enable();
+        if (wxWindow* w = FindWindow(XRCID(name))) w->Enable();
     }
 }
 
-void CWizardNetworkAd::OnDnsKillFocus(wxFocusEvent& event)
-{
+void CWizardNetworkAd::OnDnsKillFocus(wxFocusEvent& event) {
     event.Skip();
     LeaveDnsBox(this, wxDynamicCast(event.GetEventObject(), wxTextCtrl), m_dns1, m_dns2,
                 m_accepted);
 }
 
-void CWizardNetworkAd::ShowSelectedTab(wxBookCtrlEvent& event)
-{
+void CWizardNetworkAd::ShowSelectedTab(wxBookCtrlEvent& event) {
     event.Skip();
     ShowNotebookSelection(m_pNotebook);
 }
 
 bool CWizardNetworkAd::CheckDnsServer(const char* boxName, uint8_t value[4], bool quiet,
-                                      bool primary)
-{
+                                      bool primary) {
     // Given DNS without a primary server would remove the device's own; a device that keeps
     // none (an isolated network) may go on without one.
     const bool refuseZero = primary && !IsZeroAddress(m_deviceDns1);
@@ -210,15 +184,12 @@ bool CWizardNetworkAd::CheckDnsServer(const char* boxName, uint8_t value[4], boo
                       quiet, m_accepted, refuseZero ? PRIMARY_DNS_EMPTY_MESSAGE : nullptr);
 }
 
-bool CWizardNetworkAd::Validate(bool silent)
-{
-    if (!IsModified())
-        return true;
+bool CWizardNetworkAd::Validate(bool silent) {
+    if (!IsModified()) return true;
     for (size_t i = 0; m_pNotebook && i < m_pNotebook->GetPageCount(); ++i) {
         CPageIPSettings* tab = GetTab(i);
         // A port the user left alone goes back as the device reported it.
-        if (!tab || !tab->IsModified())
-            continue;
+        if (!tab || !tab->IsModified()) continue;
         if (wxTextCtrl* refused = tab->ValidateAddresses()) {
             m_pNotebook->SetSelection(i);
             refused->SetFocus();
@@ -226,22 +197,19 @@ bool CWizardNetworkAd::Validate(bool silent)
         }
     }
     auto* automatic = FindControl<wxRadioButton>(this, "IDC_KZP_DISKINIT_SINGLE1");
-    if (automatic && automatic->GetValue())
-        return true;
+    if (automatic && automatic->GetValue()) return true;
     return CheckDnsServer("IDC_KZP_DNS_1", m_dns1, silent, true) &&
            CheckDnsServer("IDC_KZP_DNS_2", m_dns2, silent, false);
 }
 
-std::vector<NETWORK_INTERFACE> CWizardNetworkAd::RecordsToSend(int& bondCount)
-{
+std::vector<NETWORK_INTERFACE> CWizardNetworkAd::RecordsToSend(int& bondCount) {
     bondCount = 0;
     std::vector<NETWORK_INTERFACE> records =
         BuildInterfaceRecords(m_pairs, m_groupModes, m_received, bondCount);
     const size_t pages = m_pNotebook ? m_pNotebook->GetPageCount() : 0;
     for (size_t i = 0; i < records.size() && i < pages; ++i) {
         CPageIPSettings* tab = GetTab(i);
-        if (!tab)
-            continue;
+        if (!tab) continue;
         tab->GetAddresses(records[i].ip, records[i].mask, records[i].gateway);
         records[i].dhcp = tab->GetValues().dhcp ? 1 : 0;
     }
@@ -249,42 +217,35 @@ std::vector<NETWORK_INTERFACE> CWizardNetworkAd::RecordsToSend(int& bondCount)
     return records;
 }
 
-bool CWizardNetworkAd::Apply()
-{
+bool CWizardNetworkAd::Apply() {
     Ravlo_NAS_Dll* core = PanelCore();
     m_applyResult = DEVICE_UNUSABLE;
-    if (!core)
-        return false;
+    if (!core) return false;
     int bonds = 0;
     const std::vector<NETWORK_INTERFACE> records = RecordsToSend(bonds);
     if (m_pGatewayChoice) {
         const int sel = m_pGatewayChoice->GetSelection();
-        if (sel != wxNOT_FOUND)
-            m_gatewayValue = ComboItemValue(m_pGatewayChoice, sel);
+        if (sel != wxNOT_FOUND) m_gatewayValue = ComboItemValue(m_pGatewayChoice, sel);
     }
     const int r = core->SetNetworkInterfaces(GetDeviceKey(), bonds, records, m_gatewayValue,
                                              m_dnsMode, m_dns1, m_dns2, nullptr);
     m_applyResult = r;
-    if (r != DEVICE_SUCCESS)
-        return false;
+    if (r != DEVICE_SUCCESS) return false;
     for (size_t i = 0; m_pNotebook && i < m_pNotebook->GetPageCount(); ++i) {
-        if (CPageIPSettings* tab = GetTab(i))
-            tab->ResetModified();
+        if (CPageIPSettings* tab = GetTab(i)) tab->ResetModified();
     }
     SetModified(false);
     return true;
 }
 
-void CWizardNetworkAd::OnDnsModeClicked(wxCommandEvent&)
-{
+void CWizardNetworkAd::OnDnsModeClicked(wxCommandEvent&) {
     UpdateDnsControls();
     SetModified(true);
 }
 
 void CWizardNetworkAd::OnValueChanged(wxCommandEvent&) { SetModified(true); }
 
-void CWizardNetworkAd::OnTabModified(wxCommandEvent&)
-{
+void CWizardNetworkAd::OnTabModified(wxCommandEvent&) {
     SetModified(true);
     UpdateAutoDnsChoice();
 }

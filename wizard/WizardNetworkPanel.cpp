@@ -22,8 +22,7 @@ const char* const kAddressBoxes[] = {"IDC_KZP_IPADDRESS", "IDC_KZP_SUBNETMASK", 
 }  // namespace
 
 CWizardNetworkPanel::CWizardNetworkPanel(wxWindow* parent)
-    : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_NETWORK"), wxTRANSLATE("Network Settings"))
-{
+    : CSettingsPanel(parent, wxS("IDD_WIZARD_STEP_NETWORK"), wxTRANSLATE("Network Settings")) {
     Bind(wxEVT_RADIOBUTTON, &CWizardNetworkPanel::OnAddressModeClicked, this,
          XRCID("IDC_KZP_BY_DHCP"));
     Bind(wxEVT_RADIOBUTTON, &CWizardNetworkPanel::OnAddressModeClicked, this,
@@ -34,32 +33,27 @@ CWizardNetworkPanel::CWizardNetworkPanel(wxWindow* parent)
          XRCID("IDC_CONTROLS_RADIOBOX"));
 }
 
-uint8_t* CWizardNetworkPanel::StoredFor(const wxTextCtrl* box)
-{
+uint8_t* CWizardNetworkPanel::StoredFor(const wxTextCtrl* box) {
     uint8_t* const values[] = {m_values.address, m_values.mask, m_values.gateway, m_values.dns1,
                                m_values.dns2};
     for (size_t i = 0; i < 5; ++i) {
-        if (box && box == FindWindow(XRCID(kAddressBoxes[i])))
-            return values[i];
+        if (box && box == FindWindow(XRCID(kAddressBoxes[i]))) return values[i];
     }
     return nullptr;
 }
 
-bool CWizardNetworkPanel::IsDnsBox(const wxTextCtrl* box) const
-{
-    return box && (box == FindWindow(XRCID("IDC_KZP_DNS_1")) ||
-                   box == FindWindow(XRCID("IDC_KZP_DNS_2")));
+bool CWizardNetworkPanel::IsDnsBox(const wxTextCtrl* box) const {
+    return box &&
+           (box == FindWindow(XRCID("IDC_KZP_DNS_1")) || box == FindWindow(XRCID("IDC_KZP_DNS_2")));
 }
 
-void CWizardNetworkPanel::OnInitDialog()
-{
+void CWizardNetworkPanel::OnInitDialog() {
     SelectAddressMode(this, m_values.dhcp);
     // The DNS boxes show the stored servers in both modes: "0.0.0.0" for a fixed-address device
     // would remove its servers on the next Apply.
     for (const char* name : kAddressBoxes) {
         auto* box = FindControl<wxTextCtrl>(this, name);
-        if (!box)
-            continue;
+        if (!box) continue;
         FillAddressBox(box, StoredFor(box), m_accepted);
         if (!m_bFocusBound)
             box->Bind(wxEVT_KILL_FOCUS, &CWizardNetworkPanel::OnAddressKillFocus, this);
@@ -71,14 +65,12 @@ void CWizardNetworkPanel::OnInitDialog()
     if (!ShowsDnsControls(std::string(m_strVersion.utf8_str()))) {
         for (const char* name : {"IDC_CONTROLS_RADIOBOX", "IDC_STATIC_DNS_1", "IDC_STATIC_DNS_2",
                                  "IDC_KZP_DNS_1", "IDC_KZP_DNS_2"}) {
-            if (wxWindow* w = FindWindow(XRCID(name)))
-                w->Hide();
+            if (wxWindow* w = FindWindow(XRCID(name))) w->Hide();
         }
     } else if (dnsMode && dnsMode->GetCount() >= 2) {
         for (const char* name : {"IDC_CONTROLS_RADIOBOX", "IDC_STATIC_DNS_1", "IDC_STATIC_DNS_2",
                                  "IDC_KZP_DNS_1", "IDC_KZP_DNS_2"}) {
-            if (wxWindow* w = FindWindow(XRCID(name)))
-                w->Show();
+            if (wxWindow* w = FindWindow(XRCID(name))) w->Show();
         }
         dnsMode->SetString(0, _("Obtain DNS server address automatically:"));
         dnsMode->SetString(1, _("Use the following DNS server address:"));
@@ -89,36 +81,30 @@ void CWizardNetworkPanel::OnInitDialog()
     ResetModified();
 }
 
-void CWizardNetworkPanel::UpdateAddressControls()
-{
+void CWizardNetworkPanel::UpdateAddressControls() {
     if (auto* dhcp = FindControl<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
         m_values.dhcp = dhcp->GetValue();
     for (const char* name : {"IDC_KZP_IPADDRESS", "IDC_KZP_SUBNETMASK", "IDC_KZP_GATEWAY"}) {
-        if (wxWindow* w = FindWindow(XRCID(name)))
-            w->Enable(!m_values.dhcp);
+        if (wxWindow* w = FindWindow(XRCID(name))) w->Enable(!m_values.dhcp);
     }
 }
 
-void CWizardNetworkPanel::UpdateDnsControls()
-{
+void CWizardNetworkPanel::UpdateDnsControls() {
     auto* dnsMode = FindControl<wxRadioBox>(this, "IDC_CONTROLS_RADIOBOX");
     wxWindow* dns1 = FindWindow(XRCID("IDC_KZP_DNS_1"));
     wxWindow* dns2 = FindWindow(XRCID("IDC_KZP_DNS_2"));
-    if (!dnsMode || !dns1 || !dns2)
-        return;
+    if (!dnsMode || !dns1 || !dns2) return;
     const bool automatic = dnsMode->GetSelection() == 0;
     m_values.dnsMode = automatic ? 1 : 0;
     dns1->Enable(!automatic);
     dns2->Enable(!automatic);
 }
 
-void CWizardNetworkPanel::OnAddressKillFocus(wxFocusEvent& event)
-{
+void CWizardNetworkPanel::OnAddressKillFocus(wxFocusEvent& event) {
     event.Skip();
     auto* box = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
     uint8_t* stored = StoredFor(box);
-    if (!box || !stored)
-        return;
+    if (!box || !stored) return;
     const std::string text = BoxText(box);
     const bool accepted = IsDnsBox(box) ? DnsBoxAccepts(text) : AddressBoxAccepts(text);
     if (accepted) {
@@ -129,8 +115,7 @@ void CWizardNetworkPanel::OnAddressKillFocus(wxFocusEvent& event)
     RefocusLater(this, box);
 }
 
-bool CWizardNetworkPanel::Validate(bool silent)
-{
+bool CWizardNetworkPanel::Validate(bool silent) {
     if (auto* dhcp = FindControl<wxRadioButton>(this, "IDC_KZP_BY_DHCP"))
         m_values.dhcp = dhcp->GetValue();
     if (!m_values.dhcp) {
@@ -142,8 +127,7 @@ bool CWizardNetworkPanel::Validate(bool silent)
                      {"IDC_KZP_GATEWAY", PortTabBox::Gateway}};
         for (const auto& f : fixed) {
             auto* box = FindControl<wxTextCtrl>(this, f.name);
-            if (!box)
-                continue;
+            if (!box) continue;
             const std::string text = BoxText(box);
             if (!AddressBoxAccepts(text)) {
                 // Without a message the sheet would refuse every apply with no reason given
@@ -166,23 +150,19 @@ bool CWizardNetworkPanel::Validate(bool silent)
     } dns[] = {{"IDC_KZP_DNS_1", m_values.dns1, 1}, {"IDC_KZP_DNS_2", m_values.dns2, 2}};
     for (const auto& d : dns) {
         auto* box = FindControl<wxTextCtrl>(this, d.name);
-        if (!box)
-            continue;
+        if (!box) continue;
         const std::string text = BoxText(box);
         if (!DnsBoxAccepts(text)) {
-            if (d.which == 2)
-                std::memset(d.value, 0, 4);
+            if (d.which == 2) std::memset(d.value, 0, 4);
             box->SetFocus();
             return false;
         }
         ParseDottedAddress(text.c_str(), d.value);
-        if (silent)
-            continue;
+        if (silent) continue;
         if (!DnsServerUsable(d.value, d.which == 1 ? DnsServer::Primary : DnsServer::Secondary,
                              this)) {
             FocusAndSelect(box);
-            if (d.which == 1)
-                std::memset(d.value, 0, 4);
+            if (d.which == 1) std::memset(d.value, 0, 4);
             return false;
         }
         m_accepted.Accept(box);
@@ -190,8 +170,7 @@ bool CWizardNetworkPanel::Validate(bool silent)
     return true;
 }
 
-void CWizardNetworkPanel::StoreInto(WizardSettings& record)
-{
+void CWizardNetworkPanel::StoreInto(WizardSettings& record) {
     record.dhcp = m_values.dhcp ? 1 : 0;
     std::memcpy(record.ipAddress, m_values.address, 4);
     std::memcpy(record.subnetMask, m_values.mask, 4);
@@ -200,28 +179,23 @@ void CWizardNetworkPanel::StoreInto(WizardSettings& record)
     std::memcpy(record.secondaryDns, m_values.dns2, 4);
 }
 
-int CWizardNetworkPanel::SendToDevice(Ravlo_NAS_Dll& core)
-{
+int CWizardNetworkPanel::SendToDevice(Ravlo_NAS_Dll& core) {
     return core.SetNetwork(GetDeviceKey(), m_values.dhcp, m_values.address, m_values.mask,
                            m_values.gateway, m_values.dnsMode, m_values.dns1, m_values.dns2,
                            nullptr);
 }
 
-void CWizardNetworkPanel::OnAddressModeClicked(wxCommandEvent&)
-{
+void CWizardNetworkPanel::OnAddressModeClicked(wxCommandEvent&) {
     UpdateAddressControls();
     SetModified(true);
 }
 
-void CWizardNetworkPanel::OnAddressChanged(wxCommandEvent& event)
-{
+void CWizardNetworkPanel::OnAddressChanged(wxCommandEvent& event) {
     auto* box = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
-    if (box && DnsBoxAccepts(BoxText(box)))
-        SetModified(true);
+    if (box && DnsBoxAccepts(BoxText(box))) SetModified(true);
 }
 
-void CWizardNetworkPanel::OnDnsModeClicked(wxCommandEvent&)
-{
+void CWizardNetworkPanel::OnDnsModeClicked(wxCommandEvent&) {
     UpdateDnsControls();
     SetModified(true);
 }

@@ -19,7 +19,8 @@ CWizardPasswordPanel::CWizardPasswordPanel(wxWindow* parent)
     m_pOriginal = FindControl<wxCheckBox>(this, "IDC_KZP_PWD_ORIGINAL");
     m_pFirst = FindControl<wxTextCtrl>(this, "IDC_KZP_PWD_FIRST");
     m_pSecond = FindControl<wxTextCtrl>(this, "IDC_KZP_PWD_SECOND");
-    if (m_pOriginal) m_pOriginal->Bind(wxEVT_CHECKBOX, &CWizardPasswordPanel::OnOriginalClicked, this);
+    if (m_pOriginal)
+        m_pOriginal->Bind(wxEVT_CHECKBOX, &CWizardPasswordPanel::OnOriginalClicked, this);
     for (wxTextCtrl* box : {m_pFirst, m_pSecond})
         if (box) box->Bind(wxEVT_TEXT, &CWizardPasswordPanel::OnPasswordChanged, this);
 }

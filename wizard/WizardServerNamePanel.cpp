@@ -23,7 +23,8 @@ void CWizardServerNamePanel::OnInitDialog() {
         // refuses it; the user never sees a name silently cut.
         m_pName->SetMaxLength(0);
         m_pName->ChangeValue(m_strServerName);
-        if (m_strServerName.length() <= SERVER_NAME_MAX_CHARS) m_pName->SetMaxLength(SERVER_NAME_MAX_CHARS);
+        if (m_strServerName.length() <= SERVER_NAME_MAX_CHARS)
+            m_pName->SetMaxLength(SERVER_NAME_MAX_CHARS);
     }
     ResetModified();
 }

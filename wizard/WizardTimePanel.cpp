@@ -50,7 +50,8 @@ CWizardTimePanel::~CWizardTimePanel() {
     delete m_pTimer;
 }
 
-bool CWizardTimePanel::SetDeviceTime(const wxString& date8, const wxString& time6, int64_t readAtMs) {
+bool CWizardTimePanel::SetDeviceTime(const wxString& date8, const wxString& time6,
+                                     int64_t readAtMs) {
     WallTime t;
     m_bDeviceTimeKnown = ParseDeviceDateTime(date8, time6, &t) && readAtMs > 0;
     if (m_bDeviceTimeKnown) m_clock.Accept(t, readAtMs);
@@ -84,8 +85,8 @@ void CWizardTimePanel::OnInitDialog() {
     }
     if (m_pServer) m_pServer->ChangeValue(m_strNtpServer);
     if (IsMediaPlayer()) {
-        for (const char* name : {"IDC_SYNC_TIME_SERV", "IDC_EDIT_TIME_SERV", "IDC_EDIT_TIME_SERV_TITLE",
-                                 "IDC_TIPS", "IDC_STATIC_KZP_NOTE"})
+        for (const char* name : {"IDC_SYNC_TIME_SERV", "IDC_EDIT_TIME_SERV",
+                                 "IDC_EDIT_TIME_SERV_TITLE", "IDC_TIPS", "IDC_STATIC_KZP_NOTE"})
             if (wxWindow* w = FindWindow(XRCID(name))) w->Hide();
     }
     if (m_pDate) m_pDate->SetMaxLength(10);

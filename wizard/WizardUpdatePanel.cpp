@@ -18,9 +18,7 @@
 
 namespace {
 
-wxTextCtrl* PathBox(wxWindow* panel) {
-    return FindControl<wxTextCtrl>(panel, "IDC_UPDATE_PATH");
-}
+wxTextCtrl* PathBox(wxWindow* panel) { return FindControl<wxTextCtrl>(panel, "IDC_UPDATE_PATH"); }
 
 }  // namespace
 

@@ -36,7 +36,8 @@ void CWizardUploadFilePanel::OnInitDialog() {
     if (m_fileKind == UPLOAD_KIND_VIDEO) {
         const std::pair<const char*, wxString> labels[] = {
             {"IDC_DESC", _("You can upload a video as the background display for the home menu.")},
-            {"IDC_TIP1", _("Some demo movies are provided in the product CD-ROM for your reference.")},
+            {"IDC_TIP1",
+             _("Some demo movies are provided in the product CD-ROM for your reference.")},
             {"IDC_PATHDESC", _("Path of the background display video:")},
             {"IDC_CHK_UPLOAD", _("Skip uploading the background display video")}};
         for (const auto& l : labels)
@@ -66,8 +67,9 @@ void CWizardUploadFilePanel::OnSkipClicked() {
 
 void CWizardUploadFilePanel::OnBrowse(wxCommandEvent&) {
     const bool video = m_fileKind == UPLOAD_KIND_VIDEO;
-    wxString wildcard = video ? _("Background display video files (*.avi)|*.avi|All files (*.*)|*.*||")
-                              : _("Package files (*.cab)|*.cab|All files (*.*)|*.*||");
+    wxString wildcard =
+        video ? _("Background display video files (*.avi)|*.avi|All files (*.*)|*.*||")
+              : _("Package files (*.cab)|*.cab|All files (*.*)|*.*||");
     while (wildcard.EndsWith("|")) wildcard.RemoveLast();  // no empty last filter
     const wxString message =
         video ? _("Select the background video file") : _("Select the Package File");

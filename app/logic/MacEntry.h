@@ -24,7 +24,8 @@ public:
     // One text change of the box. `userEdit` is false for changes the program made (the
     // control does not report itself modified); those, and the change right after
     // PutText, only clear the suppress flag. `storedMacs` are the store's MAC texts in order.
-    Update OnTextChanged(const wxString& boxText, bool userEdit, const std::vector<wxString>& storedMacs);
+    Update OnTextChanged(const wxString& boxText, bool userEdit,
+                         const std::vector<wxString>& storedMacs);
 
     // The dialog is about to put `text` into the box itself (row selected, row removed): it
     // becomes the current and the previous text, and the next text event is ignored.

@@ -15,7 +15,8 @@ void SetRowField(char (&field)[SERVER_ROW_TEXT], const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     size_t n = std::min(utf8.length(), static_cast<size_t>(SERVER_ROW_TEXT - 1));
     // Do not end inside a multi-byte character.
-    while (n > 0 && n < utf8.length() && (static_cast<unsigned char>(utf8.data()[n]) & 0xC0) == 0x80)
+    while (n > 0 && n < utf8.length() &&
+           (static_cast<unsigned char>(utf8.data()[n]) & 0xC0) == 0x80)
         --n;
     std::memcpy(field, utf8.data(), n);
     field[n] = '\0';
@@ -112,10 +113,14 @@ FirmwareStatus ComputeFirmwareStatus(bool listUsable, bool hasEntry, const wxStr
 
 const char* FirmwareStatusKey(FirmwareStatus status) {
     switch (status) {
-        case FW_UP_TO_DATE: return "(Up-to-date)";
-        case FW_CHECK_FAILED: return "(Failed to check)";
-        case FW_UPDATE_AVAILABLE: return "(Update available)";
-        case FW_NOT_SUPPORTED: break;
+        case FW_UP_TO_DATE:
+            return "(Up-to-date)";
+        case FW_CHECK_FAILED:
+            return "(Failed to check)";
+        case FW_UPDATE_AVAILABLE:
+            return "(Update available)";
+        case FW_NOT_SUPPORTED:
+            break;
     }
     return "(Not supported)";
 }
@@ -139,17 +144,29 @@ int CompareServerRows(const SERVER_ROW* a, const SERVER_ROW* b, long sortData) {
         r = -1;
     } else {
         switch (sortData & 0xFFFF) {
-            case COL_NAME: r = std::strcmp(a->name, b->name); break;
-            case COL_SERVER_TYPE: r = std::strcmp(a->serverType, b->serverType); break;
-            case COL_VERSION: r = std::strcmp(a->version, b->version); break;
-            case COL_MAC: r = std::strcmp(a->macText, b->macText); break;
-            case SORT_BY_STATUS: r = std::strcmp(a->status, b->status); break;
+            case COL_NAME:
+                r = std::strcmp(a->name, b->name);
+                break;
+            case COL_SERVER_TYPE:
+                r = std::strcmp(a->serverType, b->serverType);
+                break;
+            case COL_VERSION:
+                r = std::strcmp(a->version, b->version);
+                break;
+            case COL_MAC:
+                r = std::strcmp(a->macText, b->macText);
+                break;
+            case SORT_BY_STATUS:
+                r = std::strcmp(a->status, b->status);
+                break;
             case COL_IP: {
                 const unsigned long x = Ipv4Number(a->ip), y = Ipv4Number(b->ip);
                 r = x == y ? 0 : (x > y ? 1 : -1);
                 break;
             }
-            default: r = 0; break;
+            default:
+                r = 0;
+                break;
         }
     }
     const bool ascending = sortData > 0xFFFF;

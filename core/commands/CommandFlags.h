@@ -6,14 +6,14 @@
 struct SERVER_NODE;
 
 enum COMMAND_FLAG : uint32_t {
-    COMMAND_CONFIGURE = 0x1,      // set-up devices
-    COMMAND_DETAILS = 0x2,        // always
-    COMMAND_UNUSED = 0x4,         // always set, enables nothing
-    COMMAND_QUICK_SETUP = 0x8,    // first-time setup
-    COMMAND_WEB_PAGE = 0x10,      // always
+    COMMAND_CONFIGURE = 0x1,    // set-up devices
+    COMMAND_DETAILS = 0x2,      // always
+    COMMAND_UNUSED = 0x4,       // always set, enables nothing
+    COMMAND_QUICK_SETUP = 0x8,  // first-time setup
+    COMMAND_WEB_PAGE = 0x10,    // always
     COMMAND_RESTART = 0x20,
     COMMAND_SHUTDOWN = 0x40,
-    COMMAND_SHARES = 0x80,        // shares and FTP
+    COMMAND_SHARES = 0x80,  // shares and FTP
     COMMAND_FIRMWARE = 0x100,
     COMMAND_FILE_MANAGER = 0x200,
 };

@@ -9,22 +9,19 @@
 
 namespace {
 
-void AddExtInt(PACKET_TAG_LIST& tags, uint32_t tag, int32_t value)
-{
+void AddExtInt(PACKET_TAG_LIST& tags, uint32_t tag, int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     AddExtTagBytes(tags, tag, bytes, 4);
 }
 
-void AddAddress(PACKET_TAG_LIST& tags, uint8_t tag, const uint8_t* address)
-{
+void AddAddress(PACKET_TAG_LIST& tags, uint8_t tag, const uint8_t* address) {
     static const uint8_t kZero[4] = {0, 0, 0, 0};
     AddTagBytes(tags, tag, address ? address : kZero, 4);
 }
 
 // The DNS mode, then the two servers when they are set by hand (mode 0).
-void AddDnsTags(PACKET_TAG_LIST& tags, int32_t dnsMode, const uint8_t* dns1, const uint8_t* dns2)
-{
+void AddDnsTags(PACKET_TAG_LIST& tags, int32_t dnsMode, const uint8_t* dns1, const uint8_t* dns2) {
     AddExtInt(tags, TAG_DNS_MODE, dnsMode);
     if (dnsMode == 0) {
         AddAddress(tags, TAG_DNS1, dns1);
@@ -32,19 +29,15 @@ void AddDnsTags(PACKET_TAG_LIST& tags, int32_t dnsMode, const uint8_t* dns1, con
     }
 }
 
-void AddModeByte(PACKET_TAG_LIST& tags, uint8_t tag, bool dhcp)
-{
+void AddModeByte(PACKET_TAG_LIST& tags, uint8_t tag, bool dhcp) {
     const uint8_t mode = dhcp ? ADDRESS_MODE_DHCP : ADDRESS_MODE_FIXED;
     AddTagBytes(tags, tag, &mode, 1);
 }
 
-bool HasResultTag(const DEVICE_ANSWER& answer, int32_t* value = nullptr)
-{
+bool HasResultTag(const DEVICE_ANSWER& answer, int32_t* value = nullptr) {
     int32_t v = 0;
-    if (FindTagInt(answer.data(), answer.length(), TAG_RESULT, v) <= 0)
-        return false;
-    if (value)
-        *value = v;
+    if (FindTagInt(answer.data(), answer.length(), TAG_RESULT, v) <= 0) return false;
+    if (value) *value = v;
     return true;
 }
 
@@ -53,22 +46,16 @@ bool HasResultTag(const DEVICE_ANSWER& answer, int32_t* value = nullptr)
 int Ravlo_NAS_Dll::SendDeviceCommand(const wxString& macText, uint16_t command,
                                      const TagBuilder& build, PROGRESS_INFO* progress,
                                      DEVICE_ANSWER& answer, SERVER_NODE* nodeOut,
-                                     int firstTimeoutMs)
-{
+                                     int firstTimeoutMs) {
     SERVER_NODE node;
     const int index = GetServerByMac(macText, &node);
-    if (index < 0)
-        return DEVICE_UNUSABLE;
-    if (!EnsureSockets())
-        return DEVICE_NO_ENDPOINT;
+    if (index < 0) return DEVICE_UNUSABLE;
+    if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
     auto tags = std::make_unique<PACKET_TAG_LIST>();
     // A request that would lack one of its entries is not sent at all.
-    if (build && !build(node, *tags))
-        return DEVICE_UNUSABLE;
-    if (!TagListComplete(*tags))
-        return DEVICE_UNUSABLE;
-    if (nodeOut)
-        *nodeOut = node;
+    if (build && !build(node, *tags)) return DEVICE_UNUSABLE;
+    if (!TagListComplete(*tags)) return DEVICE_UNUSABLE;
+    if (nodeOut) *nodeOut = node;
     const int firstTimeout = firstTimeoutMs > 0 ? firstTimeoutMs : PacketFirstTimeoutMs(command);
     return SendAndWait(node.headerMac, index, command, tags.get(), progress, firstTimeout,
                        PACKET_TRIES, PACKET_TIMEOUT_STEP_MS, &answer);
@@ -76,8 +63,7 @@ int Ravlo_NAS_Dll::SendDeviceCommand(const wxString& macText, uint16_t command,
 
 int Ravlo_NAS_Dll::SendJudgedCommand(const wxString& macText, uint16_t command,
                                      const TagBuilder& build, ANSWER_JUDGEMENT form,
-                                     PROGRESS_INFO* progress)
-{
+                                     PROGRESS_INFO* progress) {
     DEVICE_ANSWER answer;
     const int r = SendDeviceCommand(macText, command, build, progress, answer, nullptr);
     return r == DEVICE_SUCCESS ? JudgeAnswer(answer, form) : r;
@@ -85,8 +71,7 @@ int Ravlo_NAS_Dll::SendJudgedCommand(const wxString& macText, uint16_t command,
 
 int Ravlo_NAS_Dll::SendAccountAndText(const wxString& macText, uint16_t command, uint8_t tag,
                                       const char* text, ANSWER_JUDGEMENT form,
-                                      PROGRESS_INFO* progress)
-{
+                                      PROGRESS_INFO* progress) {
     return SendJudgedCommand(
         macText, command,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -98,8 +83,7 @@ int Ravlo_NAS_Dll::SendAccountAndText(const wxString& macText, uint16_t command,
 }
 
 int Ravlo_NAS_Dll::QueryWithAccount(const wxString& macText, uint16_t command,
-                                    PROGRESS_INFO* progress, DEVICE_ANSWER& answer)
-{
+                                    PROGRESS_INFO* progress, DEVICE_ANSWER& answer) {
     const int r = SendDeviceCommand(
         macText, command,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -107,18 +91,15 @@ int Ravlo_NAS_Dll::QueryWithAccount(const wxString& macText, uint16_t command,
             return true;
         },
         progress, answer, nullptr);
-    if (r != DEVICE_SUCCESS)
-        return r;
+    if (r != DEVICE_SUCCESS) return r;
     return CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) == 1
                ? DEVICE_SUCCESS
                : DEVICE_UNUSABLE;
 }
 
 int Ravlo_NAS_Dll::ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult,
-                                        const DEVICE_ANSWER& answer)
-{
-    if (sendResult == DEVICE_SUCCESS)
-        return JudgeAnswer(answer, JUDGE_S0);
+                                        const DEVICE_ANSWER& answer) {
+    if (sendResult == DEVICE_SUCCESS) return JudgeAnswer(answer, JUDGE_S0);
     // A media player may restart before it answers: no answer is judged like an unusable one
     // (the main dialog stays silent for -1).
     const bool mediaPlayer =
@@ -129,26 +110,22 @@ int Ravlo_NAS_Dll::ApplyMediaPlayerRule(const SERVER_NODE& node, int sendResult,
 }
 
 int Ravlo_NAS_Dll::SendRestartRequest(const wxString& macText, uint8_t flagTag,
-                                      PROGRESS_INFO* progress, SERVER_NODE& node)
-{
+                                      PROGRESS_INFO* progress, SERVER_NODE& node) {
     DEVICE_ANSWER answer;
     const int sent = SendDeviceCommand(
         macText, CMD_RESTART,
         [&](const SERVER_NODE& n, PACKET_TAG_LIST& tags) {
             AddAccountTags(tags, n);
-            if (flagTag != 0)
-                AddTagInt(tags, flagTag, 1);
+            if (flagTag != 0) AddTagInt(tags, flagTag, 1);
             return true;
         },
         progress, answer, &node);
-    if (sent == DEVICE_UNUSABLE || sent == DEVICE_NO_ENDPOINT)
-        return sent;
+    if (sent == DEVICE_UNUSABLE || sent == DEVICE_NO_ENDPOINT) return sent;
     return ApplyMediaPlayerRule(node, sent, answer);
 }
 
 int Ravlo_NAS_Dll::AnnounceHost(const wxString& macText, const char* hostName,
-                                PROGRESS_INFO* progress)
-{
+                                PROGRESS_INFO* progress) {
     return SendJudgedCommand(
         macText, CMD_ANNOUNCE_HOST,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -160,8 +137,7 @@ int Ravlo_NAS_Dll::AnnounceHost(const wxString& macText, const char* hostName,
 }
 
 int Ravlo_NAS_Dll::SendInitializedFlag(const wxString& macText, uint8_t flag,
-                                       PROGRESS_INFO* progress)
-{
+                                       PROGRESS_INFO* progress) {
     DEVICE_ANSWER answer;
     return SendDeviceCommand(
         macText, CMD_INITIALIZED_FLAG,
@@ -174,16 +150,13 @@ int Ravlo_NAS_Dll::SendInitializedFlag(const wxString& macText, uint8_t flag,
 }
 
 int Ravlo_NAS_Dll::GetDiskStatus(const wxString& macText, int32_t* status, int32_t* slots,
-                                 int slotsBytes, PROGRESS_INFO* progress)
-{
+                                 int slotsBytes, PROGRESS_INFO* progress) {
     DEVICE_ANSWER answer;
     const int r = QueryWithAccount(macText, CMD_INITIALIZED_FLAG, progress, answer);
-    if (r != DEVICE_SUCCESS)
-        return r;
+    if (r != DEVICE_SUCCESS) return r;
     if (slots && slotsBytes > 0) {
         const int entries = slotsBytes / int(sizeof(int32_t));
-        for (int i = 0; i < entries; ++i)
-            slots[i] = 255;
+        for (int i = 0; i < entries; ++i) slots[i] = 255;
         FindTag(answer.data(), answer.length(), TAG_DISK_STATUS, slots, slotsBytes);
     }
     if (status) {
@@ -200,15 +173,13 @@ int Ravlo_NAS_Dll::GetDiskStatus(const wxString& macText, int32_t* status, int32
 }
 
 int Ravlo_NAS_Dll::SetServerName(const wxString& macText, const char* newName,
-                                 PROGRESS_INFO* progress)
-{
+                                 PROGRESS_INFO* progress) {
     return SendAccountAndText(macText, CMD_SET_SERVER_NAME, TAG_SERVER_NAME, newName, JUDGE_S1,
                               progress);
 }
 
 int Ravlo_NAS_Dll::ChangePassword(const wxString& macText, const char* newName,
-                                  const char* newPassword, PROGRESS_INFO* progress)
-{
+                                  const char* newPassword, PROGRESS_INFO* progress) {
     const char* name = newName ? newName : "";
     const char* password = newPassword ? newPassword : "";
     const int r = SendJudgedCommand(
@@ -221,8 +192,7 @@ int Ravlo_NAS_Dll::ChangePassword(const wxString& macText, const char* newName,
             return true;
         },
         JUDGE_S1, progress);
-    if (r != DEVICE_SUCCESS)
-        return r;
+    if (r != DEVICE_SUCCESS) return r;
     // Later commands log in with the new password, as long as the account kept its name.
     SERVER_NODE node;
     if (GetServerByMac(macText, &node) >= 0 &&
@@ -233,8 +203,7 @@ int Ravlo_NAS_Dll::ChangePassword(const wxString& macText, const char* newName,
 
 int Ravlo_NAS_Dll::SetDateTime(const wxString& macText, int zoneIndex, bool setByHand,
                                const char* date, const char* time, bool timeServerOn,
-                               const char* timeServer, PROGRESS_INFO* progress)
-{
+                               const char* timeServer, PROGRESS_INFO* progress) {
     return SendJudgedCommand(
         macText, CMD_SET_DATE_TIME,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -255,8 +224,7 @@ int Ravlo_NAS_Dll::SetDateTime(const wxString& macText, int zoneIndex, bool setB
         JUDGE_S1, progress);
 }
 
-int Ravlo_NAS_Dll::SetCodePage(const wxString& macText, int codePage, PROGRESS_INFO* progress)
-{
+int Ravlo_NAS_Dll::SetCodePage(const wxString& macText, int codePage, PROGRESS_INFO* progress) {
     return SendJudgedCommand(
         macText, CMD_SET_CODE_PAGE,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -271,8 +239,7 @@ int Ravlo_NAS_Dll::SetCodePage(const wxString& macText, int codePage, PROGRESS_I
 
 int Ravlo_NAS_Dll::SetNetwork(const wxString& macText, bool dhcp, const uint8_t* address,
                               const uint8_t* mask, const uint8_t* gateway, int dnsMode,
-                              const uint8_t* dns1, const uint8_t* dns2, PROGRESS_INFO* progress)
-{
+                              const uint8_t* dns1, const uint8_t* dns2, PROGRESS_INFO* progress) {
     return SendJudgedCommand(
         macText, CMD_SET_NETWORK,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -292,17 +259,14 @@ int Ravlo_NAS_Dll::SetNetwork(const wxString& macText, bool dhcp, const uint8_t*
 int Ravlo_NAS_Dll::SetNetworkMulti(const wxString& macText, int portMode, int trunkLayout,
                                    int gatewayInterface, const IP_SETTING_ARRAY& ports,
                                    const uint8_t* dns1, const uint8_t* dns2,
-                                   PROGRESS_INFO* progress)
-{
+                                   PROGRESS_INFO* progress) {
     // The multi-port form always describes ports 1 and 2.
-    if (ports.GetCount() < 2)
-        return DEVICE_UNUSABLE;
+    if (ports.GetCount() < 2) return DEVICE_UNUSABLE;
     return SendJudgedCommand(
         macText, CMD_SET_NETWORK,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
             AddTagInt(tags, TAG_PORT_MODE, portMode);
-            if (portMode != 0)
-                AddTagInt(tags, TAG_TRUNK_LAYOUT, trunkLayout);
+            if (portMode != 0) AddTagInt(tags, TAG_TRUNK_LAYOUT, trunkLayout);
             AddTagInt(tags, TAG_GATEWAY_INTERFACE, gatewayInterface);
             for (size_t i = 0; i < ports.GetCount(); ++i) {
                 const IP_SETTING& port = ports[i];
@@ -319,8 +283,7 @@ int Ravlo_NAS_Dll::SetNetworkMulti(const wxString& macText, int portMode, int tr
                     maskTag = TAG_PORT_MASK_BASE + k, gatewayTag = TAG_PORT_GATEWAY_BASE + k;
                 }
                 // Ports beyond the plain tag numbers' room cannot be described.
-                if (gatewayTag > 255 || modeTag > 255)
-                    return false;
+                if (gatewayTag > 255 || modeTag > 255) return false;
                 AddModeByte(tags, uint8_t(modeTag), port.dhcp != 0);
                 if (port.dhcp == 0) {
                     AddAddress(tags, uint8_t(ipTag), port.ip);
@@ -339,8 +302,7 @@ int Ravlo_NAS_Dll::SetNetworkMulti(const wxString& macText, int portMode, int tr
 int Ravlo_NAS_Dll::SetNetworkInterfaces(const wxString& macText, int bondCount,
                                         const std::vector<NETWORK_INTERFACE>& records,
                                         int gatewayInterface, int dnsMode, const uint8_t* dns1,
-                                        const uint8_t* dns2, PROGRESS_INFO* progress)
-{
+                                        const uint8_t* dns2, PROGRESS_INFO* progress) {
     DEVICE_ANSWER answer;
     const int r = SendDeviceCommand(
         macText, CMD_SET_NETWORK,
@@ -362,18 +324,15 @@ int Ravlo_NAS_Dll::SetNetworkInterfaces(const wxString& macText, int bondCount,
             return true;
         },
         progress, answer, nullptr);
-    if (r != DEVICE_SUCCESS)
-        return r;
+    if (r != DEVICE_SUCCESS) return r;
     // Any answer of a listed device counts, unless it carries a result tag: then that decides.
-    if (HasResultTag(answer))
-        return JudgeAnswer(answer, JUDGE_T);
+    if (HasResultTag(answer)) return JudgeAnswer(answer, JUDGE_T);
     return CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) == 1
                ? DEVICE_SUCCESS
                : DEVICE_UNUSABLE;
 }
 
-int Ravlo_NAS_Dll::InitializeDisks(const wxString& macText, int mode, PROGRESS_INFO* progress)
-{
+int Ravlo_NAS_Dll::InitializeDisks(const wxString& macText, int mode, PROGRESS_INFO* progress) {
     return SendJudgedCommand(
         macText, CMD_INIT_DISKS,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -385,15 +344,12 @@ int Ravlo_NAS_Dll::InitializeDisks(const wxString& macText, int mode, PROGRESS_I
 }
 
 int Ravlo_NAS_Dll::RestartAndWait(const wxString& macText, int waitMs, bool setUpFlag,
-                                  PROGRESS_INFO* progress)
-{
+                                  PROGRESS_INFO* progress) {
     SERVER_NODE node;
     const uint8_t flagTag = setUpFlag ? uint8_t(TAG_INITIALIZED) : uint8_t(0);
     const int judged = SendRestartRequest(macText, flagTag, progress, node);
-    if (judged != DEVICE_SUCCESS)
-        return judged;
-    if (waitMs <= 0)
-        return DEVICE_SUCCESS;
+    if (judged != DEVICE_SUCCESS) return judged;
+    if (waitMs <= 0) return DEVICE_SUCCESS;
 
     // The device announces itself (command 1) when it is up again. Each wait registers its
     // own MAC, so several devices may restart at once.
@@ -401,8 +357,7 @@ int Ravlo_NAS_Dll::RestartAndWait(const wxString& macText, int waitMs, bool setU
     int last = DEVICE_NO_ANSWER;
     for (int i = 0; i < 6; ++i) {
         last = WaitForAnswer(slice, CMD_DISCOVERY, node.headerMac, progress);
-        if (last == DEVICE_SUCCESS || last == DEVICE_CANCELLED)
-            return last;
+        if (last == DEVICE_SUCCESS || last == DEVICE_CANCELLED) return last;
     }
     BroadcastDiscovery();
     std::vector<uint8_t> details(LAST_ANSWER_SIZE);
@@ -413,49 +368,40 @@ int Ravlo_NAS_Dll::RestartAndWait(const wxString& macText, int waitMs, bool setU
     return last;
 }
 
-int Ravlo_NAS_Dll::SendShutdown(const wxString& macText, PROGRESS_INFO* progress)
-{
+int Ravlo_NAS_Dll::SendShutdown(const wxString& macText, PROGRESS_INFO* progress) {
     SERVER_NODE node;
     return SendRestartRequest(macText, TAG_SHUTDOWN, progress, node);
 }
 
 int Ravlo_NAS_Dll::SetTemporaryAddress(const wxString& macText, const char* dottedAddress,
-                                       PROGRESS_INFO* progress)
-{
+                                       PROGRESS_INFO* progress) {
     return SendAccountAndText(macText, CMD_SET_TEMP_ADDRESS, TAG_TEMP_ADDRESS, dottedAddress,
                               JUDGE_S1, progress);
 }
 
 int Ravlo_NAS_Dll::GetUpdateProgress(const wxString& macText, int32_t* percent,
-                                     PROGRESS_INFO* progress)
-{
+                                     PROGRESS_INFO* progress) {
     DEVICE_ANSWER answer;
     const int r = QueryWithAccount(macText, CMD_UPDATE_PROGRESS, progress, answer);
-    if (r != DEVICE_SUCCESS)
-        return r;
-    if (!percent)
-        return DEVICE_SUCCESS;
+    if (r != DEVICE_SUCCESS) return r;
+    if (!percent) return DEVICE_SUCCESS;
     int32_t value = 0;
-    if (HasResultTag(answer, &value))
-        *percent = value;
+    if (HasResultTag(answer, &value)) *percent = value;
     return value == PACKET_RESULT_AUTH_FAILED ? DEVICE_LOGIN_REJECTED : DEVICE_SUCCESS;
 }
 
 int Ravlo_NAS_Dll::GetDeviceAddress(const wxString& macText, uint8_t* address4,
-                                    PROGRESS_INFO* progress)
-{
+                                    PROGRESS_INFO* progress) {
     DEVICE_ANSWER answer;
     int r = SendDeviceCommand(macText, CMD_QUERY_ADDRESS, nullptr, progress, answer, nullptr);
-    if (r == DEVICE_SUCCESS)
-        r = JudgeAnswer(answer, JUDGE_S1);
+    if (r == DEVICE_SUCCESS) r = JudgeAnswer(answer, JUDGE_S1);
     if (r == DEVICE_SUCCESS && address4)
         FindTag(answer.data(), answer.length(), TAG_IP_ADDRESS, address4, 4);
     return r;
 }
 
 int Ravlo_NAS_Dll::PrepareFileUpload(const wxString& macText, int tcpPort, int fileKind,
-                                     PROGRESS_INFO* progress)
-{
+                                     PROGRESS_INFO* progress) {
     return SendJudgedCommand(
         macText, CMD_FILE_UPLOAD_RECEIVER,
         [&](const SERVER_NODE& node, PACKET_TAG_LIST& tags) {
@@ -468,23 +414,19 @@ int Ravlo_NAS_Dll::PrepareFileUpload(const wxString& macText, int tcpPort, int f
 }
 
 int Ravlo_NAS_Dll::ExecCommand(const wxString& macText, const char* commandLine,
-                               PROGRESS_INFO* progress)
-{
+                               PROGRESS_INFO* progress) {
     return SendAccountAndText(macText, CMD_SHELL_COMMAND, TAG_COMMAND_LINE, commandLine, JUDGE_S1,
                               progress);
 }
 
 int Ravlo_NAS_Dll::SetEditionMarker(const wxString& macText, const char* edition,
-                                    PROGRESS_INFO* progress)
-{
+                                    PROGRESS_INFO* progress) {
     SERVER_NODE node;
-    if (GetServerByMac(macText, &node) < 0)
-        return DEVICE_UNUSABLE;
-    if (!EnsureSockets())
-        return DEVICE_NO_ENDPOINT;
-    if (node.protocolLevel < PROTOCOL_LEVEL_FULL)
-        return DEVICE_NOT_SUPPORTED;
-    const bool standard = !edition || !*edition || wxString::FromUTF8(edition).CmpNoCase("std") == 0;
+    if (GetServerByMac(macText, &node) < 0) return DEVICE_UNUSABLE;
+    if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
+    if (node.protocolLevel < PROTOCOL_LEVEL_FULL) return DEVICE_NOT_SUPPORTED;
+    const bool standard =
+        !edition || !*edition || wxString::FromUTF8(edition).CmpNoCase("std") == 0;
     return ExecCommand(macText,
                        standard ? "/bin/touch /mnt/HDA_ROOT/.std" : "/bin/rm /mnt/HDA_ROOT/.std",
                        progress);

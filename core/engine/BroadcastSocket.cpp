@@ -72,7 +72,7 @@ bool CBroadcastSocket::ReadOne(uint8_t* buffer, int capacity) {
     // MSG_TRUNC makes the result the datagram's real size, so truncation is visible.
     const ssize_t n = ::recvfrom(m_fd, buffer, size_t(capacity), MSG_TRUNC,
                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (n < 0) return errno == EINTR;  // EAGAIN: nothing more waiting
+    if (n < 0) return errno == EINTR;         // EAGAIN: nothing more waiting
     if (n == 0 || n > capacity) return true;  // empty or truncated: dropped
     const uint32_t sender = ntohl(from.sin_addr.s_addr);
     if (IsOwnAddress(sender)) return true;  // our own broadcast coming back

@@ -4,9 +4,9 @@
 // readable; the endpoint drops this computer's own datagrams and hands the rest to its owner.
 #pragma once
 
+#include <wx/event.h>
 #include <atomic>
 #include <cstdint>
-#include <wx/event.h>
 
 #include "HelpersLocalAddresses.h"
 

@@ -31,7 +31,7 @@ struct WizardRequest {
     wxString internalModel;
     wxString displayModel;
     uint32_t protocolLevel = 0;
-    wxString title;            // already translated ("Velmora")
+    wxString title;              // already translated ("Velmora")
     wxWindow* parent = nullptr;  // the wizard's parent (the main dialog)
 };
 

@@ -16,8 +16,7 @@ class DetailsRequestBudget {
 public:
     using Clock = std::chrono::steady_clock;
 
-    bool Take(Clock::time_point now = Clock::now())
-    {
+    bool Take(Clock::time_point now = Clock::now()) {
         if (m_started) {
             const double seconds = std::chrono::duration<double>(now - m_last).count();
             if (seconds > 0) {

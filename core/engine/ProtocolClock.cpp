@@ -12,7 +12,7 @@ namespace {
 std::atomic<double> g_scale{1.0};
 std::mutex g_hookMutex;
 std::shared_ptr<std::function<void(int64_t)>> g_hook;
-}
+}  // namespace
 
 int64_t ProtocolScaledMs(int64_t ms) {
     if (ms <= 0) return 0;

@@ -45,7 +45,7 @@ class CBroadcastSocket;
 class DeviceDialogs;
 
 constexpr int MANAGEMENT_PORT = 8097;
-constexpr int LEGACY_WEB_PORT = 6000;       // web page of models without their own port
+constexpr int LEGACY_WEB_PORT = 6000;  // web page of models without their own port
 constexpr int MAX_ENDPOINTS = 20;
 constexpr int LAST_ANSWER_SIZE = 23412;     // answer bytes kept, header included
 constexpr int RECEIVE_BUFFER_SIZE = 65536;  // a larger datagram is truncated and dropped
@@ -53,10 +53,9 @@ constexpr int RECEIVE_BUFFER_SIZE = 65536;  // a larger datagram is truncated an
 // Found-device callback, run on the GUI thread for every accepted discovery or details answer.
 // `node` points to a copy of the record made when the answer was handled; every text is
 // NUL-terminated and valid only during the call. The result is not used.
-typedef int (*SERVER_FOUND_CALLBACK)(SERVER_NODE* node, const char* ipText,
-                                     const char* versionText, const char* modelText,
-                                     const char* macText, const char* cloudHostName,
-                                     void* userData, const char* empty);
+typedef int (*SERVER_FOUND_CALLBACK)(SERVER_NODE* node, const char* ipText, const char* versionText,
+                                     const char* modelText, const char* macText,
+                                     const char* cloudHostName, void* userData, const char* empty);
 
 // A matched answer, owned by the request that waited for it.
 struct DEVICE_ANSWER {
@@ -138,8 +137,8 @@ public:
                       const PACKET_TAG_LIST* tags, bool rotate);
     // Waits for the answer with this command from this MAC. 1, -2 or -3. The matched answer
     // goes to `answer` when given and becomes the calling thread's last answer.
-    int WaitForAnswer(int timeoutMs, uint16_t command, const uint8_t* mac6,
-                      PROGRESS_INFO* progress, DEVICE_ANSWER* answer = nullptr);
+    int WaitForAnswer(int timeoutMs, uint16_t command, const uint8_t* mac6, PROGRESS_INFO* progress,
+                      DEVICE_ANSWER* answer = nullptr);
     // Takes the request busy flag, then tries `tries` times per open endpoint with growing
     // time-outs; 1, -2 or -3. A cancelled worker that waited for the busy flag sends nothing.
     // A tag list that refused an entry or does not fit one datagram gives -1 before anything
@@ -200,8 +199,8 @@ public:
     void SetUrlOpener(class UrlOpener* opener);
 
     // Services without network traffic. Unlisted devices give -1 (null for the user name).
-    int OpenWebPage(const wxString& macText);                  // 1 when a page was handed on
-    int OpenAdminPage(const wxString& macText, int mode);      // mode is not used
+    int OpenWebPage(const wxString& macText);              // 1 when a page was handed on
+    int OpenAdminPage(const wxString& macText, int mode);  // mode is not used
     int OpenDevicePage(const wxString& macText, const char* suffix = nullptr);
     void OpenFtp(const wxString& macText);
     int GetInitializedFlag(const wxString& macText, uint8_t* flag);
@@ -228,9 +227,9 @@ public:
                     PROGRESS_INFO* progress);
     int SetCodePage(const wxString& macText, int codePage, PROGRESS_INFO* progress);
     // Addresses are 4 bytes, first octet first.
-    int SetNetwork(const wxString& macText, bool dhcp, const uint8_t* address,
-                   const uint8_t* mask, const uint8_t* gateway, int dnsMode, const uint8_t* dns1,
-                   const uint8_t* dns2, PROGRESS_INFO* progress);
+    int SetNetwork(const wxString& macText, bool dhcp, const uint8_t* address, const uint8_t* mask,
+                   const uint8_t* gateway, int dnsMode, const uint8_t* dns1, const uint8_t* dns2,
+                   PROGRESS_INFO* progress);
     // Needs at least two ports (-1 otherwise, nothing sent).
     int SetNetworkMulti(const wxString& macText, int portMode, int trunkLayout,
                         int gatewayInterface, const IP_SETTING_ARRAY& ports, const uint8_t* dns1,
@@ -301,9 +300,8 @@ public:
                        const uint8_t* presetAddress, int port, uint8_t* reply,
                        PROGRESS_INFO* progress);
     // The same with the percent running from 0 to 100 (the range is not read).
-    int UploadFile(const wxString& macText, const wxString& filePath,
-                   const uint8_t* presetAddress, int port, uint8_t* reply,
-                   PROGRESS_INFO* progress);
+    int UploadFile(const wxString& macText, const wxString& filePath, const uint8_t* presetAddress,
+                   int port, uint8_t* reply, PROGRESS_INFO* progress);
 
 private:
     // Test hooks (tests/support/CoreTestAccess.h).
@@ -330,8 +328,8 @@ private:
     int SendJudgedCommand(const wxString& macText, uint16_t command, const TagBuilder& build,
                           ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
     // The account tags, then one text tag (null sends ""), judged by `form`.
-    int SendAccountAndText(const wxString& macText, uint16_t command, uint8_t tag,
-                           const char* text, ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
+    int SendAccountAndText(const wxString& macText, uint16_t command, uint8_t tag, const char* text,
+                           ANSWER_JUDGEMENT form, PROGRESS_INFO* progress);
     // A query of the account tags alone whose answer must come from a listed device (-1 if not).
     int QueryWithAccount(const wxString& macText, uint16_t command, PROGRESS_INFO* progress,
                          DEVICE_ANSWER& answer);

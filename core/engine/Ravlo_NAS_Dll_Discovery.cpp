@@ -59,8 +59,7 @@ void Ravlo_NAS_Dll::OnDatagram(uint32_t senderIp, const uint8_t* d, int length) 
             // Only the answer to a request still pending for that device is taken.
             const int index = m_servers.Find(FormatMacText(header.mac).c_str());
             SERVER_NODE* node = index >= 0 ? m_servers.Item(size_t(index)) : nullptr;
-            if (!node || !node->pending || std::memcmp(node->headerMac, header.mac, 6) != 0)
-                return;
+            if (!node || !node->pending || std::memcmp(node->headerMac, header.mac, 6) != 0) return;
             if (int(header.command) != node->pendingCommand) return;
             if (header.sequence == (node->sequence + 2) % kSequenceModulo)
                 node->sequence = header.sequence;
@@ -162,8 +161,8 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
         CopyFixedText(node.cloudHostName, "--");
     answer.TagBytes(TAG_LAN2_MAC_ADDRESS, node.macSlots[1], SERVER_MAC_SLOT_SIZE);
     if (node.lanPortCount >= 3) {
-        const int last = node.lanPortCount < SERVER_MAC_SLOT_COUNT ? node.lanPortCount
-                                                                   : SERVER_MAC_SLOT_COUNT;
+        const int last =
+            node.lanPortCount < SERVER_MAC_SLOT_COUNT ? node.lanPortCount : SERVER_MAC_SLOT_COUNT;
         for (int port = 3; port <= last; ++port)
             answer.TagBytes(TAG_PORT_MAC_BASE + uint32_t(port - 3), node.macSlots[port - 1],
                             SERVER_MAC_SLOT_SIZE);
@@ -182,8 +181,7 @@ int Ravlo_NAS_Dll::ParseDiscoveryLocked(uint32_t senderIp, const uint8_t* d, int
     answer.TagInt(TAG_FTP_PORT, node.ftpPort);
     if (answer.TagUInt(TAG_PROTOCOL_LEVEL, node.protocolLevel) <= 0) {
         int32_t result = 0;
-        if (answer.TagInt(TAG_RESULT, result) > 0)
-            node.protocolLevel = PROTOCOL_LEVEL_RESULT_ONLY;
+        if (answer.TagInt(TAG_RESULT, result) > 0) node.protocolLevel = PROTOCOL_LEVEL_RESULT_ONLY;
     }
     answer.TagInt(TAG_MYANMAR_FLAG, node.myanmarFlag);
 

@@ -58,7 +58,8 @@ bool Ravlo_NAS_Dll::SendToSockets(const uint8_t* bytes, int length, int endpoint
     std::lock_guard<std::mutex> send(m_sendLock);
     bool sent = false;
     if (endpointIndex < 0) {
-        for (int i = 0; i < m_endpointCount; ++i) sent |= m_endpoints[i]->SendBroadcast(bytes, length);
+        for (int i = 0; i < m_endpointCount; ++i)
+            sent |= m_endpoints[i]->SendBroadcast(bytes, length);
     } else if (endpointIndex < m_endpointCount) {
         sent = m_endpoints[endpointIndex]->SendBroadcast(bytes, length);
     }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Ravlo_NAS_Dll.h"
 #include "FixedText.h"
+#include "Ravlo_NAS_Dll.h"
 
 // One request waiting for its answer: matched by the receiver thread under the core's lock,
 // which gives it its own copy of the answer.
@@ -26,4 +26,3 @@ struct Ravlo_NAS_Dll::PendingCallback {
     std::string ipText, versionText, modelText, macText, cloudHostName;
     void Run();
 };
-

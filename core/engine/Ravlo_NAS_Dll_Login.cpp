@@ -37,8 +37,8 @@ int Ravlo_NAS_Dll::CheckStoredLogin(const wxString& macText) {
     DEVICE_ANSWER answer;
     const int result = RunDeviceCommand(
         macText, CMD_LOGIN_CHECK,
-        [](const SERVER_NODE& node, PACKET_TAG_LIST& tags) { AddAccountTags(tags, node); },
-        nullptr, kLoginTimeoutMs, JUDGE_NONE, &answer);
+        [](const SERVER_NODE& node, PACKET_TAG_LIST& tags) { AddAccountTags(tags, node); }, nullptr,
+        kLoginTimeoutMs, JUDGE_NONE, &answer);
     if (result != DEVICE_SUCCESS) return result;
     return JudgeLoginAnswer(*this, answer);
 }

@@ -130,10 +130,10 @@ int Ravlo_NAS_Dll::SendPayloadTo(int deviceIndex, const uint8_t* mac6, uint16_t 
         if (!node) return 2;  // the device left the list: nothing to send to
         uint8_t prefix[8];
         MakeRequestPrefix(node->headerMac, prefix);
-        const int length = BuildPacket(packet.data(), int(packet.size()), prefix, command,
-                                       uint16_t((node->sequence + 1) % kSequenceModulo), 0,
-                                       payload.empty() ? nullptr : payload.data(),
-                                       int(payload.size()));
+        const int length =
+            BuildPacket(packet.data(), int(packet.size()), prefix, command,
+                        uint16_t((node->sequence + 1) % kSequenceModulo), 0,
+                        payload.empty() ? nullptr : payload.data(), int(payload.size()));
         if (length <= 0) return DEVICE_UNUSABLE;  // checked by the payload builder already
         packet.resize(size_t(length));
         endpoint = node->endpointIndex;
@@ -184,8 +184,8 @@ int Ravlo_NAS_Dll::WaitRegistered(WaitRegistration& reg, int timeoutMs, PROGRESS
     bool cancelled = false;
     // Only the GUI thread shows the wait dialog; a worker without a PROGRESS_INFO polls.
     if (!progress && m_ui && m_ui->IsGuiThread()) {
-        const int code = m_ui->ShowWaitDialog(GetParentWindow(),
-                                              int(ProtocolScaledMs(timeoutMs)), reg.signal);
+        const int code =
+            m_ui->ShowWaitDialog(GetParentWindow(), int(ProtocolScaledMs(timeoutMs)), reg.signal);
         cancelled = code == WAIT_RESULT_CANCEL;
     } else if (timeoutMs > 0) {
         cancelled = WaitPolling(timeoutMs, reg, progress) == DEVICE_CANCELLED;
@@ -223,7 +223,8 @@ int Ravlo_NAS_Dll::SendAndWait(const uint8_t* mac6, int deviceIndex, uint16_t co
     // Checked once, before anything is sent or waited for.
     std::vector<uint8_t> payload;
     if (!BuildRequestPayload(tags, payload)) return DEVICE_UNUSABLE;
-    if (TakeRequestFlag(g_requestBusy, progress, m_ui, GetParentWindow()) != 0) return DEVICE_CANCELLED;
+    if (TakeRequestFlag(g_requestBusy, progress, m_ui, GetParentWindow()) != 0)
+        return DEVICE_CANCELLED;
     BusyHold hold{g_requestBusy};
     const int passes = GetEndpointCount();
     for (int pass = 0; pass < passes; ++pass) {
@@ -272,10 +273,14 @@ int Ravlo_NAS_Dll::JudgeAnswer(const uint8_t* answer, int length, ANSWER_JUDGEME
         return DEVICE_FAILURE;
     }
     switch (form) {
-        case JUDGE_NONE: return DEVICE_SUCCESS;
-        case JUDGE_S0: return header.status == 0 ? DEVICE_SUCCESS : DEVICE_FAILURE;
-        case JUDGE_S1: return header.status != 0 ? DEVICE_SUCCESS : DEVICE_FAILURE;
-        case JUDGE_T: return DEVICE_FAILURE;
+        case JUDGE_NONE:
+            return DEVICE_SUCCESS;
+        case JUDGE_S0:
+            return header.status == 0 ? DEVICE_SUCCESS : DEVICE_FAILURE;
+        case JUDGE_S1:
+            return header.status != 0 ? DEVICE_SUCCESS : DEVICE_FAILURE;
+        case JUDGE_T:
+            return DEVICE_FAILURE;
     }
     return DEVICE_FAILURE;
 }
@@ -316,7 +321,8 @@ int Ravlo_NAS_Dll::GetServerDetail(const wxString& macText, uint8_t* buffer, int
     if (index < 0) return DEVICE_UNUSABLE;
     if (!EnsureSockets()) return DEVICE_NO_ENDPOINT;
     // The details flag comes before the request flag, never the other way round.
-    if (TakeRequestFlag(g_detailsBusy, progress, m_ui, GetParentWindow()) != 0) return DEVICE_CANCELLED;
+    if (TakeRequestFlag(g_detailsBusy, progress, m_ui, GetParentWindow()) != 0)
+        return DEVICE_CANCELLED;
     BusyHold hold{g_detailsBusy};
     DEVICE_ANSWER answer;
     const int result = SendAndWait(node.headerMac, index, CMD_DETAILS, nullptr, progress, 3000,

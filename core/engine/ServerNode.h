@@ -10,7 +10,7 @@
 
 constexpr int SERVER_TEXT_SIZE = 101;  // every text field, NUL included
 constexpr int SERVER_MAC_SLOT_COUNT = 8;
-constexpr int SERVER_MAC_SLOT_SIZE = 8;  // 6 MAC bytes + 2 spare
+constexpr int SERVER_MAC_SLOT_SIZE = 8;                     // 6 MAC bytes + 2 spare
 constexpr uint32_t PROTOCOL_LEVEL_RESULT_ONLY = 0x2000000;  // discovery answer with tag 255 only
 constexpr uint32_t PROTOCOL_LEVEL_FULL = 0x3000000;
 
@@ -27,21 +27,21 @@ struct SERVER_NODE {
     char adminName[SERVER_TEXT_SIZE];      // tag 11; the login
     char adminPassword[SERVER_TEXT_SIZE];  // the login; survives rediscovery
     uint8_t macSlots[SERVER_MAC_SLOT_COUNT][SERVER_MAC_SLOT_SIZE];  // MACs of LAN ports 1..8
-    uint8_t headerMac[8];                  // answer header bytes 0..7
-    char macText[SERVER_TEXT_SIZE];        // "%.2X-..." of the header MAC; the record's key
-    uint32_t ipAddress;                    // first octet in the most significant byte
-    uint8_t initialized;                   // tag 32; 0 = not set up
-    int32_t webPort;                       // tag 53
-    int32_t diskSlots;                     // tag 13
-    int32_t lanPortCount;                  // tag 70
-    uint32_t protocolLevel;                // tag 201 (0x2000000 with tag 255 only)
-    uint8_t callbackDone;                  // 1 once the found-device callback ran
-    int32_t sequence;                      // request sequence (see SendRequest)
-    uint8_t pending;                       // 1 from sending a request until its answer
-    int32_t pendingCommand;                // command of the request sent last
-    int32_t endpointIndex;                 // endpoint of the last request
-    int32_t ftpPort;                       // tag 72
-    int32_t myanmarFlag;                   // tag 561
+    uint8_t headerMac[8];                                           // answer header bytes 0..7
+    char macText[SERVER_TEXT_SIZE];  // "%.2X-..." of the header MAC; the record's key
+    uint32_t ipAddress;              // first octet in the most significant byte
+    uint8_t initialized;             // tag 32; 0 = not set up
+    int32_t webPort;                 // tag 53
+    int32_t diskSlots;               // tag 13
+    int32_t lanPortCount;            // tag 70
+    uint32_t protocolLevel;          // tag 201 (0x2000000 with tag 255 only)
+    uint8_t callbackDone;            // 1 once the found-device callback ran
+    int32_t sequence;                // request sequence (see SendRequest)
+    uint8_t pending;                 // 1 from sending a request until its answer
+    int32_t pendingCommand;          // command of the request sent last
+    int32_t endpointIndex;           // endpoint of the last request
+    int32_t ftpPort;                 // tag 72
+    int32_t myanmarFlag;             // tag 561
 };
 
 // Fills a record with zeros.

@@ -96,15 +96,15 @@ bool CheckFirmwareImage(const wxString& path, const wxString& deviceModel, int* 
 
 wxString FirmwareCheckMessage(int code) {
     switch (code) {
-    case FIRMWARE_IMAGE_NO_PATH:
-        return _("Please select the firmware file to be installed on the system.");
-    case FIRMWARE_IMAGE_UNREADABLE:
-        return _("Failed to open the selected firmware file, please check again.");
-    case FIRMWARE_IMAGE_NOT_FIRMWARE:
-        return _("The selected firmware file is not in correct format, please check.");
-    case FIRMWARE_IMAGE_OTHER_MODEL:
-        return _("The selected firmware file is not with the correct model, please check.");
-    default:
-        return wxString();
+        case FIRMWARE_IMAGE_NO_PATH:
+            return _("Please select the firmware file to be installed on the system.");
+        case FIRMWARE_IMAGE_UNREADABLE:
+            return _("Failed to open the selected firmware file, please check again.");
+        case FIRMWARE_IMAGE_NOT_FIRMWARE:
+            return _("The selected firmware file is not in correct format, please check.");
+        case FIRMWARE_IMAGE_OTHER_MODEL:
+            return _("The selected firmware file is not with the correct model, please check.");
+        default:
+            return wxString();
     }
 }

@@ -22,10 +22,10 @@ struct FIRMWARE_TRAILER {
 // Result codes of CheckFirmwareImage.
 enum FIRMWARE_IMAGE_CHECK {
     FIRMWARE_IMAGE_OK = 0,
-    FIRMWARE_IMAGE_NO_PATH = -1,      // the path is empty
-    FIRMWARE_IMAGE_UNREADABLE = -2,   // a folder, not a regular file, or cannot be opened
-    FIRMWARE_IMAGE_NOT_FIRMWARE = -3, // shorter than 74 bytes or wrong magic
-    FIRMWARE_IMAGE_OTHER_MODEL = -4,  // built for another model
+    FIRMWARE_IMAGE_NO_PATH = -1,       // the path is empty
+    FIRMWARE_IMAGE_UNREADABLE = -2,    // a folder, not a regular file, or cannot be opened
+    FIRMWARE_IMAGE_NOT_FIRMWARE = -3,  // shorter than 74 bytes or wrong magic
+    FIRMWARE_IMAGE_OTHER_MODEL = -4,   // built for another model
 };
 
 // The message a window shows for a check outcome (translated); empty for success and for

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
+#include "HelpersLocalAddresses.h"
 #include "HelpersNeighbour.h"
 #include "HelpersPing.h"
-#include "HelpersLocalAddresses.h"
 #include "Ravlo_NAS_Dll.h"
 #include "UploadStream.h"
 

@@ -76,9 +76,8 @@ public:
 
         Set(JOB_RESTARTING, 90);
         if (!SleepUnlessCancelled(m_job, m_timing.beforeRestartMs)) return End(DEVICE_CANCELLED);
-        r = Attempts([&] {
-            return core.RestartAndWait(mac, m_timing.restartWaitMs, false, &m_silent);
-        });
+        r = Attempts(
+            [&] { return core.RestartAndWait(mac, m_timing.restartWaitMs, false, &m_silent); });
         Set(JOB_RESTARTED, 100);
         End(r);
     }
@@ -141,8 +140,7 @@ private:
                 } else if (p < 0) {
                     return DEVICE_UNUSABLE;
                 } else {
-                    if (!SleepUnlessCancelled(m_job, m_timing.stallPollMs))
-                        return DEVICE_CANCELLED;
+                    if (!SleepUnlessCancelled(m_job, m_timing.stallPollMs)) return DEVICE_CANCELLED;
                     if (++stalls > m_timing.maxStalls) return DEVICE_NO_ANSWER;
                 }
                 if (p > 99) return DEVICE_SUCCESS;

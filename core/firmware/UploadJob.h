@@ -17,7 +17,7 @@ enum UPLOAD_JOB_STATE : int {
     JOB_CONNECTING = 1,   // opening the device's firmware receiver
     JOB_DOWNLOADING = 2,  // the image is being downloaded (automatic mode)
     JOB_UPLOADING = 3,
-    JOB_UPDATING = 4,     // the device writes the image; then the receiver is closed
+    JOB_UPDATING = 4,  // the device writes the image; then the receiver is closed
     JOB_RESTARTING = 5,
     JOB_RESTARTED = 6,
 };
@@ -28,7 +28,7 @@ struct UploadJob {
     wxString key;        // the device's MAC text
     wxString imagePath;  // written before the thread starts, read by it
     int row = 0;
-    int retries = 2;     // further attempts of each device command
+    int retries = 2;  // further attempts of each device command
     Ravlo_NAS_Dll* core = nullptr;
 
     std::atomic<bool> cancel{false};  // the dialog's
@@ -40,9 +40,9 @@ struct UploadJob {
 
 // Timing of the job's own waits (logical milliseconds through the protocol clock).
 struct UploadJobTiming {
-    int stallPollMs = 100;      // between progress polls that brought nothing new
-    int maxStalls = 1200;       // polls without progress before the job gives up (-3)
-    int maxPollFailures = 10;   // failed progress queries in a row before -1
+    int stallPollMs = 100;     // between progress polls that brought nothing new
+    int maxStalls = 1200;      // polls without progress before the job gives up (-3)
+    int maxPollFailures = 10;  // failed progress queries in a row before -1
     int beforeRestartMs = 2000;
     int restartWaitMs = 240000;
 };

@@ -5,8 +5,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,9 +96,7 @@ void SetUploadTiming(const UploadTiming& timing) {
     g_timing = timing;
 }
 
-wxString UploadAddressText(uint32_t a) {
-    return wxString(FormatIPv4Text(a));
-}
+wxString UploadAddressText(uint32_t a) { return wxString(FormatIPv4Text(a)); }
 
 bool IsUsableUploadAddress(uint32_t address) {
     return address != 0 && address != 0xFFFFFFFFu && (address >> 24) != 127;

@@ -101,8 +101,8 @@ struct UploadProgress {
     std::function<void(uint32_t)> observer;
 
     bool Cancelled() const { return cancel && cancel->load(); }
-    void Store(uint32_t value) const;        // unconditional
-    void Raise(uint32_t value) const;        // only when above the current value
+    void Store(uint32_t value) const;  // unconditional
+    void Raise(uint32_t value) const;  // only when above the current value
     uint32_t Mapped(uint64_t sent, uint64_t length) const;
     uint32_t End() const;
 };

@@ -4,18 +4,12 @@ namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int DecodeChar(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
+int DecodeChar(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
     return -1;
 }
 
@@ -23,16 +17,13 @@ bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 
 }  // namespace
 
-size_t Base64EncodedCapacity(size_t length)
-{
+size_t Base64EncodedCapacity(size_t length) {
     const size_t chars = (length + 2) / 3 * 4;
     return chars + chars / 76 + 1;
 }
 
-long Base64Encode(const unsigned char* input, size_t length, char* output, size_t capacity)
-{
-    if (!output || capacity == 0 || (!input && length > 0))
-        return -1;
+long Base64Encode(const unsigned char* input, size_t length, char* output, size_t capacity) {
+    if (!output || capacity == 0 || (!input && length > 0)) return -1;
     if (capacity < Base64EncodedCapacity(length)) {
         output[0] = '\0';
         return -1;
@@ -59,16 +50,13 @@ long Base64Encode(const unsigned char* input, size_t length, char* output, size_
     return static_cast<long>(out);
 }
 
-long Base64Decode(const char* text, size_t length, unsigned char* output, size_t capacity)
-{
-    if (!output || capacity == 0 || (!text && length > 0))
-        return -1;
+long Base64Decode(const char* text, size_t length, unsigned char* output, size_t capacity) {
+    if (!output || capacity == 0 || (!text && length > 0)) return -1;
     size_t out = 0;
     unsigned group = 0;
     int groupChars = 0;
     for (size_t i = 0; i < length && text[i] != '='; ++i) {
-        if (IsSkipped(text[i]))
-            continue;
+        if (IsSkipped(text[i])) continue;
         const int v = DecodeChar(text[i]);
         if (v < 0) {
             output[0] = 0;
@@ -98,10 +86,8 @@ long Base64Decode(const char* text, size_t length, unsigned char* output, size_t
         return -1;
     }
     group <<= 6 * (4 - groupChars);
-    if (tailBytes >= 1)
-        output[out++] = static_cast<unsigned char>(group >> 16);
-    if (tailBytes == 2)
-        output[out++] = static_cast<unsigned char>(group >> 8);
+    if (tailBytes >= 1) output[out++] = static_cast<unsigned char>(group >> 16);
+    if (tailBytes == 2) output[out++] = static_cast<unsigned char>(group >> 8);
     output[out] = 0;
     return static_cast<long>(out);
 }

@@ -7,45 +7,33 @@ namespace {
 
 // One field [begin, end): blanks, an optional '+', then only digits, value at most 255.
 // Digits are accumulated with an early stop so long runs cannot wrap around.
-bool ReadField(const char* begin, const char* end, unsigned char& value)
-{
+bool ReadField(const char* begin, const char* end, unsigned char& value) {
     const char* p = begin;
-    while (p < end && (*p == ' ' || *p == '\t'))
-        ++p;
-    if (p < end && *p == '+')
-        ++p;
-    if (p == end)
-        return false;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p < end && *p == '+') ++p;
+    if (p == end) return false;
     unsigned v = 0;
     for (; p < end; ++p) {
-        if (*p < '0' || *p > '9')
-            return false;
+        if (*p < '0' || *p > '9') return false;
         v = v * 10 + unsigned(*p - '0');
-        if (v > 255)
-            return false;
+        if (v > 255) return false;
     }
     value = static_cast<unsigned char>(v);
     return true;
 }
 
-bool ParseInto(const char* text, unsigned char* out)
-{
-    if (!text)
-        return false;
+bool ParseInto(const char* text, unsigned char* out) {
+    if (!text) return false;
     int dots = 0;
-    for (const char* p = text; *p; ++p)
-        dots += (*p == '.');
-    if (dots != 3)
-        return false;
+    for (const char* p = text; *p; ++p) dots += (*p == '.');
+    if (dots != 3) return false;
     const char* start = text;
     for (int i = 0; i < 4; ++i) {
         const char* dot = std::strchr(start, '.');
         const char* end = dot ? dot : start + std::strlen(start);
         unsigned char v = 0;
-        if (!ReadField(start, end, v))
-            return false;
-        if (out)
-            out[i] = v;
+        if (!ReadField(start, end, v)) return false;
+        if (out) out[i] = v;
         start = end + 1;
     }
     return true;
@@ -55,22 +43,17 @@ bool ParseInto(const char* text, unsigned char* out)
 
 bool IsValidIPAddress(const char* text) { return ParseInto(text, nullptr); }
 
-bool IsValidIPAddress(const wxString& text)
-{
+bool IsValidIPAddress(const wxString& text) {
     return IsValidIPAddress(static_cast<const char*>(text.utf8_str()));
 }
 
-bool ParseIPAddress(const char* text, unsigned char* out)
-{
-    if (!out)
-        return false;
+bool ParseIPAddress(const char* text, unsigned char* out) {
+    if (!out) return false;
     return ParseInto(text, out);
 }
 
-bool ParseIPAddress(const wxString& text, unsigned char* out)
-{
-    if (!out)
-        return false;
+bool ParseIPAddress(const wxString& text, unsigned char* out) {
+    if (!out) return false;
     return ParseInto(static_cast<const char*>(text.utf8_str()), out);
 }
 
@@ -87,32 +70,25 @@ std::string FormatIPv4Bytes(const uint8_t address[4]) {
     return text;
 }
 
-wxString FormatHostPort(const wxString& host, unsigned long webPort, unsigned long streamPort)
-{
-    if (streamPort != 554)
-        return wxString::Format("%s:%lu/%lu", host, webPort, streamPort);
-    if (webPort != 80)
-        return wxString::Format("%s:%lu", host, webPort);
+wxString FormatHostPort(const wxString& host, unsigned long webPort, unsigned long streamPort) {
+    if (streamPort != 554) return wxString::Format("%s:%lu/%lu", host, webPort, streamPort);
+    if (webPort != 80) return wxString::Format("%s:%lu", host, webPort);
     return host;
 }
 
 wxString FormatHostPorts(const wxString& firstHost, unsigned long firstWebPort,
                          const wxString& secondHost, unsigned long secondWebPort,
-                         unsigned long firstStreamPort, unsigned long secondStreamPort)
-{
+                         unsigned long firstStreamPort, unsigned long secondStreamPort) {
     const wxString first =
         firstHost.empty() ? wxString() : FormatHostPort(firstHost, firstWebPort, firstStreamPort);
     const wxString second = secondHost.empty()
                                 ? wxString()
                                 : FormatHostPort(secondHost, secondWebPort, secondStreamPort);
-    if (second.empty())
-        return first;
-    if (first.empty())
-        return wxString();
+    if (second.empty()) return first;
+    if (first.empty()) return wxString();
     return first + "; " + second;
 }
 
-wxString FormatAddressPort(uint32_t address, unsigned long webPort, unsigned long streamPort)
-{
+wxString FormatAddressPort(uint32_t address, unsigned long webPort, unsigned long streamPort) {
     return FormatHostPort(wxString(FormatIPv4Text(address)), webPort, streamPort);
 }

@@ -5,22 +5,17 @@ char g_empty[1] = {'\0'};
 char* g_position = nullptr;  // null: no scan in progress
 }  // namespace
 
-const char* FindCharOrEnd(const char* text, char c)
-{
-    while (*text && *text != c)
-        ++text;
+const char* FindCharOrEnd(const char* text, char c) {
+    while (*text && *text != c) ++text;
     return text;
 }
 
-char* FindCharOrEnd(char* text, char c)
-{
+char* FindCharOrEnd(char* text, char c) {
     return const_cast<char*>(FindCharOrEnd(static_cast<const char*>(text), c));
 }
 
-char* NextToken(char* text, const char* delimiters)
-{
-    if (text)
-        g_position = text;
+char* NextToken(char* text, const char* delimiters) {
+    if (text) g_position = text;
     if (!g_position) {
         g_empty[0] = '\0';
         return g_empty;

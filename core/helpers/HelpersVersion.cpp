@@ -10,11 +10,9 @@ namespace {
 
 // Reads a decimal integer from the start of [begin, end): leading blanks, one sign, then
 // digits up to the first non-digit; no digits gives 0. False when the number overflows.
-bool ReadLeadingInt(const char* begin, const char* end, long long& value)
-{
+bool ReadLeadingInt(const char* begin, const char* end, long long& value) {
     const char* p = begin;
-    while (p < end && (*p == ' ' || *p == '\t'))
-        ++p;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = (*p == '-');
@@ -23,8 +21,7 @@ bool ReadLeadingInt(const char* begin, const char* end, long long& value)
     long long v = 0;
     for (; p < end && *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + (*p - '0');
-        if (v > INT_MAX)
-            return false;
+        if (v > INT_MAX) return false;
     }
     value = negative ? -v : v;
     return true;
@@ -36,17 +33,14 @@ struct SplitVersion {
     bool ok = true;
 };
 
-SplitVersion Split(const char* text)
-{
+SplitVersion Split(const char* text) {
     SplitVersion out;
-    if (!text)
-        text = "";
+    if (!text) text = "";
     const char* end = text + std::strlen(text);
     const char* paren = std::strchr(text, '(');
     if (paren) {
         const char* buildEnd = paren + 1;
-        for (int i = 0; i < 8 && buildEnd < end; ++i)
-            ++buildEnd;
+        for (int i = 0; i < 8 && buildEnd < end; ++i) ++buildEnd;
         out.ok = ReadLeadingInt(paren + 1, buildEnd, out.build);
         end = paren;
     }
@@ -55,11 +49,9 @@ SplitVersion Split(const char* text)
         const char* dot = static_cast<const char*>(std::memchr(start, '.', size_t(end - start)));
         const char* partEnd = dot ? dot : end;
         long long v = 0;
-        if (!ReadLeadingInt(start, partEnd, v))
-            out.ok = false;
+        if (!ReadLeadingInt(start, partEnd, v)) out.ok = false;
         out.parts.push_back(v);
-        if (!dot)
-            break;
+        if (!dot) break;
         start = dot + 1;
     }
     return out;
@@ -67,23 +59,18 @@ SplitVersion Split(const char* text)
 
 }  // namespace
 
-int CompareVersion(const char* first, const char* second)
-{
+int CompareVersion(const char* first, const char* second) {
     const SplitVersion a = Split(first);
     const SplitVersion b = Split(second);
-    if (!a.ok || !b.ok || a.parts.size() != b.parts.size())
-        return 3;
+    if (!a.ok || !b.ok || a.parts.size() != b.parts.size()) return 3;
     for (size_t i = 0; i < a.parts.size(); ++i) {
-        if (a.parts[i] != b.parts[i])
-            return a.parts[i] > b.parts[i] ? 1 : 2;
+        if (a.parts[i] != b.parts[i]) return a.parts[i] > b.parts[i] ? 1 : 2;
     }
-    if (a.build != b.build)
-        return a.build > b.build ? 1 : 2;
+    if (a.build != b.build) return a.build > b.build ? 1 : 2;
     return 0;
 }
 
-int CompareVersion(const wxString& first, const wxString& second)
-{
+int CompareVersion(const wxString& first, const wxString& second) {
     return CompareVersion(static_cast<const char*>(first.utf8_str()),
                           static_cast<const char*>(second.utf8_str()));
 }

@@ -15,7 +15,7 @@ enum class ModelGroup {
 enum class ModelGroupRule { Exact, NoCase };
 
 struct ModelGroupInfo {
-    const char* name;            // group name as written in ModelGroups.def
+    const char* name;  // group name as written in ModelGroups.def
     ModelGroupRule rule;
     const char* const* members;  // a member ending in '*' is a prefix
     size_t count;

@@ -19,7 +19,8 @@ public:
     StringArray& operator=(StringArray&&) noexcept = default;
     virtual ~StringArray() = default;
 
-    // Appends a copy of `text`; returns the count afterwards (1024 when already full, nothing added).
+    // Appends a copy of `text`; returns the count afterwards (1024 when already full, nothing
+    // added).
     int Add(const wxString& text);
     // Text `index`, or the empty text for an index outside 0 .. count - 1. The reference is
     // valid until the array changes; look-ups compare in place instead of copying.

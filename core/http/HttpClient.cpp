@@ -19,41 +19,33 @@ namespace {
 // How long one wait for the sockets may last: the cancel flag is looked at in between.
 constexpr long kPollMs = 50;
 
-void InitCurlOnce()
-{
+void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool HasScheme(const std::string& url, const char* scheme)
-{
+bool HasScheme(const std::string& url, const char* scheme) {
     const size_t n = std::strlen(scheme);
-    if (url.size() <= n)
-        return false;
+    if (url.size() <= n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
-            return false;
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
     }
     return true;
 }
 
 // No spaces or control characters: they would change what the request line says.
-bool PlainText(const std::string& text, bool allowSpace)
-{
+bool PlainText(const std::string& text, bool allowSpace) {
     for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f || (c == ' ' && !allowSpace))
-            return false;
+        if (c < 0x20 || c == 0x7f || (c == ' ' && !allowSpace)) return false;
     }
     return true;
 }
 
-bool ValidUrl(const std::string& url)
-{
+bool ValidUrl(const std::string& url) {
     return (HasScheme(url, "http://") || HasScheme(url, "https://")) && PlainText(url, false);
 }
 
-bool IsCancelled(const HttpGetOptions& o)
-{
+bool IsCancelled(const HttpGetOptions& o) {
     return (o.cancel && o.cancel->load()) || (o.cancelled && o.cancelled());
 }
 
@@ -71,8 +63,7 @@ struct Transfer {
     bool Cancelled() const { return IsCancelled(*options); }
 };
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user)
-{
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     if (t->Cancelled()) {
@@ -84,18 +75,18 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
         t->stopReason = HttpError::HeaderTooLarge;
         return 0;
     }
-    const bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
-    if (!blank)
-        return n;
+    const bool blank =
+        (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
+    if (!blank) return n;
 
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     t->result->status = status;
-    if (status >= 100 && status <= 199)
-        return n;  // an interim answer: the real one follows
+    if (status >= 100 && status <= 199) return n;  // an interim answer: the real one follows
     t->headersDone = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length >= 0)
         t->result->contentLength = static_cast<int64_t>(length);
     if (!IsSuccess(status)) {
         t->stopReason = HttpError::Status;  // its body is of no use
@@ -109,8 +100,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user)
-{
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     const HttpGetOptions& o = *t->options;
@@ -137,33 +127,31 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-HttpError ErrorOf(CURLcode code, const Transfer& t)
-{
-    if (t.stopReason != HttpError::None)
-        return t.stopReason;
+HttpError ErrorOf(CURLcode code, const Transfer& t) {
+    if (t.stopReason != HttpError::None) return t.stopReason;
     switch (code) {
-    case CURLE_OK:
-        return IsSuccess(t.result->status) ? HttpError::None : HttpError::Status;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return HttpError::BadUrl;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-        return HttpError::Connect;
-    case CURLE_OPERATION_TIMEDOUT: {
-        curl_off_t connected = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
-        return connected > 0 ? HttpError::Timeout : HttpError::Connect;
-    }
-    case CURLE_PARTIAL_FILE:
-        return HttpError::ShortBody;
-    case CURLE_FILESIZE_EXCEEDED:
-        return HttpError::BodyTooLarge;
-    case CURLE_OUT_OF_MEMORY:
-        // The library's own cap on one header line (an endless line ends here).
-        return t.headersDone ? HttpError::Other : HttpError::HeaderTooLarge;
-    default:
-        return HttpError::Other;
+        case CURLE_OK:
+            return IsSuccess(t.result->status) ? HttpError::None : HttpError::Status;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            return HttpError::BadUrl;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return HttpError::Connect;
+        case CURLE_OPERATION_TIMEDOUT: {
+            curl_off_t connected = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
+            return connected > 0 ? HttpError::Timeout : HttpError::Connect;
+        }
+        case CURLE_PARTIAL_FILE:
+            return HttpError::ShortBody;
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpError::BodyTooLarge;
+        case CURLE_OUT_OF_MEMORY:
+            // The library's own cap on one header line (an endless line ends here).
+            return t.headersDone ? HttpError::Other : HttpError::HeaderTooLarge;
+        default:
+            return HttpError::Other;
     }
 }
 
@@ -174,22 +162,18 @@ class LowSpeedWatch {
 public:
     using Clock = std::chrono::steady_clock;
     LowSpeedWatch(long limit, long seconds)
-        : m_on(limit > 0 && seconds > 0), m_window(std::chrono::seconds(m_on ? seconds : 0)),
-          m_need(uint64_t(m_on ? limit : 0) * uint64_t(m_on ? seconds : 0)), m_start(Clock::now())
-    {
-    }
+        : m_on(limit > 0 && seconds > 0),
+          m_window(std::chrono::seconds(m_on ? seconds : 0)),
+          m_need(uint64_t(m_on ? limit : 0) * uint64_t(m_on ? seconds : 0)),
+          m_start(Clock::now()) {}
 
-    bool TooSlow(uint64_t total)
-    {
-        if (!m_on)
-            return false;
+    bool TooSlow(uint64_t total) {
+        if (!m_on) return false;
         const Clock::time_point now = Clock::now();
         m_samples.emplace_back(now, total);
-        if (now - m_start < m_window)
-            return false;
+        if (now - m_start < m_window) return false;
         // Keep the newest sample at least a window old as the base.
-        while (m_samples.size() > 1 && now - m_samples[1].first >= m_window)
-            m_samples.pop_front();
+        while (m_samples.size() > 1 && now - m_samples[1].first >= m_window) m_samples.pop_front();
         return total - m_samples.front().second < m_need;
     }
 
@@ -216,10 +200,8 @@ class Attached {
 public:
     Attached(CURLM* multi, CURL* easy)
         : m_multi(multi), m_easy(easy), m_ok(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
-    ~Attached()
-    {
-        if (m_ok)
-            curl_multi_remove_handle(m_multi, m_easy);
+    ~Attached() {
+        if (m_ok) curl_multi_remove_handle(m_multi, m_easy);
     }
     Attached(const Attached&) = delete;
     Attached& operator=(const Attached&) = delete;
@@ -231,8 +213,7 @@ private:
     bool m_ok;
 };
 
-HttpGetResult Fail(HttpError error, const char* text)
-{
+HttpGetResult Fail(HttpError error, const char* text) {
     HttpGetResult r;
     r.error = error;
     r.errorText = text;
@@ -241,51 +222,55 @@ HttpGetResult Fail(HttpError error, const char* text)
 
 }  // namespace
 
-const char* HttpErrorName(HttpError error)
-{
+const char* HttpErrorName(HttpError error) {
     switch (error) {
-    case HttpError::None: return "none";
-    case HttpError::BadUrl: return "bad URL";
-    case HttpError::Connect: return "connect";
-    case HttpError::Timeout: return "timeout";
-    case HttpError::Cancelled: return "cancelled";
-    case HttpError::HeaderTooLarge: return "header too large";
-    case HttpError::BodyTooLarge: return "body too large";
-    case HttpError::ShortBody: return "short body";
-    case HttpError::Status: return "status";
-    case HttpError::Aborted: return "aborted";
-    case HttpError::Other: return "other";
+        case HttpError::None:
+            return "none";
+        case HttpError::BadUrl:
+            return "bad URL";
+        case HttpError::Connect:
+            return "connect";
+        case HttpError::Timeout:
+            return "timeout";
+        case HttpError::Cancelled:
+            return "cancelled";
+        case HttpError::HeaderTooLarge:
+            return "header too large";
+        case HttpError::BodyTooLarge:
+            return "body too large";
+        case HttpError::ShortBody:
+            return "short body";
+        case HttpError::Status:
+            return "status";
+        case HttpError::Aborted:
+            return "aborted";
+        case HttpError::Other:
+            return "other";
     }
     return "?";
 }
 
-HttpGetResult HttpGet(const HttpGetOptions& options)
-{
-    if (!ValidUrl(options.url))
-        return Fail(HttpError::BadUrl, "not an http:// or https:// URL");
+HttpGetResult HttpGet(const HttpGetOptions& options) {
+    if (!ValidUrl(options.url)) return Fail(HttpError::BadUrl, "not an http:// or https:// URL");
     for (const std::string& h : options.headers) {
         if (!PlainText(h, true) || h.find(':') == std::string::npos)
             return Fail(HttpError::Other, "a request header is not one \"Name: value\" line");
     }
-    if (IsCancelled(options))
-        return Fail(HttpError::Cancelled, "cancelled");
+    if (IsCancelled(options)) return Fail(HttpError::Cancelled, "cancelled");
 
     InitCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi)
-        return Fail(HttpError::Other, "libcurl could not be set up");
+    if (!easy || !multi) return Fail(HttpError::Other, "libcurl could not be set up");
 
     // Only the caller's headers; the library would add "Accept: */*" of its own.
     bool hasAccept = false;
     curl_slist* raw = nullptr;
     for (const std::string& h : options.headers) {
-        if (h.size() >= 7 && strncasecmp(h.c_str(), "accept:", 7) == 0)
-            hasAccept = true;
+        if (h.size() >= 7 && strncasecmp(h.c_str(), "accept:", 7) == 0) hasAccept = true;
         raw = curl_slist_append(raw, h.c_str());
     }
-    if (!hasAccept)
-        raw = curl_slist_append(raw, "Accept:");
+    if (!hasAccept) raw = curl_slist_append(raw, "Accept:");
     std::unique_ptr<curl_slist, ListDeleter> headers(raw);
 
     HttpGetResult result;
@@ -299,7 +284,8 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
     curl_easy_setopt(e, CURLOPT_URL, options.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_PROXY, "");  // straight to the server, whatever the environment says
+    curl_easy_setopt(e, CURLOPT_PROXY,
+                     "");  // straight to the server, whatever the environment says
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // A cancelled name look-up is left to finish on its own instead of being waited for.
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
@@ -310,8 +296,7 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
     if (options.connectTimeoutMs > 0)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    if (options.totalTimeoutMs > 0)
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    if (options.totalTimeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -320,8 +305,7 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
     CURLcode code = CURLE_FAILED_INIT;
     {
         Attached attached(multi.get(), e);
-        if (!attached.ok())
-            return Fail(HttpError::Other, "libcurl could not start the transfer");
+        if (!attached.ok()) return Fail(HttpError::Other, "libcurl could not start the transfer");
         LowSpeedWatch lowSpeed(options.lowSpeedLimitBytes, options.lowSpeedSeconds);
         int running = 1;
         while (running) {
@@ -329,8 +313,7 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
                 t.stopReason = HttpError::Other;
                 break;
             }
-            if (!running)
-                break;
+            if (!running) break;
             if (t.Cancelled()) {
                 t.stopReason = HttpError::Cancelled;
                 break;
@@ -343,8 +326,7 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
         }
         int queued = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e)
-                code = msg->data.result;
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) code = msg->data.result;
         }
     }
 
@@ -354,16 +336,16 @@ HttpGetResult HttpGet(const HttpGetOptions& options)
     else if (result.error == HttpError::Status)
         result.errorText = "HTTP status " + std::to_string(result.status);
     else if (t.stopReason == HttpError::Timeout)
-        result.errorText = "fewer than " + std::to_string(options.lowSpeedLimitBytes) + " bytes/s for " +
-                           std::to_string(options.lowSpeedSeconds) + " s";
+        result.errorText = "fewer than " + std::to_string(options.lowSpeedLimitBytes) +
+                           " bytes/s for " + std::to_string(options.lowSpeedSeconds) + " s";
     else if (t.stopReason != HttpError::None || result.error == HttpError::HeaderTooLarge)
-        result.errorText = HttpErrorName(result.error);  // the library's text would say "write error"
+        result.errorText =
+            HttpErrorName(result.error);  // the library's text would say "write error"
     else if (errorBuffer[0])
         result.errorText = errorBuffer;
     else
         result.errorText = curl_easy_strerror(code);
-    if (result.error != HttpError::None && !options.onBody)
-        result.body.clear();
+    if (result.error != HttpError::None && !options.onBody) result.body.clear();
     return result;
 }
 

@@ -15,19 +15,20 @@
 namespace tavori {
 
 struct HttpGetOptions {
-    std::string url;                      // http:// or https://, scheme in any letter case
-    std::vector<std::string> headers;     // "Name: value" lines
-    bool http10 = false;                  // HTTP/1.0 request line
+    std::string url;                   // http:// or https://, scheme in any letter case
+    std::vector<std::string> headers;  // "Name: value" lines
+    bool http10 = false;               // HTTP/1.0 request line
     long connectTimeoutMs = 10000;
-    long totalTimeoutMs = 0;              // 0: no overall deadline
-    long lowSpeedLimitBytes = 0;          // abort when below this many bytes/s ...
-    long lowSpeedSeconds = 0;             // ... for this many seconds
-    uint64_t maxBodyBytes = 4u << 20;     // larger bodies fail
-    size_t maxHeaderBytes = 64 * 1024;    // status line + headers together
-    const std::atomic<bool>* cancel = nullptr;        // polled at least every 100 ms
-    std::function<bool(const char* data, size_t n)> onBody;  // null: collect into body; false aborts
+    long totalTimeoutMs = 0;                    // 0: no overall deadline
+    long lowSpeedLimitBytes = 0;                // abort when below this many bytes/s ...
+    long lowSpeedSeconds = 0;                   // ... for this many seconds
+    uint64_t maxBodyBytes = 4u << 20;           // larger bodies fail
+    size_t maxHeaderBytes = 64 * 1024;          // status line + headers together
+    const std::atomic<bool>* cancel = nullptr;  // polled at least every 100 ms
+    std::function<bool(const char* data, size_t n)>
+        onBody;  // null: collect into body; false aborts
     std::function<void(uint64_t done, uint64_t total)> onProgress;  // total 0: unknown
-    std::function<bool()> cancelled;      // null: none; polled like cancel, true ends the GET
+    std::function<bool()> cancelled;  // null: none; polled like cancel, true ends the GET
 };
 
 enum class HttpError {
@@ -46,11 +47,11 @@ enum class HttpError {
 
 struct HttpGetResult {
     HttpError error = HttpError::Other;
-    long status = 0;                      // HTTP status when one arrived
-    int64_t contentLength = -1;           // -1: not announced
+    long status = 0;             // HTTP status when one arrived
+    int64_t contentLength = -1;  // -1: not announced
     uint64_t received = 0;
-    std::string body;                     // when onBody was null
-    std::string errorText;                // for logs/tests, never shown raw to users
+    std::string body;       // when onBody was null
+    std::string errorText;  // for logs/tests, never shown raw to users
 };
 
 // Any thread; blocking. Ends within the connect time-out plus the overall deadline (when

@@ -23,7 +23,7 @@ struct HttpGetRequest {
     long timeoutSeconds = 10;                            // the connect; any wait without a byte
     long overallSeconds = 0;                             // the whole exchange (0: 6 x timeout)
     size_t maxBodyBytes = RELEASE_LIST_MAX_BYTES;
-    std::function<bool()> cancelled;                     // polled between reads; may be empty
+    std::function<bool()> cancelled;  // polled between reads; may be empty
 };
 
 enum class HttpGetStatus {

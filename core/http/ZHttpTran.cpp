@@ -15,8 +15,7 @@ constexpr int kWaitStepMs = 1000;
 
 using Clock = std::chrono::steady_clock;
 
-int StartingTime(const int* timeoutMs)
-{
+int StartingTime(const int* timeoutMs) {
     return timeoutMs ? *timeoutMs : ZHttpTran::kDefaultTimeoutMs;
 }
 
@@ -24,10 +23,8 @@ int StartingTime(const int* timeoutMs)
 class TimeLeft {
 public:
     explicit TimeLeft(int* timeoutMs) : m_target(timeoutMs), m_remaining(StartingTime(timeoutMs)) {}
-    ~TimeLeft()
-    {
-        if (m_target)
-            *m_target = m_remaining > 0 ? m_remaining : 0;
+    ~TimeLeft() {
+        if (m_target) *m_target = m_remaining > 0 ? m_remaining : 0;
     }
     int& Get() { return m_remaining; }
 
@@ -36,8 +33,7 @@ private:
     int m_remaining;
 };
 
-int ElapsedMs(Clock::time_point since)
-{
+int ElapsedMs(Clock::time_point since) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
@@ -49,33 +45,27 @@ ZHttpTran::~ZHttpTran() { Close(); }
 
 int ZHttpTran::GetLastError() { return m_lastError; }
 
-int ZHttpTran::Open()
-{
+int ZHttpTran::Open() {
     wxCriticalSectionLocker guard(m_lock);
-    if (m_socket)
-        return 0;
+    if (m_socket) return 0;
     // Reads and writes take what is there; the waits are this class's own.
     m_socket.reset(new wxSocketClient(wxSOCKET_NOWAIT));
     m_socket->SetTimeout(kSocketTimeoutSeconds);
     return 1;
 }
 
-void ZHttpTran::Close()
-{
+void ZHttpTran::Close() {
     wxCriticalSectionLocker guard(m_lock);
     if (m_socket) {
-        if (m_socket->IsConnected())
-            m_socket->Close();
+        if (m_socket->IsConnected()) m_socket->Close();
         m_socket.reset();
     }
     m_lastError = 0;
 }
 
-bool ZHttpTran::Connect(const wxString& host, unsigned short port, int* timeoutMs)
-{
+bool ZHttpTran::Connect(const wxString& host, unsigned short port, int* timeoutMs) {
     wxCriticalSectionLocker guard(m_lock);
-    if (!m_socket || host.empty() || Cancelled())
-        return false;
+    if (!m_socket || host.empty() || Cancelled()) return false;
     TimeLeft left(timeoutMs);
     wxIPV4address address;
     if (!address.Hostname(host) || !address.Service(port)) {
@@ -89,18 +79,16 @@ bool ZHttpTran::Connect(const wxString& host, unsigned short port, int* timeoutM
         const bool settled = m_socket->WaitOnConnect(0, std::min(kWaitStepMs, left.Get()));
         left.Get() -= ElapsedMs(start);
         connected = m_socket->IsConnected();
-        if (settled)
-            break;  // connected or refused
+        if (settled) break;  // connected or refused
     }
     m_socket->SetTimeout(kSocketTimeoutSeconds);
     if (!connected)
         m_lastError = m_socket->LastError() != wxSOCKET_NOERROR ? int(m_socket->LastError())
-                                                              : int(wxSOCKET_TIMEDOUT);
+                                                                : int(wxSOCKET_TIMEDOUT);
     return connected && !Cancelled();
 }
 
-ZHttpTran::Wait ZHttpTran::WaitReady(bool forWrite, int& remainingMs)
-{
+ZHttpTran::Wait ZHttpTran::WaitReady(bool forWrite, int& remainingMs) {
     m_socket->SetTimeout(1);
     Wait result = Wait::TimedOut;
     while (remainingMs > 0) {
@@ -118,35 +106,32 @@ ZHttpTran::Wait ZHttpTran::WaitReady(bool forWrite, int& remainingMs)
             break;
         }
         const wxSocketError error = m_socket->LastError();
-        if (error != wxSOCKET_NOERROR && error != wxSOCKET_WOULDBLOCK && error != wxSOCKET_TIMEDOUT) {
+        if (error != wxSOCKET_NOERROR && error != wxSOCKET_WOULDBLOCK &&
+            error != wxSOCKET_TIMEDOUT) {
             m_lastError = error;
             result = Wait::Failed;
             break;
         }
     }
-    if (result == Wait::Ready && Cancelled())
-        result = Wait::Failed;
+    if (result == Wait::Ready && Cancelled()) result = Wait::Failed;
     m_socket->SetTimeout(kSocketTimeoutSeconds);
     return result;
 }
 
-ZHttpTran::Chunk ZHttpTran::ReadSome(char* buffer, int size, int& remainingMs, int* count)
-{
+ZHttpTran::Chunk ZHttpTran::ReadSome(char* buffer, int size, int& remainingMs, int* count) {
     *count = 0;
     switch (WaitReady(false, remainingMs)) {
-    case Wait::Ready:
-        break;
-    case Wait::TimedOut:
-        return Chunk::TimedOut;
-    case Wait::Failed:
-        return Chunk::Failed;
+        case Wait::Ready:
+            break;
+        case Wait::TimedOut:
+            return Chunk::TimedOut;
+        case Wait::Failed:
+            return Chunk::Failed;
     }
     m_socket->Read(buffer, wxUint32(size));
     *count = int(m_socket->LastReadCount());
-    if (*count > 0)
-        return Chunk::Data;
-    if (m_socket->IsClosed() || !m_socket->IsConnected())
-        return Chunk::Ended;
+    if (*count > 0) return Chunk::Data;
+    if (m_socket->IsClosed() || !m_socket->IsConnected()) return Chunk::Ended;
     const wxSocketError error = m_socket->LastError();
     if (error == wxSOCKET_NOERROR || error == wxSOCKET_WOULDBLOCK)
         return Chunk::Data;  // nothing after all; the caller waits again
@@ -154,12 +139,10 @@ ZHttpTran::Chunk ZHttpTran::ReadSome(char* buffer, int size, int& remainingMs, i
     return Chunk::Failed;
 }
 
-bool ZHttpTran::Send(const void* buffer, int length, int* timeoutMs)
-{
+bool ZHttpTran::Send(const void* buffer, int length, int* timeoutMs) {
     wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
-    if (!m_socket || (!buffer && length > 0) || length < 0)
-        return false;
+    if (!m_socket || (!buffer && length > 0) || length < 0) return false;
     const char* data = static_cast<const char*>(buffer);
     int sent = 0;
     while (sent < length) {
@@ -179,12 +162,10 @@ bool ZHttpTran::Send(const void* buffer, int length, int* timeoutMs)
     return !Cancelled();
 }
 
-ZHttpTran::Chunk ZHttpTran::ReceiveChunk(std::string& out, int* timeoutMs)
-{
+ZHttpTran::Chunk ZHttpTran::ReceiveChunk(std::string& out, int* timeoutMs) {
     wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
-    if (!m_socket)
-        return Chunk::Failed;
+    if (!m_socket) return Chunk::Failed;
     const size_t before = out.size();
     out.resize(before + kChunkBytes);
     int count = 0;
@@ -193,8 +174,7 @@ ZHttpTran::Chunk ZHttpTran::ReceiveChunk(std::string& out, int* timeoutMs)
     return result;
 }
 
-bool ZHttpTran::ReceiveAll(std::string& out, int* timeoutMs)
-{
+bool ZHttpTran::ReceiveAll(std::string& out, int* timeoutMs) {
     wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
     out.clear();
@@ -204,38 +184,30 @@ bool ZHttpTran::ReceiveAll(std::string& out, int* timeoutMs)
             out.clear();
             return false;
         }
-        if (result != Chunk::Data)
-            break;
+        if (result != Chunk::Data) break;
     }
     return !out.empty();
 }
 
-int ZHttpTran::Receive(void* buffer, int size, int* timeoutMs)
-{
+int ZHttpTran::Receive(void* buffer, int size, int* timeoutMs) {
     wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
-    if (!m_socket || !buffer || size <= 0)
-        return 0;
+    if (!m_socket || !buffer || size <= 0) return 0;
     char* data = static_cast<char*>(buffer);
     int got = 0;
     while (got < size) {
         int count = 0;
         const Chunk result = ReadSome(data + got, size - got, left.Get(), &count);
         got += count;
-        if (result == Chunk::Failed)
-            return 0;
-        if (result != Chunk::Data)
-            break;
+        if (result == Chunk::Failed) return 0;
+        if (result != Chunk::Data) break;
     }
     return Cancelled() ? 0 : got;
 }
 
-bool ZHttpTran::ReadLine(char* buffer, int* capacityLength, int* timeoutMs, int* error)
-{
-    if (error)
-        *error = 0;
-    if (!buffer || !capacityLength || *capacityLength <= 0)
-        return false;
+bool ZHttpTran::ReadLine(char* buffer, int* capacityLength, int* timeoutMs, int* error) {
+    if (error) *error = 0;
+    if (!buffer || !capacityLength || *capacityLength <= 0) return false;
     wxCriticalSectionLocker guard(m_lock);
     TimeLeft left(timeoutMs);
     const int capacity = *capacityLength;
@@ -245,26 +217,21 @@ bool ZHttpTran::ReadLine(char* buffer, int* capacityLength, int* timeoutMs, int*
         int count = 0;
         const Chunk result = ReadSome(buffer + got, 1, left.Get(), &count);
         got += count;
-        if (result == Chunk::Failed && !Cancelled())
-            failure = m_lastError;
-        if (result != Chunk::Data || (count == 1 && buffer[got - 1] == '\n'))
-            break;
+        if (result == Chunk::Failed && !Cancelled()) failure = m_lastError;
+        if (result != Chunk::Data || (count == 1 && buffer[got - 1] == '\n')) break;
     }
     buffer[got] = '\0';
     *capacityLength = got;
-    if (error)
-        *error = failure;
+    if (error) *error = failure;
     return got > 0 && !Cancelled();
 }
 
-int ZHttpTran::ReadLine(char* buffer, int capacity, int* timeoutMs, int* error)
-{
+int ZHttpTran::ReadLine(char* buffer, int capacity, int* timeoutMs, int* error) {
     int length = capacity;
     return ReadLine(buffer, &length, timeoutMs, error) ? length : 0;
 }
 
-bool ReceiveHttpResponse(ZHttpTran& transfer, std::string& out, int* timeoutMs)
-{
+bool ReceiveHttpResponse(ZHttpTran& transfer, std::string& out, int* timeoutMs) {
     TimeLeft left(timeoutMs);
     out.clear();
     const uint64_t limit = transfer.ReceiveLimit();
@@ -284,10 +251,8 @@ bool ReceiveHttpResponse(ZHttpTran& transfer, std::string& out, int* timeoutMs)
             }
             known = length == HttpLength::Known;
         }
-        if (known && out.size() >= total)
-            break;
-        if (result != ZHttpTran::Chunk::Data)
-            break;
+        if (known && out.size() >= total) break;
+        if (result != ZHttpTran::Chunk::Data) break;
     }
     return !out.empty();
 }

@@ -8,8 +8,7 @@
 
 namespace {
 
-void ReadFirmware(const wxXmlNode* firmware, FirmwareReleaseEntry& entry)
-{
+void ReadFirmware(const wxXmlNode* firmware, FirmwareReleaseEntry& entry) {
     for (wxXmlNode* field = FirstChildElement(firmware); field; field = NextElement(field)) {
         const wxString& name = field->GetName();
         if (name == "version")
@@ -25,8 +24,7 @@ void ReadFirmware(const wxXmlNode* firmware, FirmwareReleaseEntry& entry)
     }
 }
 
-std::unique_ptr<FirmwareReleaseEntry> ReadModel(const wxXmlNode* model)
-{
+std::unique_ptr<FirmwareReleaseEntry> ReadModel(const wxXmlNode* model) {
     auto entry = std::make_unique<FirmwareReleaseEntry>();
     for (wxXmlNode* field = FirstChildElement(model); field; field = NextElement(field)) {
         const wxString& name = field->GetName();
@@ -46,36 +44,29 @@ std::unique_ptr<FirmwareReleaseEntry> ReadModel(const wxXmlNode* model)
 
 }  // namespace
 
-CFirmwareReleaseList* CFirmwareReleaseList::GetInstance()
-{
+CFirmwareReleaseList* CFirmwareReleaseList::GetInstance() {
     // Never destroyed while the process runs; a function-local static is created once,
     // safely, by whichever thread comes first.
     static CFirmwareReleaseList instance;
     return &instance;
 }
 
-bool CFirmwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags)
-{
+bool CFirmwareReleaseList::Load(wxInputStream& stream, const wxString& encoding, int flags) {
     return LoadEntries(stream, encoding, flags, [](const wxXmlNode* root, EntryList& parsed) {
         for (wxXmlNode* group = FirstChildElement(root); group; group = NextElement(group)) {
-            if (group->GetName() != "storage" && group->GetName() != "KLQ")
-                continue;
+            if (group->GetName() != "storage" && group->GetName() != "KLQ") continue;
             for (wxXmlNode* model = FirstChildElement(group); model; model = NextElement(model)) {
-                if (model->GetName() == "model")
-                    parsed.push_back(ReadModel(model));
+                if (model->GetName() == "model") parsed.push_back(ReadModel(model));
             }
         }
     });
 }
 
-const FirmwareReleaseEntry* CFirmwareReleaseList::FindByModel(const wxString& modelName) const
-{
+const FirmwareReleaseEntry* CFirmwareReleaseList::FindByModel(const wxString& modelName) const {
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!IsLoaded())
-        return nullptr;
+    if (!IsLoaded()) return nullptr;
     for (const auto& entry : m_entries) {
-        if (entry->modelName == modelName)
-            return entry.get();
+        if (entry->modelName == modelName) return entry.get();
     }
     return nullptr;
 }

@@ -2,8 +2,7 @@
 
 #include <wx/event.h>
 
-wxEvent* MakeReleaseEvent(wxEventType type, int id)
-{
+wxEvent* MakeReleaseEvent(wxEventType type, int id) {
     static const wxClassInfo* const commandEventClass = wxClassInfo::FindClass("wxCommandEvent");
     if (commandEventClass) {
         if (wxEvent* event = wxDynamicCast(commandEventClass->CreateObject(), wxEvent)) {
@@ -16,7 +15,6 @@ wxEvent* MakeReleaseEvent(wxEventType type, int id)
 }
 
 bool PostToReleaseTarget(const WindowTarget& target, wxEventType type, int id) {
-    if (!target.handler)
-        return false;
+    if (!target.handler) return false;
     return PostToWindowTarget(target, MakeReleaseEvent(type, id));
 }

@@ -61,14 +61,12 @@ std::condition_variable g_runningChanged;
 int g_running = 0;
 std::atomic<bool> g_stopping{false};
 
-void FetchBegins()
-{
+void FetchBegins() {
     std::lock_guard<std::mutex> lock(g_runningMutex);
     ++g_running;
 }
 
-void FetchEnds()
-{
+void FetchEnds() {
     std::lock_guard<std::mutex> lock(g_runningMutex);
     --g_running;
     g_runningChanged.notify_all();
@@ -86,12 +84,9 @@ struct RunningFetch {
 // short helper thread, joined here, makes it first, so that the fetch threads all start
 // after it exists (without that, the race detector sees one fetch make it while another
 // uses it).
-void PrepareForFetchThreads()
-{
-    if (!wxIsMainThread())
-        return;
-    if (!wxSocketBase::IsInitialized())
-        wxSocketBase::Initialize();
+void PrepareForFetchThreads() {
+    if (!wxIsMainThread()) return;
+    if (!wxSocketBase::IsInitialized()) wxSocketBase::Initialize();
     static const bool threadDataReady = [] {
         std::thread([] { wxLog::SetThreadActiveTarget(nullptr); }).join();
         return true;
@@ -99,8 +94,7 @@ void PrepareForFetchThreads()
     (void)threadDataReady;
 }
 
-HttpGetRequest MakeRequest(const wxString& host, const char* path, wxThread* thread)
-{
+HttpGetRequest MakeRequest(const wxString& host, const char* path, wxThread* thread) {
     HttpGetRequest request;
     request.host = host;
     request.port = 80;
@@ -123,8 +117,7 @@ GetFirmwareInfoThread::GetFirmwareInfoThread(wxEvtHandler* window, int successId
 
 GetFirmwareInfoThread::~GetFirmwareInfoThread() = default;
 
-wxThread::ExitCode GetFirmwareInfoThread::Entry()
-{
+wxThread::ExitCode GetFirmwareInfoThread::Entry() {
     FetchBegins();
     const ExitCode code = Fetch();
     // Done before it stops counting, so that StopReleaseFetches finds it ready to join.
@@ -133,8 +126,7 @@ wxThread::ExitCode GetFirmwareInfoThread::Entry()
     return code;
 }
 
-wxThread::ExitCode GetFirmwareInfoThread::Fetch()
-{
+wxThread::ExitCode GetFirmwareInfoThread::Fetch() {
     HttpGetRequest request = MakeRequest(GetDownloadServerName(), FIRMWARE_LIST_PATH, this);
     request.headers.emplace_back("Connection", "Keep-Alive");
     request.headers.emplace_back("Cache-Control", "no-cache");
@@ -185,13 +177,11 @@ CheckTavoriUpdateThread::CheckTavoriUpdateThread(wxEvtHandler* window)
 
 CheckTavoriUpdateThread::~CheckTavoriUpdateThread() = default;
 
-void CheckTavoriUpdateThread::PostResult(int id)
-{
+void CheckTavoriUpdateThread::PostResult(int id) {
     PostToReleaseTarget(m_target, EVT_UPDATE_CHECK_DONE, id);
 }
 
-wxThread::ExitCode CheckTavoriUpdateThread::Entry()
-{
+wxThread::ExitCode CheckTavoriUpdateThread::Entry() {
     RunningFetch counted;
     const HttpGetRequest request = MakeRequest(GetUpdateServerName(), SOFTWARE_LIST_PATH, this);
     const HttpGetResult result = HttpGetBounded(request);
@@ -209,8 +199,7 @@ wxThread::ExitCode CheckTavoriUpdateThread::Entry()
 
 // ---- exit ----
 
-bool StopReleaseFetches(long timeoutMs)
-{
+bool StopReleaseFetches(long timeoutMs) {
     g_stopping.store(true);
     bool none;
     {
@@ -230,8 +219,7 @@ bool StopReleaseFetches(long timeoutMs)
     return none && allEnded;
 }
 
-int RunningReleaseFetches()
-{
+int RunningReleaseFetches() {
     std::lock_guard<std::mutex> lock(g_runningMutex);
     return g_running;
 }

@@ -24,24 +24,20 @@ class ReleaseListDocument : public wxXmlDocument {
 public:
     using EntryList = std::vector<std::unique_ptr<Entry>>;
 
-    size_t GetCount() const
-    {
+    size_t GetCount() const {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         return m_entries.size();
     }
     // Null when the list is not loaded or the index is out of range.
-    const Entry* GetAt(size_t index) const
-    {
+    const Entry* GetAt(size_t index) const {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (!IsLoaded() || index >= m_entries.size())
-            return nullptr;
+        if (!IsLoaded() || index >= m_entries.size()) return nullptr;
         return m_entries[index].get();
     }
     // Whether a list has been parsed.
     bool IsLoaded() const { return m_loaded.load(std::memory_order_acquire); }
     // Not loaded, no entries.
-    void Clear()
-    {
+    void Clear() {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         m_loaded.store(false, std::memory_order_release);
         m_entries.clear();
@@ -58,24 +54,21 @@ protected:
     // Parses `stream`; for a document whose root is "docRoot" appends what `collect` picks,
     // marks the list loaded and keeps the document. False, with nothing changed, otherwise.
     bool LoadEntries(wxInputStream& stream, const wxString& encoding, int flags,
-                     const EntryCollector& collect)
-    {
+                     const EntryCollector& collect) {
         std::lock_guard<std::mutex> loadLock(m_loadMutex);
         // Parsed aside, so that readers wait only while the new entries are appended.
         wxXmlDocument document;
         if (!ParseReleaseDocument(stream, encoding, flags, RELEASE_LIST_MAX_BYTES, document))
             return false;
         const wxXmlNode* root = document.GetRoot();
-        if (!root || root->GetName() != "docRoot")
-            return false;
+        if (!root || root->GetName() != "docRoot") return false;
 
         // Build every entry first, then publish them together with the flag.
         EntryList parsed;
         collect(root, parsed);
         {
             std::lock_guard<std::mutex> lock(m_dataMutex);
-            for (auto& entry : parsed)
-                m_entries.push_back(std::move(entry));
+            for (auto& entry : parsed) m_entries.push_back(std::move(entry));
             m_loaded.store(true, std::memory_order_release);
         }
         SetRoot(document.DetachRoot());  // the list keeps the document it was read from

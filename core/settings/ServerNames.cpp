@@ -12,27 +12,22 @@
 const char* const DEFAULT_DOWNLOAD_SERVER = "download.ravlo.example";
 const char* const DEFAULT_UPDATE_SERVER = "update.ravlo.example";
 
-bool IsPlainHostName(const wxString& name)
-{
-    if (name.empty() || name.length() > 253)
-        return false;
+bool IsPlainHostName(const wxString& name) {
+    if (name.empty() || name.length() > 253) return false;
     for (wxUniChar c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                         (c >= '0' && c <= '9') || c == '-' || c == '.';
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     return true;
 }
 
-ServerNames ReadServerNames(const wxString& iniPath)
-{
+ServerNames ReadServerNames(const wxString& iniPath) {
     ServerNames names{DEFAULT_DOWNLOAD_SERVER, DEFAULT_UPDATE_SERVER};
     // From memory, with the lines the toolkit's parser cannot take left out; nothing is ever
     // written back.
     std::string text;
-    if (!ReadSettingsText(iniPath, &text))
-        return names;
+    if (!ReadSettingsText(iniPath, &text)) return names;
     wxMemoryInputStream stream(text.data(), text.size());
     wxFileConfig config(stream);
     wxString value;
@@ -44,8 +39,7 @@ ServerNames ReadServerNames(const wxString& iniPath)
 }
 
 namespace {
-const ServerNames& Names()
-{
+const ServerNames& Names() {
     static const ServerNames names = ReadServerNames(GetAppDir() + "Tavori.ini");
     return names;
 }

@@ -13,8 +13,7 @@
 
 namespace {
 
-bool ReadBool(wxFileConfig& cfg, const char* key)
-{
+bool ReadBool(wxFileConfig& cfg, const char* key) {
     bool value = false;
     cfg.Read(key, &value, false);
     return value;
@@ -22,18 +21,15 @@ bool ReadBool(wxFileConfig& cfg, const char* key)
 
 }  // namespace
 
-void Ravlo_NAS_Dll::ReadSettings()
-{
+void Ravlo_NAS_Dll::ReadSettings() {
     const wxString appDir = GetAppDir();
     // Without the executable's folder there is no settings file: a relative name would be
     // looked up elsewhere.
-    if (appDir.empty())
-        return;
+    if (appDir.empty()) return;
     ReadSettingsFrom(appDir + "Tavori.ini");
 }
 
-void Ravlo_NAS_Dll::ReadSettingsFrom(const wxString& iniPath)
-{
+void Ravlo_NAS_Dll::ReadSettingsFrom(const wxString& iniPath) {
     m_allowLmxReinstall = false;
     m_ignoreProtocolVersion = false;
     m_allowSkipFormatDisk = false;
@@ -43,8 +39,7 @@ void Ravlo_NAS_Dll::ReadSettingsFrom(const wxString& iniPath)
     m_noOccupyNetworkPort = false;
     SetNoBrandSetting(0);
 
-    if (!wxFileName::FileExists(iniPath))
-        return;  // a missing file gives the defaults
+    if (!wxFileName::FileExists(iniPath)) return;  // a missing file gives the defaults
     std::string text;
     if (!ReadSettingsText(iniPath, &text)) {
         wxLogWarning("The settings file \"%s\" cannot be read; the default settings are used.",

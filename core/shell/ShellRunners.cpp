@@ -28,39 +28,28 @@ constexpr std::chrono::milliseconds kExitGrace(5000);
 class ProgressScope {
 public:
     ProgressScope(ShellProgressUi* ui, const wxString& title, const wxString& message)
-        : m_window(ui ? ui->ShowProgress(title, message) : nullptr)
-    {
-    }
+        : m_window(ui ? ui->ShowProgress(title, message) : nullptr) {}
     ~ProgressScope() { Set(100); }
-    void Set(int value)
-    {
-        if (m_window)
-            m_window->SetGauge(value < 0 ? 0 : (value > 100 ? 100 : value));
+    void Set(int value) {
+        if (m_window) m_window->SetGauge(value < 0 ? 0 : (value > 100 ? 100 : value));
     }
 
 private:
     std::unique_ptr<ShellProgressWindow> m_window;
 };
 
-std::vector<std::string> ShellArgv(const char* command)
-{
-    return {"/bin/sh", "-c", command};
-}
+std::vector<std::string> ShellArgv(const char* command) { return {"/bin/sh", "-c", command}; }
 
-wxString DecodeLine(const std::string& bytes)
-{
+wxString DecodeLine(const std::string& bytes) {
     std::string line = bytes;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const wxString utf8 = wxString::FromUTF8(line.data(), line.size());
-    if (!utf8.empty() || line.empty())
-        return utf8;
+    if (!utf8.empty() || line.empty()) return utf8;
     return wxString(line.data(), wxConvISO8859_1, line.size());
 }
 
 // Moves every complete line out of `pending` into `lines`.
-void TakeLines(std::string& pending, tavori::StringArray& lines)
-{
+void TakeLines(std::string& pending, tavori::StringArray& lines) {
     size_t start = 0;
     for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
         lines.Add(DecodeLine(pending.substr(start, end - start)));
@@ -69,35 +58,26 @@ void TakeLines(std::string& pending, tavori::StringArray& lines)
 
 }  // namespace
 
-pid_t RunShellPiped(const char* command, int* childInput, int* childOutput)
-{
-    if (!command)
-        return -1;
+pid_t RunShellPiped(const char* command, int* childInput, int* childOutput) {
+    if (!command) return -1;
     UniqueFd inRead, inWrite, outRead, outWrite;
-    if (!MakePipe(inRead, inWrite) || !MakePipe(outRead, outWrite))
-        return -1;
+    if (!MakePipe(inRead, inWrite) || !MakePipe(outRead, outWrite)) return -1;
     ChildStdio stdio;
     stdio.in = inRead.Get();
     stdio.out = outWrite.Get();
     const pid_t pid = SpawnChild(ShellArgv(command), stdio);
-    if (pid < 0)
-        return -1;
-    if (childInput)
-        *childInput = inWrite.Release();
-    if (childOutput)
-        *childOutput = outRead.Release();
+    if (pid < 0) return -1;
+    if (childInput) *childInput = inWrite.Release();
+    if (childOutput) *childOutput = outRead.Release();
     return pid;
 }
 
 int RunShellWithProgress(ShellProgressUi* ui, const char* command, const wxString& title,
-                         const wxString& message, int pollCount)
-{
+                         const wxString& message, int pollCount) {
     ProgressScope progress(ui, title, message);
-    if (!command)
-        return -1;
+    if (!command) return -1;
     const pid_t pid = SpawnChild(ShellArgv(command), ChildStdio());
-    if (pid < 0)
-        return -1;
+    if (pid < 0) return -1;
     progress.Set(5);
     bool stopped = false;  // once reported stopped, later looks also count while it stays so
     for (int looks = 0;; ++looks) {
@@ -106,8 +86,7 @@ int RunShellWithProgress(ShellProgressUi* ui, const char* command, const wxStrin
         do {
             r = waitpid(pid, &status, WNOHANG | WUNTRACED);
         } while (r < 0 && errno == EINTR);
-        if (r == pid && !WIFSTOPPED(status))
-            return ChildExitCode(status) == 0 ? 0 : -1;
+        if (r == pid && !WIFSTOPPED(status)) return ChildExitCode(status) == 0 ? 0 : -1;
         stopped = stopped || r == pid;
         if (!stopped || looks >= pollCount)
             break;  // still running, or stopped past the looks allowed
@@ -119,12 +98,10 @@ int RunShellWithProgress(ShellProgressUi* ui, const char* command, const wxStrin
 
 int RunCommandWithProgress(ShellProgressUi* ui, const std::vector<std::string>& argv,
                            const wxString& title, const wxString& message,
-                           tavori::StringArray& lines, int pollLimit)
-{
+                           tavori::StringArray& lines, int pollLimit) {
     ProgressScope progress(ui, title, message);
     UniqueFd outRead, outWrite;
-    if (argv.empty() || !MakePipe(outRead, outWrite))
-        return -1;
+    if (argv.empty() || !MakePipe(outRead, outWrite)) return -1;
     UniqueFd devNull(open("/dev/null", O_RDONLY | O_CLOEXEC));
     ChildStdio stdio;
     stdio.in = devNull.Get();
@@ -132,8 +109,7 @@ int RunCommandWithProgress(ShellProgressUi* ui, const std::vector<std::string>& 
     stdio.err = outWrite.Get();
     const pid_t pid = SpawnChild(argv, stdio);
     outWrite.Reset();  // the child holds the only writing end: its end of output is EOF here
-    if (pid < 0)
-        return -1;
+    if (pid < 0) return -1;
 
     std::string pending;
     size_t total = 0;
@@ -143,28 +119,23 @@ int RunCommandWithProgress(ShellProgressUi* ui, const std::vector<std::string>& 
     while (!ended) {
         pollfd p{outRead.Get(), POLLIN, 0};
         const int ready = poll(&p, 1, kPollMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            break;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
         if (ready == 0) {
             gauge = (gauge + kGaugeStep) % 100;
             progress.Set(gauge);
-            if (++idlePolls > pollLimit)
-                break;
+            if (++idlePolls > pollLimit) break;
             continue;
         }
         char block[kReadBlock];
         const ssize_t n = read(outRead.Get(), block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ended = true;
             break;
         }
         total += static_cast<size_t>(n);
-        if (total > kMaxOutputBytes)
-            break;
+        if (total > kMaxOutputBytes) break;
         pending.append(block, static_cast<size_t>(n));
         TakeLines(pending, lines);
     }
@@ -173,8 +144,7 @@ int RunCommandWithProgress(ShellProgressUi* ui, const std::vector<std::string>& 
         WaitChildBounded(pid, kExitGrace);
         return -1;
     }
-    if (!pending.empty())
-        lines.Add(DecodeLine(pending));
+    if (!pending.empty()) lines.Add(DecodeLine(pending));
     return ChildExitCode(WaitChildBounded(pid, kExitGrace));
 }
 

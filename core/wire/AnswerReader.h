@@ -36,7 +36,9 @@ public:
     // (field untouched) when absent or empty.
     bool TagText(uint32_t tag, char* field, int width) const;
     template <int N>
-    bool TagText(uint32_t tag, char (&field)[N]) const { return TagText(tag, field, N); }
+    bool TagText(uint32_t tag, char (&field)[N]) const {
+        return TagText(tag, field, N);
+    }
     // The value's little-endian bytes (at most 4) replace the low bytes of `value`; the
     // number of bytes read.
     int TagInt(uint32_t tag, int32_t& value) const;

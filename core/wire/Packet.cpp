@@ -43,8 +43,7 @@ int AppendPlain(PACKET_TAG_LIST& list, uint8_t tag, const void* bytes, int lengt
 
 int AppendExt(PACKET_TAG_LIST& list, uint32_t tag, const void* bytes, int length) {
     if (ListFull(list)) return Refuse(list);
-    if (length < 0 || length > PACKET_MAX_EXT_VALUE || (length > 0 && !bytes))
-        return Refuse(list);
+    if (length < 0 || length > PACKET_MAX_EXT_VALUE || (length > 0 && !bytes)) return Refuse(list);
     uint8_t* slot = list.entries[list.count].bytes;
     std::memset(slot, 0, PACKET_TAG_SLOT_SIZE);
     slot[0] = PACKET_EXT_TAG_MARK;

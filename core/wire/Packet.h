@@ -15,12 +15,12 @@
 
 // ---- sizes -------------------------------------------------------------------------------
 constexpr int PACKET_HEADER_SIZE = 16;
-constexpr int PACKET_TAG_SLOT_SIZE = 130;     // one serialised entry at most
-constexpr int PACKET_TAG_MAX_ENTRIES = 180;   // slots of a PACKET_TAG_LIST
-constexpr int PACKET_BUFFER_SIZE = 23400;     // send buffers: payload and whole datagram
-constexpr int PACKET_MAX_PLAIN_VALUE = 128;   // value bytes of a plain entry
-constexpr int PACKET_MAX_EXT_VALUE = 123;     // value bytes of an extended entry
-constexpr int PACKET_MAX_EXT_INTS = 30;       // integers of AddExtTagInts
+constexpr int PACKET_TAG_SLOT_SIZE = 130;       // one serialised entry at most
+constexpr int PACKET_TAG_MAX_ENTRIES = 180;     // slots of a PACKET_TAG_LIST
+constexpr int PACKET_BUFFER_SIZE = 23400;       // send buffers: payload and whole datagram
+constexpr int PACKET_MAX_PLAIN_VALUE = 128;     // value bytes of a plain entry
+constexpr int PACKET_MAX_EXT_VALUE = 123;       // value bytes of an extended entry
+constexpr int PACKET_MAX_EXT_INTS = 30;         // integers of AddExtTagInts
 constexpr int PACKET_ALL_TAGS_TEXT_SIZE = 260;  // per-match buffer of FindAllTags
 constexpr uint8_t PACKET_EXT_TAG_MARK = 202;    // first byte of an extended entry
 constexpr int PACKET_EXT_HEADER_SIZE = 7;       // 202, L + 5, tag (4), L

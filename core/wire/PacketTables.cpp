@@ -6,31 +6,31 @@
 
 int PacketFirstTimeoutMs(uint16_t command) {
     switch (command) {
-    case CMD_READ_CONFIG:
-    case CMD_LOGIN_CHECK:
-    case CMD_DETAILS:
-    case CMD_INITIALIZED_FLAG:
-    case CMD_UPDATE_PROGRESS:
-    case CMD_TIME_ZONE_LIST:
-        return 3000;
-    case CMD_SET_SERVER_NAME:
-    case CMD_SET_ADMIN_ACCOUNT:
-    case CMD_SET_CODE_PAGE:
-    case CMD_INIT_DISKS:
-    case CMD_RESTART:
-    case CMD_FIRMWARE_RECEIVER:
-    case CMD_SET_TEMP_ADDRESS:
-    case CMD_QUERY_ADDRESS:
-    case CMD_FILE_UPLOAD_RECEIVER:
-    case CMD_SHELL_COMMAND:
-        return 20000;
-    case CMD_SET_DATE_TIME:
-    case CMD_SET_NETWORK:
-        return 30000;
-    case CMD_ANNOUNCE_HOST:
-        return 60000;
-    default:
-        return 0;
+        case CMD_READ_CONFIG:
+        case CMD_LOGIN_CHECK:
+        case CMD_DETAILS:
+        case CMD_INITIALIZED_FLAG:
+        case CMD_UPDATE_PROGRESS:
+        case CMD_TIME_ZONE_LIST:
+            return 3000;
+        case CMD_SET_SERVER_NAME:
+        case CMD_SET_ADMIN_ACCOUNT:
+        case CMD_SET_CODE_PAGE:
+        case CMD_INIT_DISKS:
+        case CMD_RESTART:
+        case CMD_FIRMWARE_RECEIVER:
+        case CMD_SET_TEMP_ADDRESS:
+        case CMD_QUERY_ADDRESS:
+        case CMD_FILE_UPLOAD_RECEIVER:
+        case CMD_SHELL_COMMAND:
+            return 20000;
+        case CMD_SET_DATE_TIME:
+        case CMD_SET_NETWORK:
+            return 30000;
+        case CMD_ANNOUNCE_HOST:
+            return 60000;
+        default:
+            return 0;
     }
 }
 

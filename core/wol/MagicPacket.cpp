@@ -1,10 +1,10 @@
 #include "MagicPacket.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "HelpersValidators.h"
 
@@ -137,7 +137,8 @@ std::vector<wol::WakeResult> SendMagicPacket(const std::vector<wxString>& addres
         } else {
             r.status = SendOne(wol::BuildMagicPacket(mac), target, r.error);
             // The socket cannot be had (port held) or cannot broadcast: the next would fail alike.
-            stopped = r.status == wol::WakeStatus::SocketFailed || r.status == wol::WakeStatus::BroadcastFailed;
+            stopped = r.status == wol::WakeStatus::SocketFailed ||
+                      r.status == wol::WakeStatus::BroadcastFailed;
         }
         results.push_back(r);
     }

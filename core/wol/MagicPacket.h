@@ -35,7 +35,7 @@ enum class WakeStatus {
 struct WakeResult {
     wxString address;  // the text as given
     WakeStatus status = WakeStatus::NotTried;
-    int error = 0;     // errno of the failing call
+    int error = 0;  // errno of the failing call
 };
 
 // Where the packets go; the defaults are the wire values. Tests point it at loopback inside

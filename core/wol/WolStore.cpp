@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include <wx/filefn.h>
 #include <wx/fileconf.h>
-#include <wx/log.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 
 #include "HelpersFolders.h"
@@ -26,14 +26,19 @@ const wxString kCountKey = wxS("/WOLInfo/Count");
 std::unique_ptr<wxFileConfig> OpenConfig(const wxString& path) {
     wxLogNull quiet;
     const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
-    auto cfg = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString, kConfigStyle);
+    auto cfg = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                              kConfigStyle);
     wxSetAssertHandler(previous);
     cfg->SetExpandEnvVars(false);  // a device named "$HOME" stays "$HOME"
     return cfg;
 }
 
-wxString GroupPath(size_t i) { return wxString::Format(wxS("/%s-%d/"), wxS("WOL"), static_cast<int>(i)); }
-wxString MacGroupName(size_t i) { return wxString::Format(wxS("%s-%d-%s"), wxS("WOL"), static_cast<int>(i), wxS("SvrMac")); }
+wxString GroupPath(size_t i) {
+    return wxString::Format(wxS("/%s-%d/"), wxS("WOL"), static_cast<int>(i));
+}
+wxString MacGroupName(size_t i) {
+    return wxString::Format(wxS("%s-%d-%s"), wxS("WOL"), static_cast<int>(i), wxS("SvrMac"));
+}
 
 // Decimal index without sign or leading zeros ("0", "17"); what the store writes. Other
 // spellings are not the store's keys. Bounded so a long digit run cannot overflow.
@@ -121,7 +126,6 @@ void StoreTexts(CWOLDeviceInfo& e, const wxString (&texts)[5], const tavori::Str
     e.macs = macs;
 }
 
-
 // "WOL-<i>" or "WOL-<i>-SvrMac" as the store writes them, in any letter case: the
 // configuration file compares group names without regard to case, so "WOL-0-Svrmac" is the
 // group the store writes as "WOL-0-SvrMac" and must not be carried over beside it.
@@ -135,7 +139,8 @@ bool IsDeviceGroupName(const wxString& name) {
 }
 
 // Copies the entries of group `path` ("" for the root) except `skipKey` (a full key path).
-void CopyEntries(wxFileConfig& from, wxFileConfig& to, const wxString& path, const wxString& skipKey = wxString()) {
+void CopyEntries(wxFileConfig& from, wxFileConfig& to, const wxString& path,
+                 const wxString& skipKey = wxString()) {
     from.SetPath(path.empty() ? wxString(wxS("/")) : path);
     std::vector<wxString> names;
     wxString name;
@@ -153,7 +158,8 @@ void CopyEntries(wxFileConfig& from, wxFileConfig& to, const wxString& path, con
 }
 
 // Copies group `path` with its subgroups.
-void CopyGroup(wxFileConfig& from, wxFileConfig& to, const wxString& path, const wxString& skipKey, int depth = 0) {
+void CopyGroup(wxFileConfig& from, wxFileConfig& to, const wxString& path, const wxString& skipKey,
+               int depth = 0) {
     CopyEntries(from, to, path, skipKey);
     if (depth > 16) return;
     from.SetPath(path);
@@ -183,7 +189,8 @@ wxString CleanText(const wxString& text) {
     out.reserve(text.length());
     for (wxUniChar c : text) {
         const wxUint32 v = c.GetValue();
-        const bool control = v < 0x20 || v == 0x7F || (v >= 0x80 && v <= 0x9F) || v == 0x2028 || v == 0x2029;
+        const bool control =
+            v < 0x20 || v == 0x7F || (v >= 0x80 && v <= 0x9F) || v == 0x2028 || v == 0x2029;
         out += control ? wxUniChar(' ') : c;
     }
     // The file drops blanks around a value when it is read back; keep memory and file alike.
@@ -212,9 +219,7 @@ bool CWOLDeviceInfo::CheckOnline() {
     return online;
 }
 
-wxString WolIniPath() {
-    return GetDataDir() + wxS("WOL.ini");
-}
+wxString WolIniPath() { return GetDataDir() + wxS("WOL.ini"); }
 
 bool ReadWolValue(const wxString& iniPath, const wxString& key, wxString& out) {
     auto cfg = OpenConfig(iniPath);
@@ -271,8 +276,9 @@ void CWOLDeviceInfoArray::AddOrUpdate(const wxString& name, const wxString& ipAd
                                       bool online, bool save) {
     if (!IsModelAllowed(internalModel)) return;
     // Only what the loader takes back is stored, so a saved device is never lost on restart.
-    const wxString texts[5] = {wol::CleanText(name), wol::CleanText(ipAddress), wol::CleanText(version),
-                               wol::CleanText(internalModel), wol::CleanText(serverType)};
+    const wxString texts[5] = {wol::CleanText(name), wol::CleanText(ipAddress),
+                               wol::CleanText(version), wol::CleanText(internalModel),
+                               wol::CleanText(serverType)};
     tavori::StringArray valid;
     for (int i = 0; i < macs.Count(); ++i)
         if (wol::IsMacText(macs.Item(i))) valid.Add(macs.Item(i));
@@ -312,12 +318,12 @@ void CWOLDeviceInfoArray::Remove(const tavori::StringArray& macs, bool save) {
 void CWOLDeviceInfoArray::RemoveOffline(bool save) {
     // One pass: erasing one by one would move the rest of the array each time.
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                  [this](const std::unique_ptr<CWOLDeviceInfo>& e) {
-                                      if (e->online) return false;
-                                      m_byKey.erase(e->Key());
-                                      return true;
-                                  }),
-                   m_entries.end());
+                                   [this](const std::unique_ptr<CWOLDeviceInfo>& e) {
+                                       if (e->online) return false;
+                                       m_byKey.erase(e->Key());
+                                       return true;
+                                   }),
+                    m_entries.end());
     if (save) Save();
 }
 
@@ -340,7 +346,8 @@ void CWOLDeviceInfoArray::Load() {
         if (countKnown && i >= count) break;
         const wxString base = wxS("/") + groupName + wxS("/");
         wxString texts[5];
-        const wxChar* keys[5] = {wxS("SvrName"), wxS("SvrIPAddr"), wxS("SvrVersion"), wxS("SvrType"), wxS("SvrModel")};
+        const wxChar* keys[5] = {wxS("SvrName"), wxS("SvrIPAddr"), wxS("SvrVersion"),
+                                 wxS("SvrType"), wxS("SvrModel")};
         for (int k = 0; k < 5; ++k) cfg.Read(base + keys[k], &texts[k]);
 
         long macCount = 0;
@@ -385,7 +392,8 @@ bool CWOLDeviceInfoArray::Save() {
         out->Write(wxS("SvrMac"), static_cast<long>(e.macs.Count()));
         // Only keys 0 .. m-1: keys of a longer earlier list are gone.
         out->SetPath(wxS("/") + MacGroupName(i));
-        for (int j = 0; j < e.macs.Count(); ++j) out->Write(wxString::Format(wxS("%d"), j), e.macs.Item(j));
+        for (int j = 0; j < e.macs.Count(); ++j)
+            out->Write(wxString::Format(wxS("%d"), j), e.macs.Item(j));
     }
     out->SetPath(wxS("/"));
     // Everything else of the old file except the device groups (all of which were loaded or
@@ -395,7 +403,8 @@ bool CWOLDeviceInfoArray::Save() {
     wxString name;
     long cookie = 0;
     std::vector<wxString> others;
-    for (bool more = old->GetFirstGroup(name, cookie); more; more = old->GetNextGroup(name, cookie)) {
+    for (bool more = old->GetFirstGroup(name, cookie); more;
+         more = old->GetNextGroup(name, cookie)) {
         if (name.CmpNoCase(wxS("WOLInfo")) != 0 && !IsDeviceGroupName(name)) others.push_back(name);
     }
     for (const wxString& g : others) CopyGroup(*old, *out, wxS("/") + g, wxString());

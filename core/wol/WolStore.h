@@ -14,7 +14,8 @@
 //   - every discovery answer that carries an internal model:
 //       AddOrUpdate(name, ip, version, internalModel, serverType, macs, true, false);
 //   - before each search: ResetOnline();
-//   - EVT_WOL_REMOVE_DEVICE: Remove(*static_cast<tavori::StringArray*>(event.GetClientData()), true);
+//   - EVT_WOL_REMOVE_DEVICE: Remove(*static_cast<tavori::StringArray*>(event.GetClientData()),
+//   true);
 //   - EVT_WOL_REMOVE_OFFLINE: RemoveOffline(true);
 //   - the Wake-on-LAN command: CopyWolDevices(dialog.Store(), mainStore) before ShowModal.
 #include <memory>
@@ -38,13 +39,13 @@ public:
     // The device's key: its first MAC text, empty when it has none.
     const wxString& Key() const { return macs.Item(0); }
 
-    wxString name;           // "SvrName"
-    wxString ipAddress;      // "SvrIPAddr"
-    wxString version;        // "SvrVersion"
-    wxString internalModel;  // "SvrType"
-    wxString serverType;     // "SvrModel"
+    wxString name;             // "SvrName"
+    wxString ipAddress;        // "SvrIPAddr"
+    wxString version;          // "SvrVersion"
+    wxString internalModel;    // "SvrType"
+    wxString serverType;       // "SvrModel"
     tavori::StringArray macs;  // "SvrMac" and group WOL-<i>-SvrMac; "%.2X-%.2X-..." texts
-    bool online = false;     // seen by the current search; never stored
+    bool online = false;       // seen by the current search; never stored
 };
 
 class CWOLDeviceInfoArray {

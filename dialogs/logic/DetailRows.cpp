@@ -36,7 +36,9 @@ public:
 
 private:
     std::string T(const char* key) const { return Key(m_tr, key); }
-    void Add(const std::string& label, const std::string& value) { m_rows.push_back({label, value}); }
+    void Add(const std::string& label, const std::string& value) {
+        m_rows.push_back({label, value});
+    }
     void Blank() { m_rows.push_back({}); }
     void Heading(const std::string& label) { Add(label, std::string()); }
 
@@ -299,37 +301,57 @@ std::vector<DetailRow> RowBuilder::Build() {
 
 std::string DetailModeText(int32_t mode, const DetailTranslate& tr) {
     switch (mode) {
-    case 0: return Key(tr, "Standalone");
-    case 1: return Key(tr, "Load Balancing");
-    case 2:
-    case 11: return Key(tr, "Active Backup (Fail Over)");
-    case 10: return Key(tr, "Balance-rr (Round-Robin)");
-    case 12: return Key(tr, "Balance XOR");
-    case 13: return Key(tr, "Broadcast");
-    case 14: return Key(tr, "IEEE 802.3ad / Link Aggregation");
-    case 15: return Key(tr, "Balance-tlb (Adaptive Transmit Load Balancing)");
-    case 16: return Key(tr, "Balance-alb (Adaptive Load Balancing)");
-    default: return std::to_string(mode);
+        case 0:
+            return Key(tr, "Standalone");
+        case 1:
+            return Key(tr, "Load Balancing");
+        case 2:
+        case 11:
+            return Key(tr, "Active Backup (Fail Over)");
+        case 10:
+            return Key(tr, "Balance-rr (Round-Robin)");
+        case 12:
+            return Key(tr, "Balance XOR");
+        case 13:
+            return Key(tr, "Broadcast");
+        case 14:
+            return Key(tr, "IEEE 802.3ad / Link Aggregation");
+        case 15:
+            return Key(tr, "Balance-tlb (Adaptive Transmit Load Balancing)");
+        case 16:
+            return Key(tr, "Balance-alb (Adaptive Load Balancing)");
+        default:
+            return std::to_string(mode);
     }
 }
 
 std::string DetailTrunkingText(int32_t layout, const DetailTranslate& tr) {
     switch (layout) {
-    case 0: return Key(tr, "Trunking: Ethernet 1+2");
-    case 1: return Key(tr, "Trunking: Ethernet 3+4");
-    case 2: return Key(tr, "Trunking: Ethernet 1+2, Ethernet 3+4");
-    case 3: return Key(tr, "Trunking: Ethernet 1+2+3+4");
-    default: return std::string();
+        case 0:
+            return Key(tr, "Trunking: Ethernet 1+2");
+        case 1:
+            return Key(tr, "Trunking: Ethernet 3+4");
+        case 2:
+            return Key(tr, "Trunking: Ethernet 1+2, Ethernet 3+4");
+        case 3:
+            return Key(tr, "Trunking: Ethernet 1+2+3+4");
+        default:
+            return std::string();
     }
 }
 
 std::string DetailConnectionText(int32_t kind, const DetailTranslate& tr) {
     switch (kind) {
-    case 1: return Key(tr, "DHCP");
-    case 2: return Key(tr, "Static");
-    case 3: return "PPPoE";
-    case 4: return "PPTP";
-    default: return std::string();
+        case 1:
+            return Key(tr, "DHCP");
+        case 2:
+            return Key(tr, "Static");
+        case 3:
+            return "PPPoE";
+        case 4:
+            return "PPTP";
+        default:
+            return std::string();
     }
 }
 

@@ -32,7 +32,7 @@ std::vector<DetailRow> BuildDetailRows(const uint8_t* answer, int length,
                                        const DetailTranslate& translate = nullptr);
 
 // The value texts shared by several rows (exposed for the tests' tables).
-std::string DetailModeText(int32_t mode, const DetailTranslate& translate);      // tag 71
+std::string DetailModeText(int32_t mode, const DetailTranslate& translate);        // tag 71
 std::string DetailTrunkingText(int32_t layout, const DetailTranslate& translate);  // tag 74
 std::string DetailConnectionText(int32_t kind, const DetailTranslate& translate);
 std::string DetailRecordModeText(int members, int mode, const DetailTranslate& translate);

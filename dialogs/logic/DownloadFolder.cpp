@@ -163,8 +163,8 @@ int OpenParent(const std::string& root, const std::string& relative, std::string
         if (!IsPlainFileName(p)) return -1;
     int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     for (size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
-        const int next = ::openat(fd, parts[i].c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next =
+            ::openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ::close(fd);
         fd = next;
     }
@@ -205,8 +205,8 @@ int PrivateDownloadFolder::CreateFile(const std::string& name) const {
     std::string last;
     const int dir = OpenParent(m_path, name, last);
     if (dir < 0) return -1;
-    const int fd = ::openat(dir, last.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::openat(dir, last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     ::close(dir);
     return fd;
 }

@@ -35,47 +35,46 @@ const DateTimeRule kDateTimeRules[] = {
      wxTRANSLATE("The second in the 'Time' field is invalid, please try again.")},
 };
 
-const char* NameMessage(int code)
-{
+const char* NameMessage(int code) {
     switch (code) {
-    case -1: return wxTRANSLATE("The server name cannot be empty.");
-    case -2: return wxTRANSLATE("The server name is too long.");
-    case -3: return wxTRANSLATE("The server name contains invalid characters.");
-    case -4: return wxTRANSLATE("The server name cannot be pure number.");
-    case -5: return wxTRANSLATE("The server name cannot start with '-'.");
-    default: return "";
+        case -1:
+            return wxTRANSLATE("The server name cannot be empty.");
+        case -2:
+            return wxTRANSLATE("The server name is too long.");
+        case -3:
+            return wxTRANSLATE("The server name contains invalid characters.");
+        case -4:
+            return wxTRANSLATE("The server name cannot be pure number.");
+        case -5:
+            return wxTRANSLATE("The server name cannot start with '-'.");
+        default:
+            return "";
     }
 }
 
 // Plain decimal digits only; false for anything else (signs, blanks, an empty text).
-bool ReadDecimal(const wxString& text, long* value)
-{
-    if (text.empty() || text.length() > 9)
-        return false;
+bool ReadDecimal(const wxString& text, long* value) {
+    if (text.empty() || text.length() > 9) return false;
     long v = 0;
     for (wxUniChar c : text) {
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         v = v * 10 + long(c.GetValue() - '0');
     }
     *value = v;
     return true;
 }
 
-uint32_t AddressValue(const unsigned char* b)
-{
+uint32_t AddressValue(const unsigned char* b) {
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
 }
 
-uint32_t ParsedAddress(const wxString& text)
-{
+uint32_t ParsedAddress(const wxString& text) {
     unsigned char b[4] = {0, 0, 0, 0};
     return ParseIPAddress(text, b) ? AddressValue(b) : 0;
 }
 
 FindConfigVerdict Stop(FindConfigVerdict v, FindConfigOutcome outcome, FindConfigField field,
-                       const char* message = "")
-{
+                       const char* message = "") {
     v.outcome = outcome;
     v.field = field;
     v.message = wxString::FromUTF8(message);
@@ -84,15 +83,12 @@ FindConfigVerdict Stop(FindConfigVerdict v, FindConfigOutcome outcome, FindConfi
 
 }  // namespace
 
-FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
-{
+FindConfigValues ReadFindConfigAnswer(const void* answer, int length) {
     FindConfigValues out;
-    if (!answer || length <= 0)
-        return out;
+    if (!answer || length <= 0) return out;
     char value[kTagBytes];
     int n = FindTag(answer, length, 1, value, kTagBytes);
-    if (n > 0)
-        out.name = WireTextToString(value, size_t(n));
+    if (n > 0) out.name = WireTextToString(value, size_t(n));
     n = FindTag(answer, length, 3, value, kTagBytes);
     if (n >= 8) {
         const wxString text = WireTextToString(value, size_t(n));
@@ -111,12 +107,12 @@ FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
             out.second = text.Mid(4, 2);
         }
     }
-    if (FindTag(answer, length, 8, value, kTagBytes) > 0)
-        out.dhcp = value[0] != 0;
+    if (FindTag(answer, length, 8, value, kTagBytes) > 0) out.dhcp = value[0] != 0;
     const struct {
         uint32_t tag;
         uint32_t FindConfigValues::*field;
-    } addresses[] = {{5, &FindConfigValues::address}, {7, &FindConfigValues::mask},
+    } addresses[] = {{5, &FindConfigValues::address},
+                     {7, &FindConfigValues::mask},
                      {6, &FindConfigValues::gateway}};
     for (const auto& a : addresses) {
         if (FindTag(answer, length, a.tag, value, kTagBytes) >= 4)
@@ -125,44 +121,34 @@ FindConfigValues ReadFindConfigAnswer(const void* answer, int length)
     return out;
 }
 
-wxString DottedAddress(uint32_t a)
-{
-    return wxString::FromUTF8(FormatIPv4Text(a));
-}
+wxString DottedAddress(uint32_t a) { return wxString::FromUTF8(FormatIPv4Text(a)); }
 
-bool IsUsableAddressText(const wxString& text)
-{
+bool IsUsableAddressText(const wxString& text) {
     return IsValidIPAddress(text) && !text.IsSameAs(wxS("0.0.0.0"), false);
 }
 
-AddressLeaveAction OnAddressLeft(const wxString& text, const wxString& initial)
-{
-    if (IsUsableAddressText(text) || text == initial)
-        return AddressLeaveAction::Keep;
+AddressLeaveAction OnAddressLeft(const wxString& text, const wxString& initial) {
+    if (IsUsableAddressText(text) || text == initial) return AddressLeaveAction::Keep;
     return AddressLeaveAction::RestoreAndRefocus;
 }
 
-bool HasSpecialCharacter(const wxString& name)
-{
+bool HasSpecialCharacter(const wxString& name) {
     static const wxString kSpecial = wxS("\",;/\\:|+=*?<>'`[]%");
     for (wxUniChar c : name) {
-        if (kSpecial.Find(c) != wxNOT_FOUND)
-            return true;
+        if (kSpecial.Find(c) != wxNOT_FOUND) return true;
     }
     return false;
 }
 
-FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values)
-{
+FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values) {
     FindConfigInitial i = values;
     i.name = boxes.name;
-    for (const DateTimeRule& rule : kDateTimeRules)
-        i.*rule.initial = boxes.*rule.text;
+    for (const DateTimeRule& rule : kDateTimeRules) i.*rule.initial = boxes.*rule.text;
     return i;
 }
 
-FindConfigVerdict CheckFindConfigOk(const FindConfigTexts& texts, const FindConfigInitial& initial)
-{
+FindConfigVerdict CheckFindConfigOk(const FindConfigTexts& texts,
+                                    const FindConfigInitial& initial) {
     FindConfigVerdict v;
     v.address = initial.address;
     v.mask = initial.mask;
@@ -171,7 +157,8 @@ FindConfigVerdict CheckFindConfigOk(const FindConfigTexts& texts, const FindConf
     if (texts.hasNameBox) {
         int code = 0;
         if (!CheckServerName(texts.name, &code))
-            return Stop(v, FindConfigOutcome::NameMessage, FindConfigField::Name, NameMessage(code));
+            return Stop(v, FindConfigOutcome::NameMessage, FindConfigField::Name,
+                        NameMessage(code));
     }
     for (const DateTimeRule& rule : kDateTimeRules) {
         if ((texts.*rule.text).empty())
@@ -180,20 +167,29 @@ FindConfigVerdict CheckFindConfigOk(const FindConfigTexts& texts, const FindConf
     long values[6] = {0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
         const DateTimeRule& rule = kDateTimeRules[i];
-        if (texts.*rule.text != initial.*rule.initial)
-            v.modified = true;
+        if (texts.*rule.text != initial.*rule.initial) v.modified = true;
         if (!ReadDecimal(texts.*rule.text, &values[i]))
             return Stop(v, FindConfigOutcome::FieldMessage, rule.field, rule.message);
         long low = 0, high = 59;
         switch (rule.field) {
-        case FindConfigField::Year: low = 1971; high = 2036; break;
-        case FindConfigField::Month: low = 1; high = 12; break;
-        case FindConfigField::Day:
-            low = 1;
-            high = wxDateTime::GetNumberOfDays(wxDateTime::Month(values[1] - 1), int(values[0]));
-            break;
-        case FindConfigField::Hour: high = 23; break;
-        default: break;
+            case FindConfigField::Year:
+                low = 1971;
+                high = 2036;
+                break;
+            case FindConfigField::Month:
+                low = 1;
+                high = 12;
+                break;
+            case FindConfigField::Day:
+                low = 1;
+                high =
+                    wxDateTime::GetNumberOfDays(wxDateTime::Month(values[1] - 1), int(values[0]));
+                break;
+            case FindConfigField::Hour:
+                high = 23;
+                break;
+            default:
+                break;
         }
         if (values[i] < low || values[i] > high)
             return Stop(v, FindConfigOutcome::FieldMessage, rule.field, rule.message);
@@ -214,8 +210,9 @@ FindConfigVerdict CheckFindConfigOk(const FindConfigTexts& texts, const FindConf
         v.mask = ParsedAddress(texts.mask);
         v.gateway = ParsedAddress(texts.gateway);
         if (v.address == 0 || v.mask == 0)
-            return Stop(v, FindConfigOutcome::FieldMessage, FindConfigField::None,
-                        wxTRANSLATE("The IP address or subnet mask cannot be empty, please try again."));
+            return Stop(
+                v, FindConfigOutcome::FieldMessage, FindConfigField::None,
+                wxTRANSLATE("The IP address or subnet mask cannot be empty, please try again."));
     }
 
     v.dateTimeChanged = v.modified;

@@ -28,8 +28,8 @@ bool IsUsableAddressText(const wxString& text);
 
 // What an address box does when it loses the focus.
 enum class AddressLeaveAction {
-    Keep,                // its text stays
-    RestoreAndRefocus,   // it gets back `initial` and, afterwards, the focus
+    Keep,               // its text stays
+    RestoreAndRefocus,  // it gets back `initial` and, afterwards, the focus
 };
 // An unusable text that differs from the box's initial text is put back; an unusable initial
 // text left unchanged stays, so two boxes that both start at 0.0.0.0 never pull the focus
@@ -39,7 +39,19 @@ AddressLeaveAction OnAddressLeft(const wxString& text, const wxString& initial);
 // Whether the name holds one of " , ; / \ : | + = * ? < > ' ` [ ] %.
 bool HasSpecialCharacter(const wxString& name);
 
-enum class FindConfigField { None, Name, Year, Month, Day, Hour, Minute, Second, Address, Mask, Gateway };
+enum class FindConfigField {
+    None,
+    Name,
+    Year,
+    Month,
+    Day,
+    Hour,
+    Minute,
+    Second,
+    Address,
+    Mask,
+    Gateway
+};
 
 // The boxes' texts when OK is pressed.
 struct FindConfigTexts {
@@ -57,10 +69,10 @@ using FindConfigInitial = FindConfigValues;
 FindConfigInitial InitialFrom(const FindConfigTexts& boxes, const FindConfigValues& values);
 
 enum class FindConfigOutcome {
-    Close,          // end the dialog with OK
-    NameMessage,    // information box with `message` (none when empty), then focus the name
-    FieldMessage,   // error box with `message`; `field` (unless None) restores, selects, focuses
-    AddressUndo,    // `field` restores its last text and takes the focus, no message
+    Close,         // end the dialog with OK
+    NameMessage,   // information box with `message` (none when empty), then focus the name
+    FieldMessage,  // error box with `message`; `field` (unless None) restores, selects, focuses
+    AddressUndo,   // `field` restores its last text and takes the focus, no message
 };
 
 struct FindConfigVerdict {

@@ -141,6 +141,7 @@ int VerifyDownloadedImage(const wxString& path, const wxString& deviceModel,
         if (version) *version = WireTextToString(trailer.version, sizeof trailer.version);
     }
     if (!CheckFirmwareImage(path, deviceModel, &code)) return code;
-    if (WireTextToString(trailer.version, sizeof trailer.version) != releaseVersion) return DOWNLOADED_IMAGE_OTHER_VERSION;
+    if (WireTextToString(trailer.version, sizeof trailer.version) != releaseVersion)
+        return DOWNLOADED_IMAGE_OTHER_VERSION;
     return 0;
 }

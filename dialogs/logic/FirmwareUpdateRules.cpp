@@ -54,11 +54,21 @@ JobRow DescribeJob(const JobSnapshot& job) {
         return row;
     }
     switch (job.state) {
-    case JOB_CONNECTING: row.status = "Connecting."; break;
-    case JOB_DOWNLOADING: row.status = "Downloading firmware."; break;
-    case JOB_UPLOADING: row.status = "Uploading system firmware."; break;
-    case JOB_RESTARTING: row.status = "Restarting system."; break;
-    default: row.status = "Updating system."; break;
+        case JOB_CONNECTING:
+            row.status = "Connecting.";
+            break;
+        case JOB_DOWNLOADING:
+            row.status = "Downloading firmware.";
+            break;
+        case JOB_UPLOADING:
+            row.status = "Uploading system firmware.";
+            break;
+        case JOB_RESTARTING:
+            row.status = "Restarting system.";
+            break;
+        default:
+            row.status = "Updating system.";
+            break;
     }
     return row;
 }
@@ -81,33 +91,43 @@ JobTally TallyJobs(const std::vector<JobSnapshot>& jobs) {
     JobTally t;
     for (const JobSnapshot& j : jobs) {
         switch (DescribeJob(j).outcome) {
-        case JobOutcome::Active: ++t.active; break;
-        case JobOutcome::Success: ++t.success; break;
-        case JobOutcome::Failure: ++t.failure; break;
+            case JobOutcome::Active:
+                ++t.active;
+                break;
+            case JobOutcome::Success:
+                ++t.success;
+                break;
+            case JobOutcome::Failure:
+                ++t.failure;
+                break;
         }
     }
     return t;
 }
 
 UpdateSummary SummarizeJobs(const JobTally& tally) {
-    if (tally.failure == 0)
-        return {"System update operation finished successfully.", false, false};
+    if (tally.failure == 0) return {"System update operation finished successfully.", false, false};
     if (tally.success > 0)
-        return {"System update completed. %d server(s) updated successfully, %d server(s) failed "
-                "to be updated.",
-                true, true};
-    return {"System update failed. Please check the network connection and the firmware version "
-            "of the system; or update the firmware from the system administration web page.",
-            true, false};
+        return {
+            "System update completed. %d server(s) updated successfully, %d server(s) failed "
+            "to be updated.",
+            true, true};
+    return {
+        "System update failed. Please check the network connection and the firmware version "
+        "of the system; or update the firmware from the system administration web page.",
+        true, false};
 }
 
 bool IsInFlashingWindow(const JobSnapshot& job) {
     if (job.done) return false;
     switch (job.state) {
-    case JOB_UPLOADING: return job.percent >= 20 && job.percent <= 89;
-    case JOB_UPDATING:
-    case JOB_RESTARTING: return true;
-    default: return false;
+        case JOB_UPLOADING:
+            return job.percent >= 20 && job.percent <= 89;
+        case JOB_UPDATING:
+        case JOB_RESTARTING:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -126,11 +146,15 @@ bool ShouldAskBeforeAbort(const std::vector<JobSnapshot>& jobs, bool downloadRun
 
 LoginNext NextAfterLogin(int result) {
     switch (result) {
-    case DEVICE_SUCCESS: return LoginNext::Proceed;
-    case DEVICE_LOGIN_REJECTED:
-    case DEVICE_NO_ANSWER: return LoginNext::AskAgain;
-    case DEVICE_CANCELLED: return LoginNext::Cancelled;
-    default: return LoginNext::Failed;
+        case DEVICE_SUCCESS:
+            return LoginNext::Proceed;
+        case DEVICE_LOGIN_REJECTED:
+        case DEVICE_NO_ANSWER:
+            return LoginNext::AskAgain;
+        case DEVICE_CANCELLED:
+            return LoginNext::Cancelled;
+        default:
+            return LoginNext::Failed;
     }
 }
 

@@ -21,8 +21,16 @@ struct UnzipLimits {
     size_t maxNameBytes = 1024;  // one entry's name once made relative
 };
 
-enum class UnzipResult { Ok, CannotOpen, BadEntryName, TooLarge, TooManyEntries, ReadFailed,
-                         WriteFailed, Cancelled };
+enum class UnzipResult {
+    Ok,
+    CannotOpen,
+    BadEntryName,
+    TooLarge,
+    TooManyEntries,
+    ReadFailed,
+    WriteFailed,
+    Cancelled
+};
 
 // Extracts `archive` into `folder`. `written` gets the files made (relative), in order.
 // `cancel` is polled between entries and between 64 KiB blocks of an entry.

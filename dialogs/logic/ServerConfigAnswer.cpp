@@ -93,10 +93,13 @@ bool ParseServerConfig(const uint8_t* answer, int length, ServerConfig& c) {
     if (c.portMode != 0) r.TagInt(74, c.trunkLayout);
     r.TagInt(75, c.gatewayValue);
 
-    struct PortTags { uint32_t dhcp, address, mask, gateway, value; };
-    static const PortTags kPorts[CONFIG_PORTS] = {
-        {8, 5, 7, 6, 220}, {26, 23, 25, 24, 221}, {180, 150, 170, 160, 222},
-        {181, 151, 171, 161, 223}};
+    struct PortTags {
+        uint32_t dhcp, address, mask, gateway, value;
+    };
+    static const PortTags kPorts[CONFIG_PORTS] = {{8, 5, 7, 6, 220},
+                                                  {26, 23, 25, 24, 221},
+                                                  {180, 150, 170, 160, 222},
+                                                  {181, 151, 171, 161, 223}};
     auto readPort = [&](int i) {
         r.TagBytes(kPorts[i].dhcp, &c.portDhcp[i], 1);
         r.TagBytes(kPorts[i].address, c.portAddress[i], 4);

@@ -65,11 +65,11 @@ public:
 
     bool WaitSearchEnd(int timeoutMs) {
         return tavori::test::PumpUntil([this] { return !Dialog() || !Dialog()->IsSearching(); },
-                                      timeoutMs);
+                                       timeoutMs);
     }
     bool WaitRows(int rows, int timeoutMs) {
         return tavori::test::PumpUntil([&] { return List() && List()->GetItemCount() >= rows; },
-                                      timeoutMs);
+                                       timeoutMs);
     }
     long RowOfMac(const wxString& mac) const {
         for (long r = 0; List() && r < List()->GetItemCount(); ++r)
@@ -99,7 +99,8 @@ private:
 inline unsigned long XidOf(wxWindow* window) {
     using GetWindowFn = void* (*)(void*);
     using XidFn = unsigned long (*)(void*);
-    static const auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto getWindow =
+        reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     static const auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
     void* native = (getWindow && window->GetHandle()) ? getWindow(window->GetHandle()) : nullptr;
     return native && xid ? xid(native) : 0;
@@ -115,7 +116,8 @@ public:
         m_log = AppDir() + "opened-urls.txt";
         const std::string script = m_dir + "/xdg-open";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << m_log << "'\n";
-        wxFileName(script).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE);
+        wxFileName(script).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE |
+                                          wxPOSIX_USER_EXECUTE);
         const char* path = std::getenv("PATH");
         m_oldPath = path ? path : "";
         setenv("PATH", (m_dir + ":" + m_oldPath).c_str(), 1);

@@ -56,7 +56,8 @@ protected:
             d["mac"] = SimMac(int(i) + 1);
             if (!d.contains("name")) d["name"] = "dev" + std::to_string(i + 1);
             d["restart_quiet_s"] = 0.5;  // the announcement comes after the wait began
-            nlohmann::json config = {{"check_auth", true}, {"reply", "unicast"},
+            nlohmann::json config = {{"check_auth", true},
+                                     {"reply", "unicast"},
                                      {"devices", nlohmann::json::array({d})}};
             m_sims.push_back(
                 std::make_unique<SimulatedDevices>(config, SimOptions::InDevice(int(i))));

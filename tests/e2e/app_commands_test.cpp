@@ -46,8 +46,8 @@ public:
     }
     bool Start() {
         const std::string ip = TestNet::Info().hostIp;
-        std::vector<std::string> args = {"python3", "-m", "http.server", "80", "--bind", ip,
-                                         "--directory", m_root};
+        std::vector<std::string> args = {"python3", "-m", "http.server", "80",
+                                         "--bind",  ip,   "--directory", m_root};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -146,7 +146,8 @@ struct Recorded {
 
 TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
     StartDevices({Device("00:08:9B:AB:CD:61", "web", R"(,"web_port":8080)"),
-                  Device("00:08:9B:AB:CD:62", "legacy", R"(,"model":"HR-050","display_model":"HR-050","web_port":0)"),
+                  Device("00:08:9B:AB:CD:62", "legacy",
+                         R"(,"model":"HR-050","display_model":"HR-050","web_port":0)"),
                   Device("00:08:9B:AB:CD:63", "fresh", R"(,"web_port":8080,"initialized":0)")});
     UrlHandlerRecorder urls;
     ASSERT_TRUE(m_app.Start());
@@ -205,9 +206,10 @@ TEST_F(AppCommandsTest, AddressesHandedToTheSystem) {
 TEST_F(AppCommandsTest, RestartShutdownAndSilentDevicesReportTheirResults) {
     AppSession::WriteIni("[Setting]\nSkip Password Check=1\nIgnore Protocol Version=1\n");
     // No stored password (the login is skipped): the devices take any account.
-    StartDevices({Device("00:08:9B:AB:CD:71", "rebooter", R"(,"restart_quiet_s":1.0,"check_auth":false)"),
-                  Device("00:08:9B:AB:CD:72", "oldtimer", R"(,"protocol_level":null,"check_auth":false)"),
-                  Device("00:08:9B:AB:CD:73", "mute", R"(,"check_auth":false)")});
+    StartDevices(
+        {Device("00:08:9B:AB:CD:71", "rebooter", R"(,"restart_quiet_s":1.0,"check_auth":false)"),
+         Device("00:08:9B:AB:CD:72", "oldtimer", R"(,"protocol_level":null,"check_auth":false)"),
+         Device("00:08:9B:AB:CD:73", "mute", R"(,"check_auth":false)")});
     StartApp(3);
     wxCommandEvent none;
 
@@ -251,7 +253,8 @@ const char* kSoftwareList =
 
 std::string SoftwareList(const std::string& version, const std::string& build) {
     std::string s = kSoftwareList;
-    for (auto [key, value] : {std::pair<std::string, std::string>{"%VERSION%", version}, {"%BUILD%", build}})
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"%VERSION%", version}, {"%BUILD%", build}})
         for (size_t p; (p = s.find(key)) != std::string::npos;) s.replace(p, key.size(), value);
     return s;
 }
@@ -307,9 +310,10 @@ TEST_F(AppCommandsTest, CtrlRRefreshesAndRefetchesTheFirmwareListOnlyAfterAFailu
     EXPECT_STREQ(m_app.Dialog()->GetRowRecord(0)->status, "(Failed to check)");
 
     LocalWebServer server;
-    server.Put("/Generic/FirmwareReleaseG.xml",
-               "<docRoot><storage><model><modelName>HR-210</modelName><firmware><version>3.52"
-               "</version><buildNumber>20261201</buildNumber></firmware></model></storage></docRoot>");
+    server.Put(
+        "/Generic/FirmwareReleaseG.xml",
+        "<docRoot><storage><model><modelName>HR-210</modelName><firmware><version>3.52"
+        "</version><buildNumber>20261201</buildNumber></firmware></model></storage></docRoot>");
     ASSERT_TRUE(server.Start());
 
     auto ctrlR = [&] {
@@ -325,10 +329,12 @@ TEST_F(AppCommandsTest, CtrlRRefreshesAndRefetchesTheFirmwareListOnlyAfterAFailu
     const size_t broadcasts = m_sims[0]->Requests(1).size();
     ctrlR();
     EXPECT_GT(m_sims[0]->Requests(1).size(), broadcasts);  // a new search ran
-    ASSERT_TRUE(tavori::test::PumpUntil([&] {
-        return m_app.Dialog()->GetRowRecord(0) &&
-               std::string(m_app.Dialog()->GetRowRecord(0)->status) == "(Up-to-date)";
-    }, 10000));
+    ASSERT_TRUE(tavori::test::PumpUntil(
+        [&] {
+            return m_app.Dialog()->GetRowRecord(0) &&
+                   std::string(m_app.Dialog()->GetRowRecord(0)->status) == "(Up-to-date)";
+        },
+        10000));
     EXPECT_EQ(server.Requests("/Generic/FirmwareReleaseG.xml"), 1);
 
     ctrlR();  // the list is loaded now: no new fetch

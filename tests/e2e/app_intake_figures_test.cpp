@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,7 +38,8 @@ long ResidentKb() {
 double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Posts an event to the GUI thread every 5 ms and keeps how long each one waited until it was
@@ -107,8 +108,9 @@ LatencyFigures Summarise(std::vector<LatencyProbe::Sample> samples) {
 
 void MeasureIntake(int count) {
     ASSERT_TRUE(TestNet::Available());
-    const std::string config = R"({"many":{"count":)" + std::to_string(count) +
-                               R"(,"mac_base":"02:55:00:00:00:00","name_prefix":"kn-bulk-","template":{}}})";
+    const std::string config =
+        R"({"many":{"count":)" + std::to_string(count) +
+        R"(,"mac_base":"02:55:00:00:00:00","name_prefix":"kn-bulk-","template":{}}})";
     SimulatedDevices sim(config, SimOptions::InDevice(0));
     ASSERT_TRUE(sim.Ready()) << sim.Error();
     CGeneralTavoriDlg::SetSearchDurationMs(8000);
@@ -157,17 +159,19 @@ void MeasureIntake(int count) {
     const LatencyFigures first = Summarise(probe->Samples(windowShownMs, firstSearchEndMs));
     const LatencyFigures refreshes = Summarise(probe->Samples(firstSearchEndMs));
     const LatencyFigures all = Summarise(probe->Samples());
-    std::printf("FIGURES devices=%d listed_at_search_end=%d first_search_to_last_row_s=%.2f "
-                "gui_max_event_latency_ms=%.1f (at %.1f s) gui_p99_event_latency_ms=%.1f "
-                "cpu_s_first_search=%.2f rss_kb_before_20_refreshes=%ld "
-                "rss_kb_after_20_refreshes=%ld window_start_s=%.2f window_start_max_wait_ms=%.1f\n",
-                count, listed, toLastRow, first.maxMs, first.maxAtS, first.p99Ms, cpu, rssBefore,
-                rssAfter, startSeconds, windowStart.maxMs);
-    std::printf("FIGURES devices=%d refreshes=20 refreshed_complete=%d gui_max_event_latency_ms=%.1f "
-                "(at %.1f s) gui_p99_event_latency_ms=%.1f all_p99_event_latency_ms=%.1f "
-                "latency_samples=%zu\n",
-                count, refreshedOk, refreshes.maxMs, refreshes.maxAtS, refreshes.p99Ms, all.p99Ms,
-                all.samples);
+    std::printf(
+        "FIGURES devices=%d listed_at_search_end=%d first_search_to_last_row_s=%.2f "
+        "gui_max_event_latency_ms=%.1f (at %.1f s) gui_p99_event_latency_ms=%.1f "
+        "cpu_s_first_search=%.2f rss_kb_before_20_refreshes=%ld "
+        "rss_kb_after_20_refreshes=%ld window_start_s=%.2f window_start_max_wait_ms=%.1f\n",
+        count, listed, toLastRow, first.maxMs, first.maxAtS, first.p99Ms, cpu, rssBefore, rssAfter,
+        startSeconds, windowStart.maxMs);
+    std::printf(
+        "FIGURES devices=%d refreshes=20 refreshed_complete=%d gui_max_event_latency_ms=%.1f "
+        "(at %.1f s) gui_p99_event_latency_ms=%.1f all_p99_event_latency_ms=%.1f "
+        "latency_samples=%zu\n",
+        count, refreshedOk, refreshes.maxMs, refreshes.maxAtS, refreshes.p99Ms, all.p99Ms,
+        all.samples);
     // The longest waits with their times, to see which phase they belong to; one per stall
     // (the samples posted during one stall all waited for the same thing).
     auto samples = probe->Samples();
@@ -177,7 +181,8 @@ void MeasureIntake(int count) {
     std::vector<double> shown;
     for (size_t i = 0; i < samples.size() && shown.size() < 8; ++i) {
         const double at = samples[i].atMs;
-        if (std::any_of(shown.begin(), shown.end(), [at](double t) { return std::abs(t - at) < 500; }))
+        if (std::any_of(shown.begin(), shown.end(),
+                        [at](double t) { return std::abs(t - at) < 500; }))
             continue;
         shown.push_back(at);
         std::printf(" %.1fms@%.2fs", samples[i].waitMs, at / 1000.0);

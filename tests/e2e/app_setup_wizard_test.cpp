@@ -159,10 +159,10 @@ protected:
     }
     // A two-bay server (first members of the two-bay groups) that is not set up.
     void StartDevice(const std::string& extra = "") {
-        m_sim = std::make_unique<SimulatedDevices>(
-            R"({"devices":[{"mac":")" + std::string(kMac) +
-                R"(","name":"fresh-two","initialized":0)" + extra + "}]}",
-            SimOptions::InDevice(0));
+        m_sim = std::make_unique<SimulatedDevices>(R"({"devices":[{"mac":")" + std::string(kMac) +
+                                                       R"(","name":"fresh-two","initialized":0)" +
+                                                       extra + "}]}",
+                                                   SimOptions::InDevice(0));
         ASSERT_TRUE(m_sim->Ready()) << m_sim->Error();
     }
     // The window, its first search and the setup offer at its end, with `dialogs` answering.
@@ -256,8 +256,8 @@ TEST_F(SetupWizardFromMainWindow, TheSearchsOfferOpensTheWelcomePageWithTheNameP
         driven = true;
         EXPECT_EQ(w->GetTitle(), "Velmora");
         EXPECT_EQ(CurrentId(w), 5004);
-        EXPECT_EQ(w->GetPageIds(), (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012,
-                                                     5018, 5016, 5017, 5005}));
+        EXPECT_EQ(w->GetPageIds(), (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012, 5018,
+                                                     5016, 5017, 5005}));
         auto* step1 = Control<wxStaticText>(w->GetCurrentPage(), "IDC_DESC_STEP1");
         ASSERT_NE(step1, nullptr);
         EXPECT_EQ(step1->GetLabel(), "1. Enter the server name.");
@@ -463,8 +463,8 @@ TEST_F(SetupWizardFromMainWindow, AWalkThroughEveryPageSetsTheServerUp) {
         Click(w, wxID_FORWARD);  // Finish
     };
     RunOffer(dialogs);
-    EXPECT_EQ(visited, (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012, 5018, 5016,
-                                         5017, 5005}));
+    EXPECT_EQ(visited,
+              (std::vector<int>{5004, 5007, 5008, 5009, 5014, 5010, 5012, 5018, 5016, 5017, 5005}));
     EXPECT_TRUE(success);
     ASSERT_EQ(m_recorder->runs, 1);
     EXPECT_EQ(m_recorder->code, wxID_OK);

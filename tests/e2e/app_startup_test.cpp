@@ -104,7 +104,9 @@ public:
         return m_status;
     }
     bool Running() const { return m_pid > 0; }
-    void Signal(int sig) { if (m_pid > 0) kill(m_pid, sig); }
+    void Signal(int sig) {
+        if (m_pid > 0) kill(m_pid, sig);
+    }
     double Seconds() const { return std::chrono::duration<double>(m_ended - m_started).count(); }
     std::string Stderr() const { return tavori::test::FileText(m_out); }
     ~Program() {
@@ -216,15 +218,18 @@ TEST(AppStartup, TerminationRequestWhileAModalDialogIsOpenEndsCleanly) {
     struct Case {
         const char* dialog;
         const char* ini;
-        const char* device;   // null: nothing answers the search
-        const char* title;    // of the modal dialog
+        const char* device;  // null: nothing answers the search
+        const char* title;   // of the modal dialog
         bool openAbout;
     } cases[] = {
-        {"language message", "[Setting]\nShow System Language String=1\n", nullptr, "Message", false},
+        {"language message", "[Setting]\nShow System Language String=1\n", nullptr, "Message",
+         false},
         {"no-device dialog", "", nullptr, "Device Tavori", false},
-        {"setup offer", "", R"({"devices":[{"mac":"00:08:9B:AB:CD:71","name":"fresh","initialized":0}]})",
+        {"setup offer", "",
+         R"({"devices":[{"mac":"00:08:9B:AB:CD:71","name":"fresh","initialized":0}]})",
          "First-time setup", false},
-        {"About", "", R"({"devices":[{"mac":"00:08:9B:AB:CD:72","name":"about"}]})", "About Device Tavori", true},
+        {"About", "", R"({"devices":[{"mac":"00:08:9B:AB:CD:72","name":"about"}]})",
+         "About Device Tavori", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -287,14 +292,16 @@ TEST(AppStartup, LanguageMessageIsCentredAndTheStripFollowsIt) {
     EXPECT_EQ(strip.x, dialog.x);
     EXPECT_EQ(strip.w, dialog.w);
     EXPECT_EQ(strip.y + strip.h, dialog.y);
-    RunCapture("import -window root '" + ArtifactPath("strip_after_language_box.png") + "' 2>/dev/null");
+    RunCapture("import -window root '" + ArtifactPath("strip_after_language_box.png") +
+               "' 2>/dev/null");
     tavori.Signal(SIGTERM);
     EXPECT_EQ(tavori.WaitExit(10000), 0) << tavori.Stderr();
 }
 
 TEST(AppStartup, MissingOrBrokenResourceFileEndsWithoutAWindow) {
     ASSERT_TRUE(TestNet::Available());
-    for (const char* content : {static_cast<const char*>(nullptr), "<resource><object class=", "not xml"}) {
+    for (const char* content :
+         {static_cast<const char*>(nullptr), "<resource><object class=", "not xml"}) {
         SCOPED_TRACE(content ? content : "(missing)");
         ProgramFolder folder(false);
         if (content) std::ofstream(folder.Dir() / "Ravlo_Nas.xrc") << content;

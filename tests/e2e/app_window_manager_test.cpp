@@ -30,13 +30,16 @@ protected:
         char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
         ASSERT_EQ(posix_spawnp(&m_wm, "openbox", nullptr, nullptr, argv, environ), 0)
             << "openbox is installed by tools/install-deps.sh";
-        ASSERT_TRUE(tavori::test::PumpUntil([] {
-            return tavori::test::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                   std::string::npos;
-        }, 10000));
+        ASSERT_TRUE(tavori::test::PumpUntil(
+            [] {
+                return tavori::test::RunCapture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                           .find("window id") != std::string::npos;
+            },
+            10000));
         CGeneralTavoriDlg::SetSearchDurationMs(2500);
         m_sim = std::make_unique<SimulatedDevices>(
-            R"({"devices":[{"mac":"00:08:9B:AB:CD:81","name":"managed"}]})", SimOptions::InDevice(0));
+            R"({"devices":[{"mac":"00:08:9B:AB:CD:81","name":"managed"}]})",
+            SimOptions::InDevice(0));
         ASSERT_TRUE(m_sim->Ready()) << m_sim->Error();
         ASSERT_TRUE(m_app.Start());
         ASSERT_TRUE(m_app.WaitSearchEnd(8000));
@@ -64,7 +67,8 @@ TEST_F(WindowManagerTest, WelcomeDialogStandsOverTheMainDialog) {
         d->EndModal(wxID_CANCEL);
     })});
     welcome.ShowModal();
-    EXPECT_NEAR(seen.x + seen.width / 2, main.x + main.width / 2, 30) << seen.x << "," << seen.y << " main " << main.x << "," << main.y;
+    EXPECT_NEAR(seen.x + seen.width / 2, main.x + main.width / 2, 30)
+        << seen.x << "," << seen.y << " main " << main.x << "," << main.y;
     EXPECT_NEAR(seen.y + seen.height / 2, main.y + main.height / 2, 30);
 }
 

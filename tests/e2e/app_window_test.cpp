@@ -37,7 +37,8 @@ namespace {
 
 constexpr int kShortSearchMs = 2500;
 
-std::string OneDevice(const std::string& mac, const std::string& name, const std::string& extra = "") {
+std::string OneDevice(const std::string& mac, const std::string& name,
+                      const std::string& extra = "") {
     return R"({"devices":[{"mac":")" + mac + R"(","name":")" + name + "\"" + extra + "}]}";
 }
 
@@ -74,9 +75,9 @@ void CheckButtonMarks(AppSession& app, const std::string& tag) {
     // the picture as drawn (the screen's may lag behind a repaint).
     auto look = [dialog](wxWindow* control) {
         const wxImage shown = tavori::test::CaptureWindow(dialog);
-        const wxRect area = wxRect(dialog->ScreenToClient(control->GetScreenPosition()),
-                                   control->GetSize())
-                                .Intersect(wxRect(shown.GetSize()));
+        const wxRect area =
+            wxRect(dialog->ScreenToClient(control->GetScreenPosition()), control->GetSize())
+                .Intersect(wxRect(shown.GetSize()));
         return shown.GetSubImage(area);
     };
     auto same = [](const wxImage& a, const wxImage& b) {
@@ -140,7 +141,8 @@ protected:
 
 TEST_F(AppWindowTest, ThreeDevicesAreListedBelowTheMenuStrip) {
     StartDevices({OneDevice("00:08:9B:AB:CD:11", "alpha"), OneDevice("00:08:9B:AB:CD:12", "bravo"),
-                  OneDevice("00:08:9B:AB:CD:13", "charlie", R"(,"model":"PD-400","display_model":"PD-400")")});
+                  OneDevice("00:08:9B:AB:CD:13", "charlie",
+                            R"(,"model":"PD-400","display_model":"PD-400")")});
     // charlie leaves its model out of the discovery answer: its row is completed by details.
     ASSERT_TRUE(m_sims[2]->SetBehaviour("00:08:9B:AB:CD:13", 1, {{"omit", {40, 73}}}));
     ASSERT_TRUE(m_app.Start());
@@ -184,14 +186,18 @@ TEST_F(AppWindowTest, ThreeDevicesAreListedBelowTheMenuStrip) {
     tavori::test::Pump(300);
     wxImage shot = tavori::test::CaptureScreen(strip.Union(dialog));
     ASSERT_TRUE(shot.IsOk());
-    EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_three_devices.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_three_devices.png"),
+                              wxBITMAP_TYPE_PNG));
 
     // Moving the dialog takes the strip along.
     m_app.Dialog()->Move(dialog.GetLeft() + 40, dialog.GetTop() + 30);
-    ASSERT_TRUE(tavori::test::PumpUntil([&] {
-        return frame->GetScreenRect().GetBottom() + 1 == m_app.Dialog()->GetScreenRect().GetTop() &&
-               frame->GetScreenRect().GetLeft() == m_app.Dialog()->GetScreenRect().GetLeft();
-    }, 3000));
+    ASSERT_TRUE(tavori::test::PumpUntil(
+        [&] {
+            return frame->GetScreenRect().GetBottom() + 1 ==
+                       m_app.Dialog()->GetScreenRect().GetTop() &&
+                   frame->GetScreenRect().GetLeft() == m_app.Dialog()->GetScreenRect().GetLeft();
+        },
+        3000));
 }
 
 TEST_F(AppWindowTest, NothingAnsweringShowsTheNoDeviceDialogAfterEightSeconds) {
@@ -215,7 +221,8 @@ TEST_F(AppWindowTest, NothingAnsweringShowsTheNoDeviceDialogAfterEightSeconds) {
 
 TEST_F(AppWindowTest, DevicesNotSetUpAreOfferedLastRowFirstUntilDontAskAgain) {
     const std::string notSetUp = R"(,"initialized":0)";
-    StartDevices({OneDevice("00:08:9B:AB:CD:21", "one", notSetUp), OneDevice("00:08:9B:AB:CD:22", "two", notSetUp),
+    StartDevices({OneDevice("00:08:9B:AB:CD:21", "one", notSetUp),
+                  OneDevice("00:08:9B:AB:CD:22", "two", notSetUp),
                   OneDevice("00:08:9B:AB:CD:23", "three", notSetUp)});
     std::vector<wxString> offered;
     auto offer = [&](bool tick) {
@@ -227,7 +234,8 @@ TEST_F(AppWindowTest, DevicesNotSetUpAreOfferedLastRowFirstUntilDontAskAgain) {
             wxWindow* msg = d->FindWindow(XRCID("IDC_MSG_ASK_INIT_SETUP"));
             offered.push_back(msg ? msg->GetLabel() : wxString());
             if (tick)
-                if (auto* box = wxDynamicCast(d->FindWindow(XRCID("IDC_CHECK_NO_ASK_AGAIN")), wxCheckBox))
+                if (auto* box =
+                        wxDynamicCast(d->FindWindow(XRCID("IDC_CHECK_NO_ASK_AGAIN")), wxCheckBox))
                     box->SetValue(true);
             wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
             d->GetEventHandler()->ProcessEvent(cancel);  // reads the check box
@@ -279,7 +287,8 @@ TEST_F(AppWindowTest, DialogsWithoutAParentStandOverTheMainDialog) {
             if (c.artifact) {
                 wxImage shot =
                     tavori::test::CaptureScreen(m_app.Frame()->GetScreenRect().Union(main));
-                EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath(c.artifact), wxBITMAP_TYPE_PNG));
+                EXPECT_TRUE(
+                    shot.SaveFile(tavori::test::ArtifactPath(c.artifact), wxBITMAP_TYPE_PNG));
             }
             d->EndModal(wxID_CANCEL);
         })});
@@ -346,7 +355,8 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
     StartDevices({OneDevice("00:08:9B:AB:CD:45", "deutsch")});
     const std::string locpath = tavori::test::AppDir() + "locales";
     wxFileName::Mkdir(locpath, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    const std::string cmd = "localedef -i de_DE -f UTF-8 " + locpath + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const std::string cmd =
+        "localedef -i de_DE -f UTF-8 " + locpath + "/de_DE.UTF-8 >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     if (!(rc == 0 || WEXITSTATUS(rc) == 1)) GTEST_SKIP() << "localedef unusable";
     setenv("LOCPATH", locpath.c_str(), 1);
@@ -379,14 +389,16 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
         std::set<wxString> items;
         for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
             if (!item->IsSeparator()) {
-                EXPECT_TRUE(items.insert(mnemonic(item->GetItemLabel())).second) << item->GetItemLabel();
+                EXPECT_TRUE(items.insert(mnemonic(item->GetItemLabel())).second)
+                    << item->GetItemLabel();
             }
     }
     ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
     tavori::test::Pump(300);
     const wxRect strip = m_app.Frame()->GetScreenRect();
     wxImage shot = tavori::test::CaptureScreen(strip.Union(m_app.Dialog()->GetScreenRect()));
-    EXPECT_TRUE(shot.SaveFile(tavori::test::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(
+        shot.SaveFile(tavori::test::ArtifactPath("app_window_german.png"), wxBITMAP_TYPE_PNG));
     CheckButtonMarks(m_app, "german");
 
     // Each button's shortcut label: German, clear of the button's caption and of the next
@@ -412,10 +424,13 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
         drawn.emplace_back(b.x + (b.width - picture->GetWidth()) / 2, b.y + button->GetMarginY(),
                            picture->GetWidth(), picture->GetHeight());
         wxCoord tw = 0, th = 0;
-        button->GetTextExtent(button->GetLabel(), &tw, &th, nullptr, nullptr, &button->GetLabelFont());
-        drawn.emplace_back(b.x + (b.width - tw) / 2, b.GetBottom() + 1 - th - button->GetMarginY(), tw, th);
+        button->GetTextExtent(button->GetLabel(), &tw, &th, nullptr, nullptr,
+                              &button->GetLabelFont());
+        drawn.emplace_back(b.x + (b.width - tw) / 2, b.GetBottom() + 1 - th - button->GetMarginY(),
+                           tw, th);
     }
-    for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_CONFIG", "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"}) {
+    for (const char* name :
+         {"IDC_BTN_CONNECT", "IDC_BTN_CONFIG", "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"}) {
         SCOPED_TRACE(name);
         auto* button = dynamic_cast<ZBitmapButton*>(m_app.Dialog()->FindWindow(XRCID(name)));
         wxWindow* label = m_app.Dialog()->FindWindow(XRCID(wxString(name) + "_TEXT"));
@@ -425,8 +440,9 @@ TEST_F(AppWindowTest, LanguageMessageNamesGermanAndTheWindowSpeaksIt) {
         label->GetTextExtent(label->GetLabel(), &lw, &lh);
         const wxRect text(label->GetPosition(), wxSize(lw, lh));
         for (const wxRect& area : drawn)
-            EXPECT_FALSE(text.Intersects(area)) << "label at " << text.x << "," << text.y << " over "
-                                                << area.x << "," << area.y << " " << area.width << "x" << area.height;
+            EXPECT_FALSE(text.Intersects(area))
+                << "label at " << text.x << "," << text.y << " over " << area.x << "," << area.y
+                << " " << area.width << "x" << area.height;
         ASSERT_TRUE(button->IsEnabled());
         clicks.clear();
         press(label->GetLabel().Last().GetValue());
@@ -461,8 +477,14 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
     ASSERT_TRUE(m_app.WaitSearchEnd(kShortSearchMs + 5000));
     TavoriMainFrame* frame = m_app.Frame();
     int opened = 0, closed = 0;
-    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) { ++opened; e.Skip(); });
-    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) { ++closed; e.Skip(); });
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        ++opened;
+        e.Skip();
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+        ++closed;
+        e.Skip();
+    });
 
     wxUIActionSimulator input;
     const wxRect dialog = m_app.Dialog()->GetScreenRect();
@@ -489,7 +511,8 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
     m_app.List()->SetFocus();
     tavori::test::Pump(100);
     input.Char('h', wxMOD_ALT);
-    ASSERT_TRUE(tavori::test::PumpUntil([&] { return opened >= 2; }, 3000)) << "Alt+H opened no menu";
+    ASSERT_TRUE(tavori::test::PumpUntil([&] { return opened >= 2; }, 3000))
+        << "Alt+H opened no menu";
     tavori::test::Pump(200);
     input.Char(WXK_UP);
     tavori::test::Pump(100);
@@ -502,7 +525,8 @@ TEST_F(AppWindowTest, MenuOpensByKeyboardAndMouseAndItsCommandsReachTheFrame) {
     tavori::test::Pump(100);
     const int before = opened;
     input.MouseClick();
-    EXPECT_TRUE(tavori::test::PumpUntil([&] { return opened > before; }, 3000)) << "click opened no menu";
+    EXPECT_TRUE(tavori::test::PumpUntil([&] { return opened > before; }, 3000))
+        << "click opened no menu";
     input.Char(WXK_ESCAPE);
     tavori::test::Pump(200);
 }
@@ -581,7 +605,8 @@ TEST_F(AppWindowTest, LayoutFollowsTheWindowSize) {
 std::vector<unsigned long> StackingOrder() {
     std::vector<unsigned long> ids;
     const std::string out = tavori::test::RunCapture("xwininfo -root -children 2>/dev/null");
-    for (size_t pos = out.find("\n     0x"); pos != std::string::npos; pos = out.find("\n     0x", pos + 1))
+    for (size_t pos = out.find("\n     0x"); pos != std::string::npos;
+         pos = out.find("\n     0x", pos + 1))
         ids.push_back(std::stoul(out.substr(pos + 6), nullptr, 16));
     return ids;
 }

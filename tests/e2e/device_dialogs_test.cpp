@@ -137,7 +137,8 @@ protected:
         AppSession::WriteIni("[Setting]\nSkip Password Check=1\n");
         const nlohmann::json profile = Profile();
         for (int i = 0; i < kDeviceCount; ++i) {
-            nlohmann::json one = {{"devices", nlohmann::json::array({profile["devices"][size_t(i)]})}};
+            nlohmann::json one = {
+                {"devices", nlohmann::json::array({profile["devices"][size_t(i)]})}};
             m_sims.push_back(std::make_unique<SimulatedDevices>(one, SimOptions::InDevice(i)));
             ASSERT_TRUE(m_sims.back()->Ready()) << m_sims.back()->Error();
             m_macs.push_back(profile["devices"][size_t(i)]["mac"].get<std::string>());
@@ -171,9 +172,14 @@ const std::vector<wxString> kTabs = {"Server Name", "Date/Time", "Password", "Fi
                                      "Network Settings"};
 
 TEST_F(DeviceDialogsTest, EachLayoutOpensItsTabsAndNetworkPage) {
-    struct Case { Device device; const char* page; };
-    const Case cases[] = {{kOne, "CWizardNetworkPanel"}, {kOld4, "CWizardNetworkExPanel"},
-                          {kRecords, "CWizardNetworkAd"}, {kHostile, "CWizardNetworkAd"}};
+    struct Case {
+        Device device;
+        const char* page;
+    };
+    const Case cases[] = {{kOne, "CWizardNetworkPanel"},
+                          {kOld4, "CWizardNetworkExPanel"},
+                          {kRecords, "CWizardNetworkAd"},
+                          {kHostile, "CWizardNetworkAd"}};
     for (const Case& c : cases) {
         Driver driver;
         bool opened = false;
@@ -190,7 +196,8 @@ TEST_F(DeviceDialogsTest, EachLayoutOpensItsTabsAndNetworkPage) {
                                 dynamic_cast<CWizardNetworkAd*>(network));
             EXPECT_TRUE(right) << c.page;
             EXPECT_FALSE(sheet->FindWindow(XRCID("IDAPPLY"))->IsEnabled());
-            EXPECT_TRUE(Control<wxTextCtrl>(Tab(sheet, 2), "IDC_KZP_PWD_FIRST")->HasFlag(wxTE_PASSWORD));
+            EXPECT_TRUE(
+                Control<wxTextCtrl>(Tab(sheet, 2), "IDC_KZP_PWD_FIRST")->HasFlag(wxTE_PASSWORD));
             if (c.device == kHostile) {
                 EXPECT_EQ(sheet->GetConfig().interfaces.size(), 1u);
                 EXPECT_FALSE(sheet->GetConfig().deviceTimeValid);  // 30 February
@@ -214,17 +221,22 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
         std::vector<uint32_t> tags;
     };
     const Edit edits[] = {
-        {"server name", 0,
+        {"server name",
+         0,
          [](wxWindow* page) { Control<wxTextCtrl>(page, "IDC_KZP_SVRNAME")->SetValue("renamed"); },
-         CMD_SET_SERVER_NAME, {11, 10, 1}},
-        {"code page", 3,
+         CMD_SET_SERVER_NAME,
+         {11, 10, 1}},
+        {"code page",
+         3,
          [](wxWindow* page) {
              auto* box = Control<wxComboBox>(page, "IDC_CODEPAGE");
              box->SetSelection(0);
              Fire(box, wxEVT_COMBOBOX, 0);
          },
-         CMD_SET_CODE_PAGE, {11, 10, 35}},
-        {"password", 2,
+         CMD_SET_CODE_PAGE,
+         {11, 10, 35}},
+        {"password",
+         2,
          [](wxWindow* page) {
              auto* keep = Control<wxCheckBox>(page, "IDC_KZP_PWD_ORIGINAL");
              keep->SetValue(false);
@@ -232,22 +244,27 @@ TEST_F(DeviceDialogsTest, EditedTabsSendTheirCommands) {
              Control<wxTextCtrl>(page, "IDC_KZP_PWD_FIRST")->SetValue("Secret-12");
              Control<wxTextCtrl>(page, "IDC_KZP_PWD_SECOND")->SetValue("Secret-12");
          },
-         CMD_SET_ADMIN_ACCOUNT, {11, 10, 51, 52}},
-        {"time server", 1,
+         CMD_SET_ADMIN_ACCOUNT,
+         {11, 10, 51, 52}},
+        {"time server",
+         1,
          [](wxWindow* page) {
              auto* sync = Control<wxRadioButton>(page, "IDC_SYNC_TIME_SERV");
              sync->SetValue(true);
              Fire(sync, wxEVT_RADIOBUTTON, 1);
              Control<wxTextCtrl>(page, "IDC_EDIT_TIME_SERV")->SetValue("10.99.0.1");
          },
-         CMD_SET_DATE_TIME, {33, 42, 49, 11, 10}},
-        {"network", 4,
+         CMD_SET_DATE_TIME,
+         {33, 42, 49, 11, 10}},
+        {"network",
+         4,
          [](wxWindow* page) {
              auto* dhcp = Control<wxRadioButton>(page, "IDC_KZP_BY_DHCP");
              dhcp->SetValue(true);
              Fire(dhcp, wxEVT_RADIOBUTTON, 1);
          },
-         CMD_SET_NETWORK, {}},
+         CMD_SET_NETWORK,
+         {}},
     };
     for (const Edit& e : edits) {
         Driver driver;
@@ -439,11 +456,15 @@ TEST_F(DeviceDialogsTest, InterfaceRecordEditKeepsTheDevicesDnsServers) {
 }
 
 TEST_F(DeviceDialogsTest, FailedAppliesAreNamedAndTheSheetStaysOpen) {
-    struct Case { Device device; const char* reason; };
+    struct Case {
+        Device device;
+        const char* reason;
+    };
     const Case cases[] = {
-        {kRefuses, "Operation failed. Please check the correctness of settings, network connection "
-                   "stability, and make sure the disk drive is installed and initialized on the "
-                   "server."},
+        {kRefuses,
+         "Operation failed. Please check the correctness of settings, network connection "
+         "stability, and make sure the disk drive is installed and initialized on the "
+         "server."},
         {kMute, "Failed to get response from the server."}};
     for (const Case& c : cases) {
         Driver driver;
@@ -502,7 +523,12 @@ std::vector<std::pair<wxString, wxString>> ListRows(wxListCtrl* list) {
 }
 
 TEST_F(DeviceDialogsTest, DetailsShowTheDeviceRowByRow) {
-    struct Case { Device device; const char* name; const char* expectLabel; const char* expectValue; };
+    struct Case {
+        Device device;
+        const char* name;
+        const char* expectLabel;
+        const char* expectValue;
+    };
     const Case cases[] = {
         {kOne, "cfg-one", "Serial Number", "SN-ONE-1"},
         {kOld4, "cfg-old4", "LAN 4", ""},
@@ -519,7 +545,8 @@ TEST_F(DeviceDialogsTest, DetailsShowTheDeviceRowByRow) {
             rows = ListRows(dlg->GetList());
             title = dlg->GetTitle();
             const wxImage shot = tavori::test::CaptureWindow(dlg);
-            EXPECT_TRUE(shot.IsOk() && shot.SaveFile(dir + "/" + c.name + ".png", wxBITMAP_TYPE_PNG));
+            EXPECT_TRUE(shot.IsOk() &&
+                        shot.SaveFile(dir + "/" + c.name + ".png", wxBITMAP_TYPE_PNG));
         };
         Details(c.device, driver);
         ASSERT_FALSE(rows.empty()) << c.name;

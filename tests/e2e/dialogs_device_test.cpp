@@ -4,11 +4,11 @@
 // device's three waits of 3000, 5500 and 8000 ms.
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
+#include <vector>
 
 #include "CommandTestRig.h"
 #include "GuiBridge.h"
@@ -66,9 +66,9 @@ TEST_F(DialogsWithDevice, WrongAccountIsRejectedWithTheMessage) {
     if (IsSkipped()) return;
     const wxString mac = CoreMac(1);
     std::vector<wxString> titles;
-    ModalScript script({TypeLogin("admin", "wrong", &titles), WaitRuns(),
-                        ModalScript::ExpectMessage("Incorrect name or password, please try again.",
-                                                   "Error")});
+    ModalScript script(
+        {TypeLogin("admin", "wrong", &titles), WaitRuns(),
+         ModalScript::ExpectMessage("Incorrect name or password, please try again.", "Error")});
     EXPECT_EQ(m_core->LoginCheck(mac), DEVICE_LOGIN_REJECTED);
     EXPECT_EQ(script.Remaining(), 0u);
     ASSERT_EQ(titles.size(), 1u);
@@ -146,8 +146,8 @@ TEST_F(DialogsWithDevice, SilentDeviceRunsThreeGrowingWaits) {
     const size_t before = Sent(kDetailsCommand);
     wxStopWatch clock;
     std::vector<long> started;
-    ModalScript script({WaitRuns(&started, &clock), WaitRuns(&started, &clock),
-                        WaitRuns(&started, &clock)});
+    ModalScript script(
+        {WaitRuns(&started, &clock), WaitRuns(&started, &clock), WaitRuns(&started, &clock)});
     clock.Start();
     EXPECT_EQ(m_core->GetServerDetail(CoreMac(1), nullptr, 0, nullptr, nullptr), DEVICE_NO_ANSWER);
     const long total = clock.Time();

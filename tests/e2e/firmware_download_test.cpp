@@ -21,8 +21,8 @@
 #include "../net/ReleaseTestServers.h"
 #include "FirmwareDownload.h"
 #include "FirmwareFixtures.h"
-#include "FirmwareRig.h"
 #include "FirmwareReleaseList.h"
+#include "FirmwareRig.h"
 #include "GuiBridge.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -68,8 +68,8 @@ protected:
     void LoadReleaseList(const std::string& url) {
         const std::string xml =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><docRoot version=\"2\"><storage><model>"
-            "<productName>Test</productName><modelName>" + Model() +
-            "</modelName><firmware><version>" + kVersion +
+            "<productName>Test</productName><modelName>" +
+            Model() + "</modelName><firmware><version>" + kVersion +
             "</version><buildNumber>1</buildNumber><downloadURL>" + url +
             "</downloadURL></firmware></model></storage></docRoot>";
         CFirmwareReleaseList::GetInstance()->Clear();
@@ -213,19 +213,40 @@ TEST_F(FirmwareDownload, FailedDownloadsAndArchivesUploadNothing) {
         {"404", "notfound", {}, "FW_1.zip", failedDownload},
         {"short body", "short-length", {{"FW_1.img", good}}, "FW_1.zip", failedDownload},
         {"no Content-Length", "ok-nolength", {{"FW_1.img", good}}, "FW_1.zip", failedDownload},
-        {"entry outside", "ok", {{"FW_1.img", good}, {"../../outside/evil", good}}, "FW_1.zip",
+        {"entry outside",
+         "ok",
+         {{"FW_1.img", good}, {"../../outside/evil", good}},
+         "FW_1.zip",
          notUnpacked},
-        {"absolute entry", "ok", {{"/tmp/tavori-evil", good}}, "FW_1.zip",
+        {"absolute entry",
+         "ok",
+         {{"/tmp/tavori-evil", good}},
+         "FW_1.zip",
          "Failed to open the selected firmware file, please check again."},
-        {"oversize entry", "ok", {{"FW_1.img", std::vector<uint8_t>(3 << 20, 1)}}, "FW_1.zip",
+        {"oversize entry",
+         "ok",
+         {{"FW_1.img", std::vector<uint8_t>(3 << 20, 1)}},
+         "FW_1.zip",
          notUnpacked},
-        {"oversize body", "ok", {{"FW_1.img", std::vector<uint8_t>(5 << 20, 1)}}, "FW_1.zip",
+        {"oversize body",
+         "ok",
+         {{"FW_1.img", std::vector<uint8_t>(5 << 20, 1)}},
+         "FW_1.zip",
          failedDownload},
-        {"other version", "ok", {{"FW_1.img", older}}, "FW_1.zip",
+        {"other version",
+         "ok",
+         {{"FW_1.img", older}},
+         "FW_1.zip",
          "The downloaded firmware is not of the listed version."},
-        {"other model", "ok", {{"FW_1.img", otherModel}}, "FW_1.zip",
+        {"other model",
+         "ok",
+         {{"FW_1.img", otherModel}},
+         "FW_1.zip",
          "The selected firmware file is not with the correct model, please check."},
-        {"image named in the URL", "ok", {{"other.img", good}}, "FW_1.zip",
+        {"image named in the URL",
+         "ok",
+         {{"other.img", good}},
+         "FW_1.zip",
          "Failed to open the selected firmware file, please check again."},
     };
     FirmwareDownloadLimits limits = GetFirmwareDownloadLimits();
@@ -284,7 +305,8 @@ TEST_F(FirmwareDownload, CancelDuringAStalledDownload) {
         if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
     })};
     steps.push_back([&](wxDialog* d) -> int {
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(d)) messages.push_back(box->GetMessage());
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(d))
+            messages.push_back(box->GetMessage());
         return wxID_YES;
     });
     {

@@ -65,11 +65,12 @@ private:
             const auto sent = Clock::now();
             auto* self = this;
             wxTheApp->CallAfter([self, sent] {
-                const long us = long(std::chrono::duration_cast<std::chrono::microseconds>(
-                                         Clock::now() - sent)
-                                         .count());
+                const long us =
+                    long(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent)
+                             .count());
                 long seen = self->m_maxUs.load();
-                while (us > seen && !self->m_maxUs.compare_exchange_weak(seen, us)) {}
+                while (us > seen && !self->m_maxUs.compare_exchange_weak(seen, us)) {
+                }
                 ++self->m_count;
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -117,7 +118,6 @@ protected:
         RunFirmwareUpdateDialog(*m_core, CoreMac(1));
         return seconds;
     }
-
 };
 
 TEST_F(FirmwareFigures, DISABLED_FourThrottledDevicesAgainstOne) {
@@ -132,10 +132,11 @@ TEST_F(FirmwareFigures, DISABLED_FourThrottledDevicesAgainstOne) {
     const double four = UpdateOnce(image, true, &latencyFour);
     size_t uploads = 0;
     for (const auto& s : m_sims) uploads += s->Events("upload").size();
-    std::printf("FIGURES throttled 16 MiB at %.0f MB/s per receiver: one device %.2f s, four "
-                "devices %.2f s, ratio %.3f; uploads %zu; longest GUI wait for a posted event "
-                "%.1f ms (one), %.1f ms (four)\n",
-                kRate / 1e6, one, four, four / one, uploads, latencyOne, latencyFour);
+    std::printf(
+        "FIGURES throttled 16 MiB at %.0f MB/s per receiver: one device %.2f s, four "
+        "devices %.2f s, ratio %.3f; uploads %zu; longest GUI wait for a posted event "
+        "%.1f ms (one), %.1f ms (four)\n",
+        kRate / 1e6, one, four, four / one, uploads, latencyOne, latencyFour);
     EXPECT_EQ(uploads, 5u);
     tavori::test::RemoveTree(image.substr(0, image.rfind('/')));
 }
@@ -158,24 +159,24 @@ TEST_F(FirmwareFigures, DISABLED_DownloadAgainstCurl) {
             ASSERT_TRUE(folder.Create());
             std::atomic<bool> abort{false};
             const auto t0 = Clock::now();
-            const DownloadResult r = DownloadToFolder(wxString::FromUTF8(url), folder, &abort,
-                                                      nullptr, limits.download);
+            const DownloadResult r =
+                DownloadToFolder(wxString::FromUTF8(url), folder, &abort, nullptr, limits.download);
             const double s = Since(t0);
             EXPECT_EQ(r.outcome, DownloadOutcome::Ok);
             if (r.outcome == DownloadOutcome::Ok) best = std::min(best, s);
         }
         const auto t0 = Clock::now();
-        const auto c = tavori::test::RunCommand(
-            {"curl", "-s", "-o", dir + "/curl.out", url}, 120000);
+        const auto c =
+            tavori::test::RunCommand({"curl", "-s", "-o", dir + "/curl.out", url}, 120000);
         const double s = Since(t0);
         EXPECT_EQ(c.exitCode, 0);
         if (c.exitCode == 0) bestCurl = std::min(bestCurl, s);
         ::unlink((dir + "/curl.out").c_str());
     }
-    std::printf("FIGURES download of %zu MiB from the local HTTP server: dialog's download "
-                "%.1f MB/s, curl -o %.1f MB/s, ratio %.3f (best of 3 each, interleaved)\n",
-                kMb, double(kMb << 20) / best / 1e6, double(kMb << 20) / bestCurl / 1e6,
-                bestCurl / best);
+    std::printf(
+        "FIGURES download of %zu MiB from the local HTTP server: dialog's download "
+        "%.1f MB/s, curl -o %.1f MB/s, ratio %.3f (best of 3 each, interleaved)\n",
+        kMb, double(kMb << 20) / best / 1e6, double(kMb << 20) / bestCurl / 1e6, bestCurl / best);
     tavori::test::RemoveTree(dir);
 }
 

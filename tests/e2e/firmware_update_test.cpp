@@ -105,7 +105,8 @@ protected:
 
     std::string Image(const std::string& model, size_t body = 3 << 20) {
         const std::string path = m_dir + "/fw.img";
-        EXPECT_TRUE(tavori::test::WriteBytes(path, tavori::test::FirmwareImageBytes(body, model, "3.6.0")));
+        EXPECT_TRUE(
+            tavori::test::WriteBytes(path, tavori::test::FirmwareImageBytes(body, model, "3.6.0")));
         return path;
     }
 
@@ -154,9 +155,8 @@ protected:
 };
 
 TEST_F(FirmwareUpdate, ManualModeUpdatesEveryDeviceOfTheModel) {
-    const nlohmann::json same = {{"model", Model()},
-                                 {"firmware", {{"reply", "2"}}},
-                                 {"progress", {0, 10, 55, 100}}};
+    const nlohmann::json same = {
+        {"model", Model()}, {"firmware", {{"reply", "2"}}}, {"progress", {0, 10, 55, 100}}};
     nlohmann::json other = same;
     other["model"] = "XZ-9000";
     ASSERT_NO_FATAL_FAILURE(StartDevices({same, same, same, other}));
@@ -208,9 +208,8 @@ TEST_F(FirmwareUpdate, ManualModeUpdatesEveryDeviceOfTheModel) {
 }
 
 TEST_F(FirmwareUpdate, MixedOutcomesGiveTheRowTextsAndTheCounts) {
-    const nlohmann::json ok = {{"model", Model()},
-                               {"firmware", {{"reply", "2"}}},
-                               {"progress", {0, 100}}};
+    const nlohmann::json ok = {
+        {"model", Model()}, {"firmware", {{"reply", "2"}}}, {"progress", {0, 100}}};
     auto with = [&](const nlohmann::json& extra) {
         nlohmann::json d = ok;
         for (auto it = extra.begin(); it != extra.end(); ++it) d[it.key()] = it.value();
@@ -246,7 +245,8 @@ TEST_F(FirmwareUpdate, MixedOutcomesGiveTheRowTextsAndTheCounts) {
         SetPath(dlg, image);
         Click(dlg, XRCID("IDC_START"));
         PumpUntil([&] { return !dlg->IsUpdating(); }, 60000);
-        for (size_t k = 1; k <= std::size(cases); ++k) statuses.push_back(Status(dlg, CoreMac(int(k))));
+        for (size_t k = 1; k <= std::size(cases); ++k)
+            statuses.push_back(Status(dlg, CoreMac(int(k))));
         Click(dlg, wxID_CANCEL);
     });
     RunFirmwareUpdateDialog(*m_core, CoreMac(1));
@@ -348,8 +348,7 @@ TEST_F(FirmwareUpdate, NoCancelWhileADeviceWritesItsImage) {
         cancelEnabled = dlg->FindWindow(wxID_CANCEL)->IsEnabled();
         const wxImage shot = CaptureWindow(dlg);
         EXPECT_TRUE(shot.IsOk() &&
-                    shot.SaveFile(ArtifactPath("firmware_update_writing.png"),
-                                  wxBITMAP_TYPE_PNG));
+                    shot.SaveFile(ArtifactPath("firmware_update_writing.png"), wxBITMAP_TYPE_PNG));
         Click(dlg, wxID_CANCEL);
         dlg->Close();
         stillOpen = dlg->IsModal() && dlg->IsUpdating();

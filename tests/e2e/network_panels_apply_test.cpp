@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
-#include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -38,26 +38,22 @@ namespace {
 constexpr int kSetNetwork = 23;
 const char* const kUnreachable = "10.99.0.250";  // inside the test network, nobody there
 
-std::vector<uint8_t> A(const std::string& dotted)
-{
+std::vector<uint8_t> A(const std::string& dotted) {
     uint8_t b[4] = {};
     ParseDottedAddress(dotted.c_str(), b);
     return {b[0], b[1], b[2], b[3]};
 }
-std::vector<uint8_t> I(int32_t v)
-{
+std::vector<uint8_t> I(int32_t v) {
     const uint32_t u = uint32_t(v);
     return {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
 }
 std::vector<uint8_t> B(uint8_t v) { return {v}; }
-std::vector<uint8_t> T(const std::string& s)
-{
+std::vector<uint8_t> T(const std::string& s) {
     std::vector<uint8_t> out(s.begin(), s.end());
     out.push_back(0);
     return out;
 }
-std::vector<uint8_t> R(const NETWORK_INTERFACE& r)
-{
+std::vector<uint8_t> R(const NETWORK_INTERFACE& r) {
     uint8_t bytes[NETWORK_INTERFACE_SIZE];
     EncodeNetworkInterface(r, bytes);
     return {bytes, bytes + NETWORK_INTERFACE_SIZE};
@@ -70,14 +66,11 @@ struct Want {
     int maskedLen = 0;
 };
 
-void ExpectTags(const SimRecord& rec, const std::vector<Want>& want)
-{
+void ExpectTags(const SimRecord& rec, const std::vector<Want>& want) {
     ASSERT_EQ(rec.cmd, kSetNetwork);
     std::string got, wanted;
-    for (const SimTag& t : rec.tags)
-        got += std::to_string(t.tag) + " ";
-    for (const Want& w : want)
-        wanted += std::to_string(w.tag) + " ";
+    for (const SimTag& t : rec.tags) got += std::to_string(t.tag) + " ";
+    for (const Want& w : want) wanted += std::to_string(w.tag) + " ";
     ASSERT_EQ(got, wanted) << "tag order";
     for (size_t i = 0; i < want.size(); ++i) {
         const SimTag& t = rec.tags[i];
@@ -93,8 +86,7 @@ void ExpectTags(const SimRecord& rec, const std::vector<Want>& want)
 
 const Want kAccount[] = {{11, false, T("admin")}, {10, false, {}, 6}};
 
-std::vector<Want> WithAccount(std::vector<Want> head, const std::vector<Want>& tail = {})
-{
+std::vector<Want> WithAccount(std::vector<Want> head, const std::vector<Want>& tail = {}) {
     head.insert(head.end(), std::begin(kAccount), std::end(kAccount));
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
@@ -102,12 +94,10 @@ std::vector<Want> WithAccount(std::vector<Want> head, const std::vector<Want>& t
 
 class NetworkPanelsApply : public CommandRig {
 protected:
-    void Start(const nlohmann::json& device)
-    {
+    void Start(const nlohmann::json& device) {
         ASSERT_TRUE(tavori::test::LoadProjectResources());
         ASSERT_NO_FATAL_FAILURE(StartDevices({device}));
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         SetPingWaitSeconds(1);
         m_deviceIp = TestNet::Info().deviceIps.at(0);
         m_frame = new wxFrame(nullptr, wxID_ANY, "network", wxDefaultPosition, wxSize(560, 560));
@@ -121,18 +111,15 @@ protected:
         };
         m_services = std::make_unique<ScopedPanelServices>(s);  // real ping, in the test network
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_services.reset();
-        if (m_frame)
-            m_frame->Destroy();
+        if (m_frame) m_frame->Destroy();
         Pump(50);
         SetPingWaitSeconds(2);
         CommandRig::TearDown();
     }
     template <class P>
-    void ShowAlone(P* panel)
-    {
+    void ShowAlone(P* panel) {
         m_frame->GetSizer()->Add(panel, 1, wxEXPAND);
         m_frame->Layout();
         panel->SetDeviceKey(CoreMac(1));
@@ -142,8 +129,7 @@ protected:
         Pump(100);
     }
     SimRecord LastSetNetwork() { return LastRequest(kSetNetwork, ++m_sent); }
-    std::string LastForm()
-    {
+    std::string LastForm() {
         const auto records = m_sim->WaitForEvents("network", m_sent, 5000);
         return records.empty() ? std::string() : records.back().raw.value("form", "");
     }
@@ -156,16 +142,11 @@ protected:
     std::unique_ptr<ScopedPanelServices> m_services;
 };
 
-wxTextCtrl* FindIn(wxWindow* root, const char* name)
-{
-    return FindControl<wxTextCtrl>(root, name);
-}
+wxTextCtrl* FindIn(wxWindow* root, const char* name) { return FindControl<wxTextCtrl>(root, name); }
 
-TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer)
-{
+TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer) {
     Start({{"lan_ports", 1}});
-    if (IsSkipped())
-        return;
+    if (IsSkipped()) return;
     auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = false;
@@ -182,8 +163,9 @@ TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer
     // The secondary server does not answer: the question; No keeps the panel.
     EXPECT_FALSE(panel->Validate(false));
     ASSERT_EQ(m_questions.size(), 1u);
-    EXPECT_EQ(m_questions[0],
-              "Cannot connect to the specified secondary DNS server, do you want to use it any way?");
+    EXPECT_EQ(
+        m_questions[0],
+        "Cannot connect to the specified secondary DNS server, do you want to use it any way?");
 
     FindIn(panel, "IDC_KZP_DNS_2")->SetValue("0.0.0.0");  // no server: never pinged
     FindIn(panel, "IDC_KZP_SUBNETMASK")->SetValue("255.255.0.0");
@@ -192,22 +174,19 @@ TEST_F(NetworkPanelsApply, SinglePortSendsItsFormAndAsksAboutAnUnreachableServer
     EXPECT_EQ(m_questions.size(), 1u);
     ASSERT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
-    ExpectTags(LastSetNetwork(),
-               WithAccount({{8, false, B(2)},
-                            {5, false, A("10.99.0.20")},
-                            {7, false, A("255.255.0.0")},
-                            {6, false, A("10.99.0.1")},
-                            {452, true, I(0)},
-                            {43, false, A(m_deviceIp)},
-                            {44, false, A("0.0.0.0")}}));
+    ExpectTags(LastSetNetwork(), WithAccount({{8, false, B(2)},
+                                              {5, false, A("10.99.0.20")},
+                                              {7, false, A("255.255.0.0")},
+                                              {6, false, A("10.99.0.1")},
+                                              {452, true, I(0)},
+                                              {43, false, A(m_deviceIp)},
+                                              {44, false, A("0.0.0.0")}}));
     EXPECT_EQ(LastForm(), "single");
 }
 
-TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs)
-{
+TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs) {
     Start({{"lan_ports", 4}});
-    if (IsSkipped())
-        return;
+    if (IsSkipped()) return;
     auto* panel = new CWizardNetworkExPanel(m_frame);
     MultiPortNetwork v;
     v.portCount = 4;
@@ -264,8 +243,7 @@ TEST_F(NetworkPanelsApply, SeveralPortsOlderLayoutSendsEveryPortAndClearsItsTabs
 }
 
 NETWORK_INTERFACE Interface(const char* name, std::vector<uint8_t> members, uint8_t trunk,
-                            uint8_t mode, const char* ip, uint8_t macLast, uint8_t dhcp = 0)
-{
+                            uint8_t mode, const char* ip, uint8_t macLast, uint8_t dhcp = 0) {
     NETWORK_INTERFACE r;
     std::snprintf(r.name, sizeof(r.name), "%s", name);
     r.memberCount = uint8_t(members.size());
@@ -282,11 +260,9 @@ NETWORK_INTERFACE Interface(const char* name, std::vector<uint8_t> members, uint
     return r;
 }
 
-TEST_F(NetworkPanelsApply, InterfaceRecordsAreRebuiltSortedAndSent)
-{
+TEST_F(NetworkPanelsApply, InterfaceRecordsAreRebuiltSortedAndSent) {
     Start({{"lan_ports", 4}});
-    if (IsSkipped())
-        return;
+    if (IsSkipped()) return;
     // The device: eth0 and eth1 standalone, ports 2 and 3 bonded (mode 14, group 1).
     const std::vector<NETWORK_INTERFACE> received = {
         Interface("eth0", {0}, 0, 0, "10.99.0.30", 1),
@@ -316,17 +292,16 @@ TEST_F(NetworkPanelsApply, InterfaceRecordsAreRebuiltSortedAndSent)
     NETWORK_INTERFACE bond = Interface("bond0", {2, 3}, 1, 14, "10.99.0.31", 3);
     NETWORK_INTERFACE eth0 = Interface("eth0", {0}, 0, 0, "10.99.0.40", 1);
     NETWORK_INTERFACE eth1 = Interface("eth1", {1}, 0, 0, "0.0.0.0", 2, 1);
-    ExpectTags(LastSetNetwork(),
-               WithAccount({{75, false, I(10)},
-                            {452, true, I(0)},
-                            {43, false, A(m_deviceIp)},
-                            {44, false, A("0.0.0.0")}},
-                           {{400, true, I(1)},
-                            {401, true, I(3)},
-                            {453, true, I(1)},
-                            {402, true, R(bond)},
-                            {403, true, R(eth0)},
-                            {404, true, R(eth1)}}));
+    ExpectTags(LastSetNetwork(), WithAccount({{75, false, I(10)},
+                                              {452, true, I(0)},
+                                              {43, false, A(m_deviceIp)},
+                                              {44, false, A("0.0.0.0")}},
+                                             {{400, true, I(1)},
+                                              {401, true, I(3)},
+                                              {453, true, I(1)},
+                                              {402, true, R(bond)},
+                                              {403, true, R(eth0)},
+                                              {404, true, R(eth1)}}));
     EXPECT_EQ(LastForm(), "records");
 }
 

@@ -4,14 +4,14 @@
 // models, and a manual time that reaches the device advanced by the whole seconds elapsed.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
+#include <string>
+#include <vector>
 
 #include "CommandTestRig.h"
 #include "ControlLookup.h"
@@ -99,7 +99,8 @@ TEST_F(PanelApply, ServerNameSendsCommand19) {
     const size_t before = Count(19);
     EXPECT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
-    EXPECT_EQ(Rendered(Sent(19, before)), (std::vector<std::string>{"11=admin", "10*6", "1=kitchen-nas"}));
+    EXPECT_EQ(Rendered(Sent(19, before)),
+              (std::vector<std::string>{"11=admin", "10*6", "1=kitchen-nas"}));
 }
 
 TEST_F(PanelApply, PasswordSendsCommand20OnlyWhenChanged) {
@@ -122,7 +123,8 @@ TEST_F(PanelApply, PasswordSendsCommand20OnlyWhenChanged) {
     panel->SetModified(true);
     EXPECT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
-    EXPECT_EQ(Rendered(Sent(20, 0)), (std::vector<std::string>{"11=admin", "10*9", "51*6", "52*6"}));
+    EXPECT_EQ(Rendered(Sent(20, 0)),
+              (std::vector<std::string>{"11=admin", "10*9", "51*6", "52*6"}));
     EXPECT_TRUE(m_sim->CheckAccount(SimMac(1), "admin", "n3w-pass"));
     EXPECT_STREQ(Record(1).adminPassword, "n3w-pass") << "later commands log in with it";
 }
@@ -156,8 +158,8 @@ TEST_F(PanelApply, ManualTimeSendsCommand21AdvancedByTheElapsedSeconds) {
     panel->SetModified(true);
     EXPECT_TRUE(panel->Apply());
     EXPECT_FALSE(panel->IsModified());
-    EXPECT_EQ(Rendered(Sent(21, 0)), (std::vector<std::string>{"33#23", "3=01012027", "4=000100", "42=FALSE",
-                                                               "11=admin", "10*6"}));
+    EXPECT_EQ(Rendered(Sent(21, 0)), (std::vector<std::string>{"33#23", "3=01012027", "4=000100",
+                                                               "42=FALSE", "11=admin", "10*6"}));
 }
 
 TEST_F(PanelApply, TimeServerSendsCommand21WithoutDateAndTime) {
@@ -170,8 +172,9 @@ TEST_F(PanelApply, TimeServerSendsCommand21WithoutDateAndTime) {
     ASSERT_TRUE(panel->Validate(false));
     panel->SetModified(true);
     EXPECT_TRUE(panel->Apply());
-    EXPECT_EQ(Rendered(Sent(21, 0)), (std::vector<std::string>{"33#11", "42=TRUE", "49=ntp.example.org",
-                                                               "11=admin", "10*6"}));
+    EXPECT_EQ(
+        Rendered(Sent(21, 0)),
+        (std::vector<std::string>{"33#11", "42=TRUE", "49=ntp.example.org", "11=admin", "10*6"}));
 }
 
 // A failure answer and no answer at all keep the tab modified.

@@ -37,7 +37,8 @@ std::string Describe(const SimRecord& r) {
         if (const auto* t = r.Find(tag); t && t->text) s += " " + *t->text;
     }
     if (r.cmd == 25 || r.cmd == 18)
-        if (const auto* t = r.Find(32); t && t->intValue) s += " 32=" + std::to_string(*t->intValue);
+        if (const auto* t = r.Find(32); t && t->intValue)
+            s += " 32=" + std::to_string(*t->intValue);
     return s;
 }
 
@@ -107,8 +108,8 @@ protected:
     // Shows the page in a bare wizard until Next comes back (bounded).
     // `during` runs from the wizard's loop once the worker has started, instead of waiting for
     // the end.
-    CWizardConfiguringPanel* Run(int timeoutMs,
-                                 std::function<void(wxWizard*, CWizardConfiguringPanel*)> during = {}) {
+    CWizardConfiguringPanel* Run(
+        int timeoutMs, std::function<void(wxWizard*, CWizardConfiguringPanel*)> during = {}) {
         auto* wizard = new wxWizard(m_frame, wxID_ANY, "Velmora");
         auto* page = new CWizardConfiguring(wizard);
         CWizardConfiguringPanel* p = page->GetPanel();
@@ -135,8 +136,8 @@ protected:
                 timeoutMs);
             if (m_endSeenMs >= 0) m_endShownLagMs = ProtocolNowMs() - m_endSeenMs;
             m_wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - t0)
-                          .count();
+                           std::chrono::steady_clock::now() - t0)
+                           .count();
             m_fixedMs = p->GetRunState().SleptRealMs();
             m_fixedLogicalMs = p->GetRunState().FixedWaitMs();
             m_longestTickMs = p->GetLongestTickDelayMs();
@@ -260,15 +261,17 @@ TEST_F(ConfiguringRun, WholeRunSendsTheSetupSequence) {
             r.mono > restartAt)
             announcedAt = r.mono;
     }
-    const int64_t silenceMs = announcedAt > restartAt ? int64_t((announcedAt - restartAt) * 1000) : 0;
-    std::printf("[figures] configuring run: wall %lld ms = fixed waits %lld ms (logical %lld ms, "
-                "scale %.2f) + device restart silence %lld ms + last tick to the end shown %lld ms "
-                "+ other (our overhead and the network) %lld ms; longest GUI wait for a posted "
-                "tick %lld ms\n",
-                (long long)m_wallMs, (long long)m_fixedMs, (long long)m_fixedLogicalMs, kScale,
-                (long long)silenceMs, (long long)m_endShownLagMs,
-                (long long)(m_wallMs - m_fixedMs - silenceMs - m_endShownLagMs),
-                (long long)m_longestTickMs);
+    const int64_t silenceMs =
+        announcedAt > restartAt ? int64_t((announcedAt - restartAt) * 1000) : 0;
+    std::printf(
+        "[figures] configuring run: wall %lld ms = fixed waits %lld ms (logical %lld ms, "
+        "scale %.2f) + device restart silence %lld ms + last tick to the end shown %lld ms "
+        "+ other (our overhead and the network) %lld ms; longest GUI wait for a posted "
+        "tick %lld ms\n",
+        (long long)m_wallMs, (long long)m_fixedMs, (long long)m_fixedLogicalMs, kScale,
+        (long long)silenceMs, (long long)m_endShownLagMs,
+        (long long)(m_wallMs - m_fixedMs - silenceMs - m_endShownLagMs),
+        (long long)m_longestTickMs);
 }
 
 TEST_F(ConfiguringRun, RefusedLoginAndLostAnswerAreAskedThenRepeated) {

@@ -13,17 +13,18 @@
 
 namespace {
 const uint8_t kSeedMac[6] = {0x00, 0x08, 0x9B, 0x11, 0x22, 0x33};
-const uint16_t kCommands[8] = {CMD_READ_CONFIG, CMD_LOGIN_CHECK, CMD_DETAILS, CMD_SET_NETWORK,
-                               CMD_RESTART, CMD_UPDATE_PROGRESS, CMD_SHELL_COMMAND, 0};
+const uint16_t kCommands[8] = {
+    CMD_READ_CONFIG, CMD_LOGIN_CHECK,     CMD_DETAILS,       CMD_SET_NETWORK,
+    CMD_RESTART,     CMD_UPDATE_PROGRESS, CMD_SHELL_COMMAND, 0};
 
 int Found(SERVER_NODE* node, const char* ip, const char* version, const char* model,
           const char* mac, const char* cloud, void*, const char* empty) {
     // Touch every text so an unterminated one would be caught.
-    size_t total = std::strlen(ip) + std::strlen(version) + std::strlen(model) +
-                   std::strlen(mac) + std::strlen(cloud) + std::strlen(empty);
-    for (const char* field : {node->name, node->model, node->versionText, node->buildText,
-                              node->internalModel, node->displayModel, node->adminName,
-                              node->cloudHostName, node->macText})
+    size_t total = std::strlen(ip) + std::strlen(version) + std::strlen(model) + std::strlen(mac) +
+                   std::strlen(cloud) + std::strlen(empty);
+    for (const char* field :
+         {node->name, node->model, node->versionText, node->buildText, node->internalModel,
+          node->displayModel, node->adminName, node->cloudHostName, node->macText})
         total += std::strlen(field);
     return int(total & 1);
 }
@@ -31,8 +32,8 @@ int Found(SERVER_NODE* node, const char* ip, const char* version, const char* mo
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
-    const uint32_t sender = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 |
-                            uint32_t(data[2]) << 8 | data[3];
+    const uint32_t sender =
+        uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
     const uint8_t choice = data[4];
     std::vector<uint8_t> datagram(data + 5, data + size);
 

@@ -29,8 +29,8 @@
 #include <wx/log.h>
 
 #include "DownloadFolder.h"
-#include "FuzzFolders.h"
 #include "FirmwareDownload.h"
+#include "FuzzFolders.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ int g_listen = -1;
 int g_port = 0;
 std::string g_base;
 
-void Check(bool condition, const char* what) { fuzzcheck::CheckOr("download fuzz", condition, what); }
+void Check(bool condition, const char* what) {
+    fuzzcheck::CheckOr("download fuzz", condition, what);
+}
 
 bool Readable(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};

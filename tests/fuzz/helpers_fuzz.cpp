@@ -16,10 +16,8 @@
 #include "HelpersVersion.h"
 #include "ModelGroups.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size < 1)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
     const size_t rest = size - 1;
     const size_t split = rest ? data[0] % rest : 0;
     const std::string first(reinterpret_cast<const char*>(data + 1), split);
@@ -29,15 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* b = second.c_str();
 
     const int cmp = CompareVersion(a, b);
-    if (cmp < 0 || cmp > 3)
-        __builtin_trap();
-    if (cmp == 0 && CompareVersion(b, a) != 0)
-        __builtin_trap();
+    if (cmp < 0 || cmp > 3) __builtin_trap();
+    if (cmp == 0 && CompareVersion(b, a) != 0) __builtin_trap();
 
     unsigned char ip[4];
     const bool valid = IsValidIPAddress(a);
-    if (ParseIPAddress(a, ip) != valid)
-        __builtin_trap();
+    if (ParseIPAddress(a, ip) != valid) __builtin_trap();
 
     int code = 0;
     CheckServerName(a, &code);
@@ -52,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<char> encoded(Base64EncodedCapacity(first.size()));
     const long n = Base64Encode(reinterpret_cast<const unsigned char*>(first.data()), first.size(),
                                 encoded.data(), encoded.size());
-    if (n < 0)
-        __builtin_trap();
+    if (n < 0) __builtin_trap();
     std::vector<unsigned char> decoded(first.size() + 1);
     if (Base64Decode(encoded.data(), size_t(n), decoded.data(), decoded.size()) !=
             long(first.size()) ||

@@ -28,9 +28,11 @@ void ReadEverything(const uint8_t* data, size_t size) {
     ReadPacketHeader(d.get(), len, h);
     IsClientRequest(d.get(), len);
 
-    std::vector<uint32_t> tags = {0, 1, 2, 5, 9, 11, 12, 41, 201, 202, 255, 401, 402, 565, 0xFFFFFFFF};
-    if (size >= 20) tags.push_back(uint32_t(d[16]) | uint32_t(d[17]) << 8 | uint32_t(d[18]) << 16 |
-                                   uint32_t(d[19]) << 24);
+    std::vector<uint32_t> tags = {0,   1,   2,   5,   9,   11,  12,        41,
+                                  201, 202, 255, 401, 402, 565, 0xFFFFFFFF};
+    if (size >= 20)
+        tags.push_back(uint32_t(d[16]) | uint32_t(d[17]) << 8 | uint32_t(d[18]) << 16 |
+                       uint32_t(d[19]) << 24);
     if (size >= 17) tags.push_back(d[16]);
     for (uint32_t tag : tags) {
         for (int cap : {0, 1, 4, 64, 256}) {
@@ -77,43 +79,45 @@ void RoundTrip(const uint8_t* data, size_t size) {
         int ok = 0;
         Added a{0, false, {}};
         switch (op) {
-        case 0:
-            ok = AddTagBytes(list, tagByte, bytes.data(), int(n));
-            a = {tagByte, false, bytes};
-            Check(ok == 0 || n <= 128);
-            break;
-        case 1: {
-            int32_t v = 0;
-            for (size_t k = 0; k < n && k < 4; ++k) v |= int32_t(uint32_t(bytes[k]) << (8 * k));
-            ok = AddTagInt(list, tagByte, v);
-            a = {tagByte, false, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)}};
-            break;
-        }
-        case 2: {
-            std::string s(bytes.begin(), bytes.end());
-            s = s.c_str();  // up to the first NUL
-            ok = AddTagString(list, tagByte, s.c_str());
-            std::vector<uint8_t> v(s.begin(), s.end());
-            v.push_back(0);
-            a = {tagByte, false, v};
-            Check(ok == 0 || s.size() <= 127);
-            break;
-        }
-        case 3:
-            ok = AddExtTagBytes(list, ext, bytes.data(), uint8_t(n));
-            a = {ext, true, bytes};
-            Check(ok == 0 || n <= 123);
-            break;
-        default: {
-            std::string s(bytes.begin(), bytes.end());
-            s = s.c_str();
-            ok = AddExtTagString(list, ext, s.c_str());
-            std::vector<uint8_t> v(s.begin(), s.end());
-            v.push_back(0);
-            a = {ext, true, v};
-            Check(ok == 0 || s.size() <= 122);
-            break;
-        }
+            case 0:
+                ok = AddTagBytes(list, tagByte, bytes.data(), int(n));
+                a = {tagByte, false, bytes};
+                Check(ok == 0 || n <= 128);
+                break;
+            case 1: {
+                int32_t v = 0;
+                for (size_t k = 0; k < n && k < 4; ++k) v |= int32_t(uint32_t(bytes[k]) << (8 * k));
+                ok = AddTagInt(list, tagByte, v);
+                a = {tagByte,
+                     false,
+                     {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)}};
+                break;
+            }
+            case 2: {
+                std::string s(bytes.begin(), bytes.end());
+                s = s.c_str();  // up to the first NUL
+                ok = AddTagString(list, tagByte, s.c_str());
+                std::vector<uint8_t> v(s.begin(), s.end());
+                v.push_back(0);
+                a = {tagByte, false, v};
+                Check(ok == 0 || s.size() <= 127);
+                break;
+            }
+            case 3:
+                ok = AddExtTagBytes(list, ext, bytes.data(), uint8_t(n));
+                a = {ext, true, bytes};
+                Check(ok == 0 || n <= 123);
+                break;
+            default: {
+                std::string s(bytes.begin(), bytes.end());
+                s = s.c_str();
+                ok = AddExtTagString(list, ext, s.c_str());
+                std::vector<uint8_t> v(s.begin(), s.end());
+                v.push_back(0);
+                a = {ext, true, v};
+                Check(ok == 0 || s.size() <= 122);
+                break;
+            }
         }
         if (ok) added.push_back(a);
     }

@@ -17,16 +17,15 @@
 namespace {
 
 void AbortOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                   const wxString& msg)
-{
-    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()),
-                 line, static_cast<const char*>(func.utf8_str()),
-                 static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(msg.utf8_str()));
+                   const wxString& msg) {
+    std::fprintf(
+        stderr, "wx assertion %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
+        static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
+        static_cast<const char*>(msg.utf8_str()));
     std::abort();
 }
 
-void Check(bool condition, const char* what)
-{
+void Check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "release list fuzz: %s\n", what);
         std::abort();
@@ -35,19 +34,16 @@ void Check(bool condition, const char* what)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     wxInitialize();
     wxSetAssertHandler(AbortOnAssert);
     wxLog::EnableLogging(false);
     // The firmware list prints every model name.
-    if (!std::freopen("/dev/null", "w", stdout))
-        std::abort();
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CFirmwareReleaseList* firmware = CFirmwareReleaseList::GetInstance();
     firmware->Clear();
     wxMemoryInputStream firmwareBody(data, size);

@@ -1,12 +1,12 @@
 // Fuzz target over "WOL.ini": any file text is loaded, saved and loaded again. Loading must
 // not hang or crash, and a save followed by a load must give back exactly the devices that
 // were loaded (the store never writes what it cannot read back).
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include <wx/init.h>
 #include <wx/log.h>
@@ -23,10 +23,12 @@ void RemoveWorkFiles() {
     rmdir(g_dir.c_str());
 }
 
-void AbortOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
-                 static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
-                 static_cast<const char*>(msg.utf8_str()));
+void AbortOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                   const wxString& msg) {
+    std::fprintf(
+        stderr, "wx assertion %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
+        static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
+        static_cast<const char*>(msg.utf8_str()));
     std::abort();
 }
 
@@ -36,7 +38,8 @@ bool SameEntries(const CWOLDeviceInfoArray& a, const CWOLDeviceInfoArray& b) {
         const CWOLDeviceInfo* x = a.Item(i);
         const CWOLDeviceInfo* y = b.Item(i);
         if (x->name != y->name || x->ipAddress != y->ipAddress || x->version != y->version ||
-            x->internalModel != y->internalModel || x->serverType != y->serverType || x->macs != y->macs)
+            x->internalModel != y->internalModel || x->serverType != y->serverType ||
+            x->macs != y->macs)
             return false;
     }
     return true;
@@ -67,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!first.Save()) return 0;
     CWOLDeviceInfoArray second(path);
     if (!SameEntries(first, second)) {
-        std::fprintf(stderr, "saved store did not load back: %zu devices, %zu after reload\n", first.GetCount(),
-                     second.GetCount());
+        std::fprintf(stderr, "saved store did not load back: %zu devices, %zu after reload\n",
+                     first.GetCount(), second.GetCount());
         std::abort();
     }
     return 0;

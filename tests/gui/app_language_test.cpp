@@ -32,8 +32,8 @@ std::string MakeTempDir() {
 // Compiles a locale once per process into `locpath`; false when localedef is unusable.
 bool GenerateLocale(const std::string& locpath, const std::string& name) {
     const std::string lang = name.substr(0, name.find('.'));
-    const std::string cmd = "localedef -i " + lang + " -f UTF-8 " + locpath + "/" + name +
-                            " >/dev/null 2>&1";
+    const std::string cmd =
+        "localedef -i " + lang + " -f UTF-8 " + locpath + "/" + name + " >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     // localedef reports warnings with exit code 1 while still writing the locale.
     return (rc == 0 || WEXITSTATUS(rc) == 1) && wxDirExists(locpath + "/" + name);
@@ -99,7 +99,7 @@ TEST_F(LanguageTest, StoredGermanWithBothCatalogsTranslates) {
     EXPECT_EQ(m_manager.GetShortName(), "de_DE");
     EXPECT_TRUE(m_manager.CatalogsLoaded());
     EXPECT_EQ(wxGetTranslation("IP Address"), wxString::FromUTF8("IP-Adresse"));  // code catalog
-    EXPECT_EQ(wxGetTranslation("&Servers"), "&Server");                           // resource catalog
+    EXPECT_EQ(wxGetTranslation("&Servers"), "&Server");   // resource catalog
     EXPECT_EQ(wxGetTranslation("&Next >"), "&Weiter >");  // the toolkit's own (wizard buttons)
 }
 
@@ -178,8 +178,9 @@ TEST(LegacyLanguages, OldNumbersKeepTheirLanguages) {
     struct Case {
         int old;
         const char* canonical;
-    } cases[] = {{56, "en_GB"}, {58, "en_US"}, {87, "de_DE"}, {78, "fr_FR"}, {143, "nb_NO"},
-                 {110, "ja_JP"}, {44, "zh_CN"}, {49, "zh_TW"}, {0, ""}, {1, ""}, {5000, ""}};
+    } cases[] = {{56, "en_GB"},  {58, "en_US"},  {87, "de_DE"}, {78, "fr_FR"},
+                 {143, "nb_NO"}, {110, "ja_JP"}, {44, "zh_CN"}, {49, "zh_TW"},
+                 {0, ""},        {1, ""},        {5000, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.old);
         EXPECT_EQ(legacy_lang::CanonicalName(c.old), c.canonical);

@@ -28,12 +28,12 @@ namespace tavori::test {
 namespace {
 
 struct Device {
-    uint8_t last;            // last MAC byte; MAC 00-08-9B-AB-CD-<last>
+    uint8_t last;  // last MAC byte; MAC 00-08-9B-AB-CD-<last>
     const char* name;
     uint32_t ip;
-    const char* model;       // null: tag 40 left out
-    uint8_t version[2];      // tag 2
-    const char* build;       // tag 45
+    const char* model;   // null: tag 40 left out
+    uint8_t version[2];  // tag 2
+    const char* build;   // tag 45
     uint8_t initialized = 1;
     uint32_t level = 0x3000000;
 };
@@ -238,11 +238,11 @@ TEST_F(MainListTest, FirmwareStatusPerRow) {
     m_dialog->StartFirmwareInfoCheck();  // loaded: usable, no fetch
 
     const Device devices[] = {
-        {0x11, "same", 0x0A000011, "HR-219", {0x35, 0x02}, "0100"},     // up to date
-        {0x12, "older", 0x0A000012, "HR-210", {0x35, 0x02}, "0100"},    // update available
-        {0x13, "parts", 0x0A000013, "HR-212", {0x35, 0x02}, "0100"},    // not comparable
-        {0x14, "variant", 0x0A000014, "HR-219P", {0x35, 0x02}, "0100"}, // base model HR-219
-        {0x15, "unlisted", 0x0A000015, "HR-999", {0x35, 0x02}, "0100"}, // no entry
+        {0x11, "same", 0x0A000011, "HR-219", {0x35, 0x02}, "0100"},      // up to date
+        {0x12, "older", 0x0A000012, "HR-210", {0x35, 0x02}, "0100"},     // update available
+        {0x13, "parts", 0x0A000013, "HR-212", {0x35, 0x02}, "0100"},     // not comparable
+        {0x14, "variant", 0x0A000014, "HR-219P", {0x35, 0x02}, "0100"},  // base model HR-219
+        {0x15, "unlisted", 0x0A000015, "HR-999", {0x35, 0x02}, "0100"},  // no entry
     };
     const FirmwareStatus expected[] = {FW_UP_TO_DATE, FW_UPDATE_AVAILABLE, FW_NOT_SUPPORTED,
                                        FW_UP_TO_DATE, FW_NOT_SUPPORTED};
@@ -265,8 +265,8 @@ TEST_F(MainListTest, FirmwareStatusPerRow) {
 }
 
 TEST_F(MainListTest, CommandsFollowTheSelectedDevicesActionMask) {
-    Device setUp = kAlpha;                  // set up, level 0x3000000
-    Device fresh = kBravo;                  // not set up, level 0
+    Device setUp = kAlpha;  // set up, level 0x3000000
+    Device fresh = kBravo;  // not set up, level 0
     fresh.initialized = 0;
     fresh.level = 0;
     Feed(setUp, 1);
@@ -306,8 +306,8 @@ TEST_F(MainListTest, CommandsFollowTheSelectedDevicesActionMask) {
     m_dialog->EnableControls(false);
     EXPECT_FALSE(ButtonOn("IDC_BTN_REFRESH"));
     EXPECT_FALSE(m_dialog->FindWindow(wxID_CANCEL)->IsEnabled());
-    for (const char* item : {"IDM_REFRESH", "IDM_OPEN_SUPPORT_WEB_SITE", "IDM_DEVICE_DETAILS",
-                             "IDM_RESTART_DEVICE"})
+    for (const char* item :
+         {"IDM_REFRESH", "IDM_OPEN_SUPPORT_WEB_SITE", "IDM_DEVICE_DETAILS", "IDM_RESTART_DEVICE"})
         EXPECT_FALSE(MenuOn(item)) << item;
     EXPECT_FALSE(m_menuBar->FindItem(wxID_EXIT)->IsEnabled());
     EXPECT_FALSE(m_menuBar->FindItem(wxID_ABOUT)->IsEnabled());
@@ -393,8 +393,8 @@ TEST(MainDialogWithoutResource, ReportsItOnceAndSkipsTheMissingControls) {
     ASSERT_TRUE(tavori::test::LoadProjectResources());
     tavori::test::ProjectResourcesUnloaded unloaded;
     tavori::test::FailingLog::ExpectErrors(true);  // the loader logs the missing resource
-    tavori::test::ModalScript script(
-        {tavori::test::ModalScript::ExpectMessage("Missing wxXmlResource::Get()->Load() in OnInit()?", "Message")});
+    tavori::test::ModalScript script({tavori::test::ModalScript::ExpectMessage(
+        "Missing wxXmlResource::Get()->Load() in OnInit()?", "Message")});
     auto* dialog = new CGeneralTavoriDlg(nullptr, nullptr);
     tavori::test::FailingLog::ExpectErrors(false);
     EXPECT_EQ(script.Remaining(), 0u);

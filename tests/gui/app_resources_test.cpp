@@ -28,8 +28,9 @@ TEST(AppResources, MenuBarHoldsEveryCommandUnderItsMenu) {
     } menus[] = {
         {"Servers", {"IDM_DEVICE_DETAILS", "IDM_REFRESH", "wxID_EXIT"}},
         {"Settings", {"IDM_CONFIGURE_SETTINGS", "IDM_RUN_ORVANTA", "IDM_OPEN_ADMIN_WEB"}},
-        {"Tools", {"IDM_MAP_NETWORK_DRIVE", "IDM_RESTART_DEVICE", "IDM_SHUTDOWN_DEVICE",
-                   "IDM_UPDATE_FIRMWARE", "IDM_WOL_DEVICE"}},
+        {"Tools",
+         {"IDM_MAP_NETWORK_DRIVE", "IDM_RESTART_DEVICE", "IDM_SHUTDOWN_DEVICE",
+          "IDM_UPDATE_FIRMWARE", "IDM_WOL_DEVICE"}},
         {"Connect", {"IDM_OPEN_VIA_BROWSER", "IDM_OPEN_VIA_EXPLORER", "IDM_OPEN_VIA_FTP"}},
         {"Help", {"IDM_OPEN_SUPPORT_WEB_SITE", "IDM_CHECK_SOFTWARE_UPDATE", "wxID_ABOUT"}},
     };
@@ -48,23 +49,23 @@ TEST(AppResources, MenuBarHoldsEveryCommandUnderItsMenu) {
 
 TEST(AppResources, MainDialogHoldsItsControls) {
     ASSERT_TRUE(tavori::test::LoadProjectResources());
-    EXPECT_TRUE(tavori::test::CheckPlainResource(
-        "IDD_GENERALTAVORI_DIALOG", tavori::test::XrcKind::Dialog,
-        {{"IDC_LOGO", CLASSINFO(wxStaticBitmap)},
-         {"IDC_LIST_SERVER", nullptr},
-         {"IDC_BTN_CONNECT", CLASSINFO(ZBitmapButton)},
-         {"IDC_BTN_SHAREFOLDER", CLASSINFO(ZBitmapButton)},
-         {"IDC_BTN_CONFIG", CLASSINFO(ZBitmapButton)},
-         {"IDC_BTN_DETAIL", CLASSINFO(ZBitmapButton)},
-         {"IDC_BTN_REFRESH", CLASSINFO(ZBitmapButton)},
-         {"IDC_BTN_CONNECT_TEXT", CLASSINFO(wxStaticText)},
-         {"IDC_BTN_SHAREFOLDER_TEXT", CLASSINFO(wxStaticText)},
-         {"IDC_BTN_CONFIG_TEXT", CLASSINFO(wxStaticText)},
-         {"IDC_BTN_DETAIL_TEXT", CLASSINFO(wxStaticText)},
-         {"IDC_BTN_REFRESH_TEXT", CLASSINFO(wxStaticText)},
-         {"IDC_IMG_VLINE1", CLASSINFO(wxStaticBitmap)},
-         {"IDC_IMG_VLINE2", CLASSINFO(wxStaticBitmap)},
-         {"wxID_CANCEL", CLASSINFO(wxButton)}}));
+    EXPECT_TRUE(
+        tavori::test::CheckPlainResource("IDD_GENERALTAVORI_DIALOG", tavori::test::XrcKind::Dialog,
+                                         {{"IDC_LOGO", CLASSINFO(wxStaticBitmap)},
+                                          {"IDC_LIST_SERVER", nullptr},
+                                          {"IDC_BTN_CONNECT", CLASSINFO(ZBitmapButton)},
+                                          {"IDC_BTN_SHAREFOLDER", CLASSINFO(ZBitmapButton)},
+                                          {"IDC_BTN_CONFIG", CLASSINFO(ZBitmapButton)},
+                                          {"IDC_BTN_DETAIL", CLASSINFO(ZBitmapButton)},
+                                          {"IDC_BTN_REFRESH", CLASSINFO(ZBitmapButton)},
+                                          {"IDC_BTN_CONNECT_TEXT", CLASSINFO(wxStaticText)},
+                                          {"IDC_BTN_SHAREFOLDER_TEXT", CLASSINFO(wxStaticText)},
+                                          {"IDC_BTN_CONFIG_TEXT", CLASSINFO(wxStaticText)},
+                                          {"IDC_BTN_DETAIL_TEXT", CLASSINFO(wxStaticText)},
+                                          {"IDC_BTN_REFRESH_TEXT", CLASSINFO(wxStaticText)},
+                                          {"IDC_IMG_VLINE1", CLASSINFO(wxStaticBitmap)},
+                                          {"IDC_IMG_VLINE2", CLASSINFO(wxStaticBitmap)},
+                                          {"wxID_CANCEL", CLASSINFO(wxButton)}}));
 }
 
 TEST(AppResources, UpdateAndNoDeviceDialogsHoldTheirControls) {
@@ -76,9 +77,10 @@ TEST(AppResources, UpdateAndNoDeviceDialogsHoldTheirControls) {
          {"wxID_OK", CLASSINFO(wxButton)}}));
     EXPECT_TRUE(tavori::test::CheckPlainResource(
         "IDD_NO_SOFTWARE_UPDATE", tavori::test::XrcKind::Dialog,
-        {{"IDC_STATIC_CHECK_UPDATTE_TEXT", CLASSINFO(wxStaticText)}, {"wxID_OK", CLASSINFO(wxButton)}}));
+        {{"IDC_STATIC_CHECK_UPDATTE_TEXT", CLASSINFO(wxStaticText)},
+         {"wxID_OK", CLASSINFO(wxButton)}}));
     EXPECT_TRUE(tavori::test::CheckPlainResource("IDD_WARN_NOSERVER", tavori::test::XrcKind::Dialog,
-                                                {{"wxID_OK", CLASSINFO(wxButton)}}));
+                                                 {{"wxID_OK", CLASSINFO(wxButton)}}));
 }
 
 }  // namespace

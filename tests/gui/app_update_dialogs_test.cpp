@@ -47,7 +47,8 @@ TEST_F(UpdateDialogsTest, BothLayoutsNameTheRunningVersion) {
         SCOPED_TRACE(update);
         CUpdateTavoriDlg dialog(nullptr, update);
         EXPECT_EQ(dialog.IsUpdateAvailable(), update);
-        EXPECT_EQ(Label(&dialog, "IDC_STATIC_CHECK_UPDATTE_TEXT"), "Tavori " + GetOwnVersionString());
+        EXPECT_EQ(Label(&dialog, "IDC_STATIC_CHECK_UPDATTE_TEXT"),
+                  "Tavori " + GetOwnVersionString());
         EXPECT_NE(dialog.FindWindow(wxID_OK), nullptr);
     }
     EXPECT_TRUE(errors.Clean());
@@ -123,8 +124,9 @@ TEST_F(UpdateDialogsTest, ModalRunEndsWithOk) {
 TEST_F(UpdateDialogsTest, NoDeviceDialogLoadsItsResource) {
     tavori::test::XrcErrorScope errors;
     CWarnNoServerDlg dialog(nullptr, 100, "Orvanta");
-    EXPECT_TRUE(tavori::test::HasControls(&dialog, {{"wxID_OK", CLASSINFO(wxButton)},
-                                                   {"IDC_STATIC_WARN_NOSERVER", CLASSINFO(wxStaticText)}}));
+    EXPECT_TRUE(tavori::test::HasControls(
+        &dialog,
+        {{"wxID_OK", CLASSINFO(wxButton)}, {"IDC_STATIC_WARN_NOSERVER", CLASSINFO(wxStaticText)}}));
     EXPECT_TRUE(errors.Clean());
 }
 
@@ -145,7 +147,8 @@ TEST_F(UpdateDialogsTest, MissingResourcesAreReportedOnceEach) {
     }
     tavori::test::FailingLog::ExpectErrors(false);
     ASSERT_EQ(texts.size(), 3u);
-    for (const wxString& t : texts) EXPECT_EQ(t, "Missing wxXmlResource::Get()->Load() in OnInit()?");
+    for (const wxString& t : texts)
+        EXPECT_EQ(t, "Missing wxXmlResource::Get()->Load() in OnInit()?");
 }
 
 }  // namespace

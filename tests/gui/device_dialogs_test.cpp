@@ -25,7 +25,8 @@ protected:
 };
 
 TEST_F(DeviceDialogsGui, DetailsListTheirOwnCopyOfTheAnswer) {
-    std::vector<uint8_t> answer = DeviceDatagram(kMac, CMD_DETAILS).Text(1, "alpha").Text(76, "SN9").Build();
+    std::vector<uint8_t> answer =
+        DeviceDatagram(kMac, CMD_DETAILS).Text(1, "alpha").Text(76, "SN9").Build();
     CKTFindSrvDetailDlg dialog(nullptr);
     dialog.SetAnswer(answer.data(), int(answer.size()));
     dialog.SetServerName("alpha");

@@ -20,24 +20,18 @@ namespace {
 
 const uint8_t kMac[6] = {0x00, 0x11, 0x32, 0xaa, 0xbb, 0xcc};
 
-std::vector<uint8_t> Answer(bool dhcp, bool withAddresses)
-{
+std::vector<uint8_t> Answer(bool dhcp, bool withAddresses) {
     const uint8_t address[4] = {192, 168, 1, 100}, mask[4] = {255, 255, 255, 0},
                   gateway[4] = {192, 168, 1, 1}, flag[1] = {uint8_t(dhcp ? 1 : 0)};
     DeviceDatagram d(kMac, 2);
     d.Text(1, "nas1").Text(3, "02282024").Text(4, "123045").Bytes(8, flag, 1);
-    if (withAddresses)
-        d.Bytes(5, address, 4).Bytes(7, mask, 4).Bytes(6, gateway, 4);
+    if (withAddresses) d.Bytes(5, address, 4).Bytes(7, mask, 4).Bytes(6, gateway, 4);
     return d.Build();
 }
 
-wxTextCtrl* Box(wxWindow* d, const char* name)
-{
-    return FindControl<wxTextCtrl>(d, name);
-}
+wxTextCtrl* Box(wxWindow* d, const char* name) { return FindControl<wxTextCtrl>(d, name); }
 
-void PressOk(wxWindow* d)
-{
+void PressOk(wxWindow* d) {
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     ok.SetEventObject(d);
     d->GetEventHandler()->ProcessEvent(ok);
@@ -45,8 +39,7 @@ void PressOk(wxWindow* d)
 
 // Counts the focus arrivals at each of the three address boxes.
 struct FocusCounter {
-    explicit FocusCounter(wxWindow* d)
-    {
+    explicit FocusCounter(wxWindow* d) {
         for (const char* name : {"IDC_IPADDRESS1", "IDC_IPADDRESS2", "IDC_IPADDRESS3"})
             Box(d, name)->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
                 ++count;
@@ -61,8 +54,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(tavori::test::LoadProjectResources()); }
 };
 
-TEST_F(FindConfigDlg, FillsFromTheAnswerAndDhcpDisablesTheAddresses)
-{
+TEST_F(FindConfigDlg, FillsFromTheAnswerAndDhcpDisablesTheAddresses) {
     const auto answer = Answer(true, true);
     CKTFindConfigDlg dlg(nullptr);
     dlg.SetAnswer(answer.data(), int(answer.size()));
@@ -95,8 +87,7 @@ TEST_F(FindConfigDlg, FillsFromTheAnswerAndDhcpDisablesTheAddresses)
     EXPECT_FALSE(dlg.IsDhcp());
 }
 
-TEST_F(FindConfigDlg, OkWithAnEmptyYearShowsTheErrorAndPutsTheYearBack)
-{
+TEST_F(FindConfigDlg, OkWithAnEmptyYearShowsTheErrorAndPutsTheYearBack) {
     const auto answer = Answer(false, true);
     CKTFindConfigDlg dlg(nullptr);
     dlg.SetAnswer(answer.data(), int(answer.size()));
@@ -124,8 +115,7 @@ TEST_F(FindConfigDlg, OkWithAnEmptyYearShowsTheErrorAndPutsTheYearBack)
     EXPECT_TRUE(yearFocused);
 }
 
-TEST_F(FindConfigDlg, OkAfterChangingTheSecondsClosesWithOnlyTheDateTimeFlag)
-{
+TEST_F(FindConfigDlg, OkAfterChangingTheSecondsClosesWithOnlyTheDateTimeFlag) {
     const auto answer = Answer(false, true);
     CKTFindConfigDlg dlg(nullptr);
     dlg.SetAnswer(answer.data(), int(answer.size()));
@@ -141,8 +131,7 @@ TEST_F(FindConfigDlg, OkAfterChangingTheSecondsClosesWithOnlyTheDateTimeFlag)
     EXPECT_EQ(dlg.GetAddress(), 0xC0A80164u);
 }
 
-TEST_F(FindConfigDlg, TwoZeroAddressBoxesDoNotBounceTheFocus)
-{
+TEST_F(FindConfigDlg, TwoZeroAddressBoxesDoNotBounceTheFocus) {
     // A fixed-address device that reported no addresses: all three boxes show 0.0.0.0.
     const auto answer = Answer(false, false);
     CKTFindConfigDlg dlg(nullptr);
@@ -171,8 +160,7 @@ TEST_F(FindConfigDlg, TwoZeroAddressBoxesDoNotBounceTheFocus)
     EXPECT_EQ(addressText, "0.0.0.0");
 }
 
-TEST_F(FindConfigDlg, AnUnusableAddressIsPutBackAndTheBoxGetsTheFocusOnce)
-{
+TEST_F(FindConfigDlg, AnUnusableAddressIsPutBackAndTheBoxGetsTheFocusOnce) {
     const struct {
         bool withAddresses;
         const char* typed;
@@ -210,8 +198,7 @@ TEST_F(FindConfigDlg, AnUnusableAddressIsPutBackAndTheBoxGetsTheFocusOnce)
     }
 }
 
-TEST_F(FindConfigDlg, OnlyDotsAndDigitsCanBeTypedIntoAnAddress)
-{
+TEST_F(FindConfigDlg, OnlyDotsAndDigitsCanBeTypedIntoAnAddress) {
     const auto answer = Answer(false, true);
     CKTFindConfigDlg dlg(nullptr);
     dlg.SetAnswer(answer.data(), int(answer.size()));
@@ -229,8 +216,7 @@ TEST_F(FindConfigDlg, OnlyDotsAndDigitsCanBeTypedIntoAnAddress)
     EXPECT_EQ(text, "255.255.0.0");
 }
 
-TEST_F(FindConfigDlg, WizardButtonRunsTheQuickSetupForTheDeviceAndEndsWithOk)
-{
+TEST_F(FindConfigDlg, WizardButtonRunsTheQuickSetupForTheDeviceAndEndsWithOk) {
     const auto answer = Answer(false, true);
     CKTFindConfigDlg dlg(nullptr);
     dlg.SetAnswer(answer.data(), int(answer.size()));
@@ -255,8 +241,7 @@ TEST_F(FindConfigDlg, WizardButtonRunsTheQuickSetupForTheDeviceAndEndsWithOk)
     EXPECT_TRUE(hiddenDuring);
 }
 
-TEST_F(FindConfigDlg, WizardButtonReachesTheCoresQuickSetup)
-{
+TEST_F(FindConfigDlg, WizardButtonReachesTheCoresQuickSetup) {
     // An unlisted device: the core's first-time setup refuses it before any window or request,
     // and the dialog still ends with OK.
     Ravlo_NAS_Dll core;

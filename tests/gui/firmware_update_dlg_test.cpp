@@ -61,7 +61,8 @@ protected:
     }
     std::string Image(const std::string& name, const std::string& model) {
         const std::string path = m_dir + "/" + name;
-        EXPECT_TRUE(tavori::test::WriteBytes(path, tavori::test::FirmwareImageBytes(1000, model, "3.6.0")));
+        EXPECT_TRUE(
+            tavori::test::WriteBytes(path, tavori::test::FirmwareImageBytes(1000, model, "3.6.0")));
         m_files.push_back(path);
         return path;
     }
@@ -92,49 +93,50 @@ TEST_F(FirmwareUpdateDialog, RowsChecksGroupAndManualPath) {
         bool startWithImage = false, startAfterManual = true, infoShown = false;
         wxString info, pathAfterManual, selection;
     } seen;
-    ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
-                            auto* dlg = dynamic_cast<CUpdateFirmwareDlg*>(d);
-                            auto* list = wxDynamicCast(d->FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
-                            seen.rows = list->GetItemCount();
-                            seen.checked = dlg->GetCheckedCount();
-                            // A click on the second row unchecks it.
-                            wxRect r;
-                            list->GetItemRect(1, r);
-                            wxUIActionSimulator sim;
-                            sim.MouseMove(list->ClientToScreen(r.GetPosition() + wxPoint(30, r.height / 2)));
-                            Pump(100);
-                            sim.MouseClick();
-                            PumpUntil([&] { return dlg->GetCheckedCount() == 2; }, 2000);
-                            seen.afterClick = dlg->GetCheckedCount();
+    ModalScript script(
+        {ModalScript::RunForReal([&](wxDialog* d) {
+             auto* dlg = dynamic_cast<CUpdateFirmwareDlg*>(d);
+             auto* list = wxDynamicCast(d->FindWindow(XRCID("IDC_LIST_DETAIL")), wxListCtrl);
+             seen.rows = list->GetItemCount();
+             seen.checked = dlg->GetCheckedCount();
+             // A click on the second row unchecks it.
+             wxRect r;
+             list->GetItemRect(1, r);
+             wxUIActionSimulator sim;
+             sim.MouseMove(list->ClientToScreen(r.GetPosition() + wxPoint(30, r.height / 2)));
+             Pump(100);
+             sim.MouseClick();
+             PumpUntil([&] { return dlg->GetCheckedCount() == 2; }, 2000);
+             seen.afterClick = dlg->GetCheckedCount();
 
-                            SetPath(d, image);
-                            seen.startWithImage = d->FindWindow(XRCID("IDC_START"))->IsEnabled();
-                            auto* info = d->FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE_INFO"));
-                            seen.infoShown = info->IsShown();
-                            seen.info = wxDynamicCast(info, wxStaticText)->GetLabel();
+             SetPath(d, image);
+             seen.startWithImage = d->FindWindow(XRCID("IDC_START"))->IsEnabled();
+             auto* info = d->FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE_INFO"));
+             seen.infoShown = info->IsShown();
+             seen.info = wxDynamicCast(info, wxStaticText)->GetLabel();
 
-                            auto* manual = d->FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE"));
-                            Send(manual, wxEVT_RADIOBUTTON);
-                            seen.pathAfterManual =
-                                wxDynamicCast(d->FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl)->GetValue();
-                            seen.startAfterManual = d->FindWindow(XRCID("IDC_START"))->IsEnabled();
+             auto* manual = d->FindWindow(XRCID("IDC_MANUALLY_FIRMWARE_UPDATE"));
+             Send(manual, wxEVT_RADIOBUTTON);
+             seen.pathAfterManual =
+                 wxDynamicCast(d->FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl)->GetValue();
+             seen.startAfterManual = d->FindWindow(XRCID("IDC_START"))->IsEnabled();
 
-                            // An image of another model: the error, and the path is selected.
-                            SetPath(d, other);
-                            Send(d->FindWindow(XRCID("IDC_START")), wxEVT_BUTTON);
-                            long from = 0, to = 0;
-                            wxDynamicCast(d->FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl)->GetSelection(&from, &to);
-                            seen.selection = wxString::Format("%ld-%ld", from, to);
+             // An image of another model: the error, and the path is selected.
+             SetPath(d, other);
+             Send(d->FindWindow(XRCID("IDC_START")), wxEVT_BUTTON);
+             long from = 0, to = 0;
+             wxDynamicCast(d->FindWindow(XRCID("IDC_UPDATE_PATH")), wxTextCtrl)
+                 ->GetSelection(&from, &to);
+             seen.selection = wxString::Format("%ld-%ld", from, to);
 
-                            auto* group = wxDynamicCast(d->FindWindow(XRCID("IDC_GROUP_UPDATE")), wxCheckBox);
-                            group->SetValue(false);
-                            Send(group, wxEVT_CHECKBOX);
-                            seen.rowsWithoutGroup = list->GetItemCount();
-                            Send(d->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
-                        }),
-                        ModalScript::ExpectMessage(
-                            "The selected firmware file is not with the correct model, please check.",
-                            "Error")});
+             auto* group = wxDynamicCast(d->FindWindow(XRCID("IDC_GROUP_UPDATE")), wxCheckBox);
+             group->SetValue(false);
+             Send(group, wxEVT_CHECKBOX);
+             seen.rowsWithoutGroup = list->GetItemCount();
+             Send(d->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
+         }),
+         ModalScript::ExpectMessage(
+             "The selected firmware file is not with the correct model, please check.", "Error")});
     EXPECT_EQ(RunFirmwareUpdateDialog(m_core, "02-54-56-00-00-01"), -2);
     EXPECT_EQ(script.Remaining(), 0u);
     EXPECT_EQ(seen.rows, 3);
@@ -213,10 +215,10 @@ TEST_F(FirmwareUpdateDialog, ColumnsFitTheirTextsInEnglishAndGerman) {
                               statuses[size_t(r) * 5 % statuses.size()]);
             }
             const wxImage shot = CaptureWindow(d);
-            EXPECT_TRUE(shot.IsOk() && shot.SaveFile(ArtifactPath(
-                                                         std::string("firmware_update_columns_") +
-                                                         language + ".png"),
-                                                     wxBITMAP_TYPE_PNG));
+            EXPECT_TRUE(shot.IsOk() &&
+                        shot.SaveFile(ArtifactPath(std::string("firmware_update_columns_") +
+                                                   language + ".png"),
+                                      wxBITMAP_TYPE_PNG));
             Send(d->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
         })});
         RunFirmwareUpdateDialog(m_core, "02-54-56-00-00-01");

@@ -3,15 +3,15 @@
 // message boxes and work posted to the GUI thread.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <vector>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/xrc/xmlres.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "GuiBridge.h"
 #include "GuiTestSupport.h"
@@ -147,7 +147,7 @@ TEST_F(GuiBridgeTest, MessageBoxShowsTextAndCaption) {
     ModalScript script({ModalScript::ExpectMessage("Incorrect name or password, please try again.",
                                                    "Error", wxID_OK)});
     EXPECT_EQ(m_bridge.ShowMessage("Incorrect name or password, please try again.", "Error",
-                                  wxOK | wxICON_EXCLAMATION | wxCENTRE, nullptr),
+                                   wxOK | wxICON_EXCLAMATION | wxCENTRE, nullptr),
               wxOK);
 }
 

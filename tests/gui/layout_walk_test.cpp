@@ -47,7 +47,6 @@
 namespace tavori::test {
 namespace {
 
-
 const uint8_t kMac[6] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0x41};
 
 std::string Shot(const std::string& name) {
@@ -71,7 +70,8 @@ bool GermanLocaleAvailable() {
     static const bool available = [] {
         const std::string locpath = ArtifactPath("locales");
         wxFileName::Mkdir(wxString::FromUTF8(locpath), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        const std::string cmd = "localedef -i de_DE -f UTF-8 " + locpath + "/de_DE.UTF-8 >/dev/null 2>&1";
+        const std::string cmd =
+            "localedef -i de_DE -f UTF-8 " + locpath + "/de_DE.UTF-8 >/dev/null 2>&1";
         const int rc = std::system(cmd.c_str());
         // localedef reports warnings with exit code 1 while still writing the locale.
         if (!(rc == 0 || WEXITSTATUS(rc) == 1)) return false;
@@ -102,8 +102,10 @@ public:
         wxTranslations::Set(translations);
     }
     ~Language() {
-        if (m_locale) m_locale.reset();  // gives back the locale and catalogs from before
-        else wxTranslations::Set(nullptr);
+        if (m_locale)
+            m_locale.reset();  // gives back the locale and catalogs from before
+        else
+            wxTranslations::Set(nullptr);
     }
 
 private:

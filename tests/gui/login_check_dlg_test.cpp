@@ -15,12 +15,8 @@
 namespace tavori::test {
 namespace {
 
-wxTextCtrl* NameBox(wxDialog* d) {
-    return FindControl<wxTextCtrl>(d, "IDC_EDIT_ADMINNAME");
-}
-wxTextCtrl* PasswordBox(wxDialog* d) {
-    return FindControl<wxTextCtrl>(d, "IDC_EDIT_ADMINPASS");
-}
+wxTextCtrl* NameBox(wxDialog* d) { return FindControl<wxTextCtrl>(d, "IDC_EDIT_ADMINNAME"); }
+wxTextCtrl* PasswordBox(wxDialog* d) { return FindControl<wxTextCtrl>(d, "IDC_EDIT_ADMINPASS"); }
 
 // Types into the window that has the focus, as a user would.
 void TypeText(const char* text) {

@@ -38,8 +38,7 @@ namespace {
 void Set(uint8_t (&out)[4], const char* dotted) { ParseDottedAddress(dotted, out); }
 
 template <class T>
-T* Find(wxWindow* root, const char* name)
-{
+T* Find(wxWindow* root, const char* name) {
     return FindControl<T>(root, name);
 }
 
@@ -53,19 +52,17 @@ struct Messages {
 
 class NetworkPanels : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(tavori::test::LoadProjectResources());
-        m_frame = new wxFrame(nullptr, wxID_ANY, "network panel", wxDefaultPosition,
-                             wxSize(560, 560));
+        m_frame =
+            new wxFrame(nullptr, wxID_ANY, "network panel", wxDefaultPosition, wxSize(560, 560));
         m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
     }
     void TearDown() override { m_frame->Destroy(); }
 
     // Shows the panel alone in the frame and initialises it as its owners do.
     template <class P>
-    void ShowAlone(P* panel)
-    {
+    void ShowAlone(P* panel) {
         m_frame->GetSizer()->Add(panel, 1, wxEXPAND);
         m_frame->Layout();
         m_frame->Show();
@@ -76,8 +73,7 @@ protected:
         Pump(200);
     }
 
-    void Screenshot(const char* name)
-    {
+    void Screenshot(const char* name) {
         Pump(200);
         const wxString dir = wxString(TAVORI_BINARY_DIR) + "/screenshots/network";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -86,8 +82,7 @@ protected:
         EXPECT_TRUE(shot.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG));
     }
 
-    PanelServices Services()
-    {
+    PanelServices Services() {
         PanelServices s;
         s.ping = [this](const wxString& host) {
             m_pinged.push_back(host);
@@ -107,8 +102,7 @@ protected:
     ScopedPanelServices m_services{Services()};
 };
 
-TEST_F(NetworkPanels, SinglePortShowsTheStoredDnsServersInFixedMode)
-{
+TEST_F(NetworkPanels, SinglePortShowsTheStoredDnsServersInFixedMode) {
     auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = false;
@@ -140,8 +134,7 @@ TEST_F(NetworkPanels, SinglePortShowsTheStoredDnsServersInFixedMode)
     EXPECT_TRUE(panel->Validate(false));
 }
 
-TEST_F(NetworkPanels, SinglePortHidesDnsOnOldFirmwareAndNeverPingsZero)
-{
+TEST_F(NetworkPanels, SinglePortHidesDnsOnOldFirmwareAndNeverPingsZero) {
     auto* panel = new CWizardNetworkPanel(m_frame);
     panel->SetVersionText("3.8.2");
     ShowAlone(panel);
@@ -155,8 +148,7 @@ TEST_F(NetworkPanels, SinglePortHidesDnsOnOldFirmwareAndNeverPingsZero)
     EXPECT_TRUE(m_messages.texts.empty());  // a bad text gives no message
 }
 
-TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord)
-{
+TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord) {
     auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = true;
@@ -174,8 +166,7 @@ TEST_F(NetworkPanels, SinglePortStoresIntoTheWizardRecord)
     EXPECT_EQ(FormatDottedAddress(record.secondaryDns), "0.0.0.0");
 }
 
-TEST_F(NetworkPanels, WizardPageHoldsTheSinglePortPanel)
-{
+TEST_F(NetworkPanels, WizardPageHoldsTheSinglePortPanel) {
     auto* wizard = new wxWizard(m_frame, wxID_ANY, "setup");
     auto* page = new CWizardNetwork(wizard);
     ASSERT_NE(page->GetPanel(), nullptr);
@@ -184,8 +175,7 @@ TEST_F(NetworkPanels, WizardPageHoldsTheSinglePortPanel)
     wizard->Destroy();
 }
 
-TEST_F(NetworkPanels, PortTabRefusesEmptyAddressesAndFollowsEnable)
-{
+TEST_F(NetworkPanels, PortTabRefusesEmptyAddressesAndFollowsEnable) {
     auto* tab = new CPageIPSettings(0, m_frame);
     PortTabValues v;
     v.dhcp = false;
@@ -219,8 +209,7 @@ TEST_F(NetworkPanels, PortTabRefusesEmptyAddressesAndFollowsEnable)
     EXPECT_EQ(FormatDottedAddress(tab->GetValues().address), "192.168.1.20");
 }
 
-MultiPortNetwork FourOldPorts(int portMode, int layout, int gateway, int32_t value = 1)
-{
+MultiPortNetwork FourOldPorts(int portMode, int layout, int gateway, int32_t value = 1) {
     MultiPortNetwork v;
     v.portCount = 4;
     v.trunking = {portMode, layout, gateway};
@@ -235,17 +224,14 @@ MultiPortNetwork FourOldPorts(int portMode, int layout, int gateway, int32_t val
     return v;
 }
 
-std::vector<wxString> TabLabels(wxNotebook* book)
-{
+std::vector<wxString> TabLabels(wxNotebook* book) {
     std::vector<wxString> out;
-    for (size_t i = 0; i < book->GetPageCount(); ++i)
-        out.push_back(book->GetPageText(i));
+    for (size_t i = 0; i < book->GetPageCount(); ++i) out.push_back(book->GetPageText(i));
     return out;
 }
 
 // Every tab can be selected and shows its page, whatever was selected before.
-void ExpectEveryTabSelectable(wxNotebook* book)
-{
+void ExpectEveryTabSelectable(wxNotebook* book) {
     for (size_t round = 0; round < 2; ++round) {
         for (size_t i = 0; i < book->GetPageCount(); ++i) {
             book->SetSelection(i);
@@ -256,8 +242,7 @@ void ExpectEveryTabSelectable(wxNotebook* book)
     }
 }
 
-TEST_F(NetworkPanels, MultiPortModesRebuildTheTabsAndEveryTabStaysSelectable)
-{
+TEST_F(NetworkPanels, MultiPortModesRebuildTheTabsAndEveryTabStaysSelectable) {
     auto* panel = new CWizardNetworkExPanel(m_frame);
     panel->SetValues(FourOldPorts(0, -1, 1));
     ShowAlone(panel);
@@ -278,16 +263,14 @@ TEST_F(NetworkPanels, MultiPortModesRebuildTheTabsAndEveryTabStaysSelectable)
         ExpectEveryTabSelectable(book);
     }
     // Last pick: "Trunking: Ethernet 1+2".
-    EXPECT_EQ(TabLabels(book),
-              (std::vector<wxString>{"Ethernet 1+2", "Ethernet 3", "Ethernet 4"}));
+    EXPECT_EQ(TabLabels(book), (std::vector<wxString>{"Ethernet 1+2", "Ethernet 3", "Ethernet 4"}));
     EXPECT_TRUE(Find<wxComboBox>(panel, "IDC_NIC_TRUNKING_MODE")->IsShown());
     EXPECT_EQ(panel->GetValues().trunking.gateway, 10);
     EXPECT_TRUE(panel->IsModified());
     Screenshot("multi_port_trunk12");
 }
 
-TEST_F(NetworkPanels, MultiPortKeepsAReportedLayoutThatIsNotOffered)
-{
+TEST_F(NetworkPanels, MultiPortKeepsAReportedLayoutThatIsNotOffered) {
     auto* panel = new CWizardNetworkExPanel(m_frame);
     panel->SetValues(FourOldPorts(14, 3, 10, 0));  // tag-220 values 0: no four-port item
     ShowAlone(panel);
@@ -298,8 +281,7 @@ TEST_F(NetworkPanels, MultiPortKeepsAReportedLayoutThatIsNotOffered)
     EXPECT_EQ(Find<wxComboBox>(panel, "IDC_NIC_TRUNKING_MODE")->GetSelection(), 4);
 }
 
-std::vector<NETWORK_INTERFACE> Records(std::vector<std::vector<int>> members, int trunk, int mode)
-{
+std::vector<NETWORK_INTERFACE> Records(std::vector<std::vector<int>> members, int trunk, int mode) {
     std::vector<NETWORK_INTERFACE> out;
     for (size_t k = 0; k < members.size(); ++k) {
         NETWORK_INTERFACE r;
@@ -309,8 +291,7 @@ std::vector<NETWORK_INTERFACE> Records(std::vector<std::vector<int>> members, in
         else
             std::snprintf(r.name, sizeof(r.name), "eth%d", members[k][0]);
         r.memberCount = uint8_t(members[k].size());
-        for (size_t i = 0; i < members[k].size(); ++i)
-            r.members[i] = uint8_t(members[k][i]);
+        for (size_t i = 0; i < members[k].size(); ++i) r.members[i] = uint8_t(members[k][i]);
         r.trunkGroup = bond ? uint8_t(trunk) : 0;
         r.bondMode = bond ? uint8_t(mode) : 0;
         ParseDottedAddress(("10.99.0." + std::to_string(20 + k)).c_str(), r.ip);
@@ -321,16 +302,14 @@ std::vector<NETWORK_INTERFACE> Records(std::vector<std::vector<int>> members, in
     return out;
 }
 
-std::vector<int> GatewayValues(wxComboBox* box)
-{
+std::vector<int> GatewayValues(wxComboBox* box) {
     std::vector<int> out;
     for (unsigned i = 0; i < box->GetCount(); ++i)
         out.push_back(int(reinterpret_cast<intptr_t>(box->GetClientData(i))));
     return out;
 }
 
-TEST_F(NetworkPanels, InterfaceRecordsGiveOneTabPerPortOrGroup)
-{
+TEST_F(NetworkPanels, InterfaceRecordsGiveOneTabPerPortOrGroup) {
     auto* panel = new CWizardNetworkAd(m_frame);
     panel->SetPortCount(4);
     panel->SetGatewayValue(2);
@@ -383,8 +362,7 @@ TEST_F(NetworkPanels, InterfaceRecordShowsTheDevicesDnsAndKeepsItsPrimary) {
     EXPECT_EQ(m_messages.texts[0], "The primary DNS server cannot be empty, please try again.");
 }
 
-TEST_F(NetworkPanels, InterfaceRecordBondOfFourAndTheBondingDialog)
-{
+TEST_F(NetworkPanels, InterfaceRecordBondOfFourAndTheBondingDialog) {
     auto* panel = new CWizardNetworkAd(m_frame);
     panel->SetPortCount(4);
     panel->SetGatewayValue(10);
@@ -441,8 +419,7 @@ TEST_F(NetworkPanels, InterfaceRecordBondOfFourAndTheBondingDialog)
     EXPECT_STREQ(send[2].name, "eth3");
 }
 
-TEST_F(NetworkPanels, BondingGridForFourPorts)
-{
+TEST_F(NetworkPanels, BondingGridForFourPorts) {
     std::vector<int32_t> pairs = {0, 0}, modes = {11, 11};
     CNetworkInterfaceBondingSetupDlg dlg(4, &pairs, &modes, nullptr, 5067);
     EXPECT_EQ(dlg.GetGrid()->GetRows(), 6);
@@ -455,8 +432,7 @@ TEST_F(NetworkPanels, BondingGridForFourPorts)
     ModalScript script({ModalScript::RunForReal([&](wxDialog* d) {
         auto* g = static_cast<CNetworkInterfaceBondingSetupDlg*>(d);
         Pump(200);
-        for (int row = 0; row < 4; ++row)
-            shown += g->Cell(row, 0)->GetValue() ? 1 : 0;
+        for (int row = 0; row < 4; ++row) shown += g->Cell(row, 0)->GetValue() ? 1 : 0;
         const wxImage shot = tavori::test::CaptureWindow(d);
         const wxString dir = wxString(TAVORI_BINARY_DIR) + "/screenshots/network";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -472,8 +448,7 @@ TEST_F(NetworkPanels, BondingGridForFourPorts)
         sim.Char(WXK_ESCAPE);
         Pump(100);
         sim.Char(WXK_ESCAPE);  // the first may only close the combo's list
-        if (!PumpUntil([&] { return !d->IsModal(); }, 3000))
-            d->EndModal(wxID_ABORT);
+        if (!PumpUntil([&] { return !d->IsModal(); }, 3000)) d->EndModal(wxID_ABORT);
     })});
     EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
     EXPECT_EQ(shown, 4);
@@ -481,8 +456,7 @@ TEST_F(NetworkPanels, BondingGridForFourPorts)
     EXPECT_EQ(modes, (std::vector<int32_t>{11, 11}));
 }
 
-TEST_F(NetworkPanels, BondingDialogShowsEveryDescribedPairWhateverTheModeCount)
-{
+TEST_F(NetworkPanels, BondingDialogShowsEveryDescribedPairWhateverTheModeCount) {
     // Three groups' modes for two groups, and a pair the device does not describe.
     std::vector<int32_t> pairs = {2}, modes = {200, 15, 14};
     CNetworkInterfaceBondingSetupDlg dlg(4, &pairs, &modes, nullptr, 5067);
@@ -505,8 +479,7 @@ TEST_F(NetworkPanels, BondingDialogShowsEveryDescribedPairWhateverTheModeCount)
 
 // Device data beyond what the panels hold: a port count of 100 and a record with member count
 // 255 give at most eight tabs, rows and records, and nothing outside them is touched.
-TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight)
-{
+TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight) {
     auto* multi = new CWizardNetworkExPanel(m_frame);
     MultiPortNetwork v;
     v.portCount = 100;
@@ -523,8 +496,7 @@ TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight)
     NETWORK_INTERFACE r;
     std::snprintf(r.name, sizeof(r.name), "bond0");
     r.memberCount = 255;
-    for (int i = 0; i < 8; ++i)
-        r.members[i] = uint8_t(i * 37);
+    for (int i = 0; i < 8; ++i) r.members[i] = uint8_t(i * 37);
     r.trunkGroup = 3;
     r.bondMode = 200;
     ad->SetReceivedRecords({r});
@@ -544,8 +516,7 @@ TEST_F(NetworkPanels, MalformedPortCountsAreClampedToEight)
 
 // Leaving a box with a refused text puts the stored value back; the single-port panel takes
 // the focus back, the port tab lets it go where the user clicked.
-TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
-{
+TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt) {
     auto* panel = new CWizardNetworkPanel(m_frame);
     SinglePortNetwork v;
     v.dhcp = false;
@@ -594,40 +565,40 @@ TEST_F(NetworkPanels, LeavingABoxWithARefusedTextRestoresIt)
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == tab->AddressBox(); }, 2000));
 }
 
-TEST_F(NetworkPanels, ResourcesHoldEveryControl)
-{
+TEST_F(NetworkPanels, ResourcesHoldEveryControl) {
     tavori::test::XrcErrorScope errors;
     auto* single = new CWizardNetworkPanel(m_frame);
-    EXPECT_TRUE(tavori::test::HasControls(single, {{"IDC_KZP_BY_DHCP", CLASSINFO(wxRadioButton)},
-                                                  {"IDC_KZP_BY_FIXED_IP", CLASSINFO(wxRadioButton)},
-                                                  {"IDC_KZP_IPADDRESS", CLASSINFO(wxTextCtrl)},
-                                                  {"IDC_KZP_SUBNETMASK", CLASSINFO(wxTextCtrl)},
-                                                  {"IDC_KZP_GATEWAY", CLASSINFO(wxTextCtrl)},
-                                                  {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
-                                                  {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)},
-                                                  {"IDC_CONTROLS_RADIOBOX", CLASSINFO(wxRadioBox)},
-                                                  {"IDC_STATIC_DNS_1", nullptr},
-                                                  {"IDC_STATIC_DNS_2", nullptr}}));
+    EXPECT_TRUE(
+        tavori::test::HasControls(single, {{"IDC_KZP_BY_DHCP", CLASSINFO(wxRadioButton)},
+                                           {"IDC_KZP_BY_FIXED_IP", CLASSINFO(wxRadioButton)},
+                                           {"IDC_KZP_IPADDRESS", CLASSINFO(wxTextCtrl)},
+                                           {"IDC_KZP_SUBNETMASK", CLASSINFO(wxTextCtrl)},
+                                           {"IDC_KZP_GATEWAY", CLASSINFO(wxTextCtrl)},
+                                           {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
+                                           {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)},
+                                           {"IDC_CONTROLS_RADIOBOX", CLASSINFO(wxRadioBox)},
+                                           {"IDC_STATIC_DNS_1", nullptr},
+                                           {"IDC_STATIC_DNS_2", nullptr}}));
     auto* multi = new CWizardNetworkExPanel(m_frame);
     EXPECT_TRUE(tavori::test::HasControls(multi, {{"IDC_TAB", CLASSINFO(wxNotebook)},
-                                                 {"IDC_NIC_MODE", CLASSINFO(wxComboBox)},
-                                                 {"IDC_NIC_TRUNKING_MODE", CLASSINFO(wxComboBox)},
-                                                 {"IDC_TRUNKING_MODE_TITLE", nullptr},
-                                                 {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
-                                                 {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
+                                                  {"IDC_NIC_MODE", CLASSINFO(wxComboBox)},
+                                                  {"IDC_NIC_TRUNKING_MODE", CLASSINFO(wxComboBox)},
+                                                  {"IDC_TRUNKING_MODE_TITLE", nullptr},
+                                                  {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
+                                                  {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
     auto* ad = new CWizardNetworkAd(m_frame);
-    EXPECT_TRUE(tavori::test::HasControls(
-        ad, {{"IDC_TAB_AD", CLASSINFO(wxNotebook)},
-             {"IDC_BUTTON_SETTINGS_NETWORK_LAN", CLASSINFO(wxButton)},
-             {"IDC_DEFAULT_GATEWAY", CLASSINFO(wxComboBox)},
-             {"IDC_KZP_DISKINIT_SINGLE1", CLASSINFO(wxRadioButton)},
-             {"IDC_KZP_DISKINIT_RAID01", CLASSINFO(wxRadioButton)},
-             {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
-             {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
+    EXPECT_TRUE(
+        tavori::test::HasControls(ad, {{"IDC_TAB_AD", CLASSINFO(wxNotebook)},
+                                       {"IDC_BUTTON_SETTINGS_NETWORK_LAN", CLASSINFO(wxButton)},
+                                       {"IDC_DEFAULT_GATEWAY", CLASSINFO(wxComboBox)},
+                                       {"IDC_KZP_DISKINIT_SINGLE1", CLASSINFO(wxRadioButton)},
+                                       {"IDC_KZP_DISKINIT_RAID01", CLASSINFO(wxRadioButton)},
+                                       {"IDC_KZP_DNS_1", CLASSINFO(wxTextCtrl)},
+                                       {"IDC_KZP_DNS_2", CLASSINFO(wxTextCtrl)}}));
     auto* tab = new CPageIPSettings(0, m_frame);
     EXPECT_TRUE(tavori::test::HasControls(tab, {{"IDC_STATIC_IP", nullptr},
-                                               {"IDC_STATIC_MASK", nullptr},
-                                               {"IDC_STATIC_GATEWAY", nullptr}}));
+                                                {"IDC_STATIC_MASK", nullptr},
+                                                {"IDC_STATIC_GATEWAY", nullptr}}));
     // GTK combo boxes keep the toolkit's height.
     EXPECT_GE(Find<wxComboBox>(multi, "IDC_NIC_MODE")->GetSize().y, 30);
     EXPECT_TRUE(errors.Clean());

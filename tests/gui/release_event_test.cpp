@@ -13,21 +13,20 @@
 namespace tavori::test {
 namespace {
 
-TEST(ReleaseEventGui, ResultsAreCommandEventsOfTheRightTypeAndId)
-{
+TEST(ReleaseEventGui, ResultsAreCommandEventsOfTheRightTypeAndId) {
     std::unique_ptr<wxEvent> timerKind(MakeReleaseEvent(wxEVT_TIMER, 9996));
     ASSERT_TRUE(timerKind->IsKindOf(wxCLASSINFO(wxCommandEvent)));
     EXPECT_EQ(timerKind->GetEventType(), wxEVT_TIMER);
     EXPECT_EQ(timerKind->GetId(), 9996);
 
-    std::unique_ptr<wxEvent> updateKind(MakeReleaseEvent(EVT_UPDATE_CHECK_DONE, ID_UPDATE_CHECK_FAILED));
+    std::unique_ptr<wxEvent> updateKind(
+        MakeReleaseEvent(EVT_UPDATE_CHECK_DONE, ID_UPDATE_CHECK_FAILED));
     ASSERT_TRUE(updateKind->IsKindOf(wxCLASSINFO(wxCommandEvent)));
     EXPECT_EQ(updateKind->GetEventType(), EVT_UPDATE_CHECK_DONE);
     EXPECT_EQ(updateKind->GetId(), 32805);
 }
 
-TEST(ReleaseEventGui, PostedResultReachesACommandHandlerOnTheGuiThread)
-{
+TEST(ReleaseEventGui, PostedResultReachesACommandHandlerOnTheGuiThread) {
     wxEvtHandler window;
     int seen = 0;
     window.Bind(EVT_UPDATE_CHECK_DONE, [&](wxCommandEvent& event) { seen = event.GetId(); });

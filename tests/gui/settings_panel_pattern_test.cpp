@@ -3,9 +3,9 @@
 // parent window, the quit question, init-dialog in either event form).
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <wx/frame.h>
 #include <wx/wizard.h>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -201,7 +201,8 @@ TEST_F(PageWrapper, InitDialogArrivesInEitherForm) {
 TEST(PageEvents, OwnTypesDifferFromTheToolkitsAndComeInOrder) {
     EXPECT_NE(TAVORI_EVT_PAGE_SHOWN, wxEVT_WIZARD_PAGE_SHOWN);
     EXPECT_NE(TAVORI_EVT_PAGE_LEAVING, wxEVT_WIZARD_PAGE_CHANGING);
-    EXPECT_EQ(static_cast<int>(TAVORI_EVT_PAGE_LEAVING), static_cast<int>(TAVORI_EVT_PAGE_SHOWN) + 1);
+    EXPECT_EQ(static_cast<int>(TAVORI_EVT_PAGE_LEAVING),
+              static_cast<int>(TAVORI_EVT_PAGE_SHOWN) + 1);
 }
 
 }  // namespace

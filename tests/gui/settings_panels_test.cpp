@@ -4,27 +4,27 @@
 // focus-loss restore. Message boxes, ping, the clock and the language are injected.
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
-#include <wx/translation.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
+#include <vector>
 
+#include "CodePageTable.h"
 #include "ControlLookup.h"
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
 #include "PanelPreview.h"
-#include "CodePageTable.h"
 #include "PanelServices.h"
 #include "TimeZoneTables.h"
 #include "WizardLanguagePanel.h"
+#include "WizardPageEvents.h"
 #include "WizardPasswordPanel.h"
 #include "WizardServerNamePanel.h"
-#include "WizardPageEvents.h"
 #include "WizardSettings.h"
 #include "WizardSettingsPages.h"
 #include "WizardTimePanel.h"
@@ -91,8 +91,10 @@ protected:
         EXPECT_TRUE(PumpUntil([w] { return wxWindow::FindFocus() == w; }, 2000))
             << "no focus: box " << w->GetScreenRect().x << "," << w->GetScreenRect().y << " "
             << w->GetSize().x << "x" << w->GetSize().y << " frame " << top->GetScreenRect().x << ","
-            << top->GetScreenRect().y << " " << top->GetSize().x << "x" << top->GetSize().y << " enabled "
-            << w->IsEnabled() << " focus " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_str().data() : "none");
+            << top->GetScreenRect().y << " " << top->GetSize().x << "x" << top->GetSize().y
+            << " enabled " << w->IsEnabled() << " focus "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_str().data()
+                                      : "none");
     }
     static void Type(const char* text) {
         wxUIActionSimulator sim;
@@ -117,16 +119,23 @@ TEST_F(Panels, EachPanelShownAloneHoldsItsControls) {
         std::vector<tavori::test::ControlSpec> controls;
     } cases[] = {
         {"server-name", "Server Name", {{"IDC_KZP_SVRNAME", CLASSINFO(wxTextCtrl)}}},
-        {"password", "Password",
+        {"password",
+         "Password",
          {{"IDC_KZP_PWD_ORIGINAL", CLASSINFO(wxCheckBox)},
           {"IDC_KZP_PWD_FIRST", CLASSINFO(wxTextCtrl)},
           {"IDC_KZP_PWD_SECOND", CLASSINFO(wxTextCtrl)}}},
         {"language", "Filename Encoding", {{"IDC_CODEPAGE", CLASSINFO(wxComboBox)}}},
-        {"time", "Date/Time",
-         {{"IDC_KZP_TIMEZONE", CLASSINFO(wxComboBox)}, {"IDC_KZP_DATE", CLASSINFO(wxTextCtrl)},
-          {"IDC_KZP_TIME", CLASSINFO(wxTextCtrl)}, {"IDC_CHANGE_TIME", CLASSINFO(wxRadioButton)},
-          {"IDC_SYNC_TIME_SERV", CLASSINFO(wxRadioButton)}, {"IDC_EDIT_TIME_SERV", CLASSINFO(wxTextCtrl)},
-          {"IDC_EDIT_TIME_SERV_TITLE", nullptr}, {"IDC_TIPS", nullptr}, {"IDC_STATIC_KZP_NOTE", nullptr}}},
+        {"time",
+         "Date/Time",
+         {{"IDC_KZP_TIMEZONE", CLASSINFO(wxComboBox)},
+          {"IDC_KZP_DATE", CLASSINFO(wxTextCtrl)},
+          {"IDC_KZP_TIME", CLASSINFO(wxTextCtrl)},
+          {"IDC_CHANGE_TIME", CLASSINFO(wxRadioButton)},
+          {"IDC_SYNC_TIME_SERV", CLASSINFO(wxRadioButton)},
+          {"IDC_EDIT_TIME_SERV", CLASSINFO(wxTextCtrl)},
+          {"IDC_EDIT_TIME_SERV_TITLE", nullptr},
+          {"IDC_TIPS", nullptr},
+          {"IDC_STATIC_KZP_NOTE", nullptr}}},
     };
     const wxString dir = wxString(TAVORI_BINARY_DIR) + "/artifacts/panels";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -228,7 +237,8 @@ TEST_F(Panels, PasswordRulesAndTheOriginalCheckBox) {
     EXPECT_EQ(first->GetValue().length(), 16u);
     EXPECT_TRUE(panel->IsModified());
 
-    const char* refused[][2] = {{"secret", "secreT"}, {"", ""}, {"abcdefghijklmnopq", "abcdefghijklmnopq"}};
+    const char* refused[][2] = {
+        {"secret", "secreT"}, {"", ""}, {"abcdefghijklmnopq", "abcdefghijklmnopq"}};
     for (const auto& pair : refused) {
         SCOPED_TRACE(pair[0]);
         m_shown.clear();
@@ -453,8 +463,9 @@ TEST_F(TimePanel, TimeServerIsCheckedThenPingedThenAsked) {
     m_answer = wxNO;
     EXPECT_FALSE(panel->Validate(false));
     ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_EQ(m_shown[0].text,
-              "Cannot connect to the specified NTP server, do you want to use this NTP server any way?");
+    EXPECT_EQ(
+        m_shown[0].text,
+        "Cannot connect to the specified NTP server, do you want to use this NTP server any way?");
     EXPECT_EQ(m_shown[0].style, wxYES_NO | wxICON_QUESTION);
     m_answer = wxYES;
     EXPECT_TRUE(panel->Validate(false));
@@ -521,7 +532,8 @@ TEST_F(Panels, GermanCatalogTranslatesButKeepsTheTableOrder) {
     EXPECT_EQ(combo->GetString(9), "Westeuropa / Latin 1");
     wxString name;
     EXPECT_EQ(GetCodePageName(852, name), "Slawisch / Latin 2");
-    EXPECT_EQ(CSettingsPanel::QuitQuestion(), wxString::FromUTF8("Möchten Sie Velmora wirklich beenden?"));
+    EXPECT_EQ(CSettingsPanel::QuitQuestion(),
+              wxString::FromUTF8("Möchten Sie Velmora wirklich beenden?"));
     wxTranslations::Set(nullptr);
 }
 

@@ -12,18 +12,15 @@
 namespace tavori::test {
 namespace {
 
-int ShownProgressDialogs()
-{
+int ShownProgressDialogs() {
     int count = 0;
     for (wxWindow* w : wxTopLevelWindows) {
-        if (wxDynamicCast(w, wxProgressDialog) && w->IsShown())
-            ++count;
+        if (wxDynamicCast(w, wxProgressDialog) && w->IsShown()) ++count;
     }
     return count;
 }
 
-TEST(ShellProgressDialog, ShownWhileTheCommandRunsAndGoneAfterwards)
-{
+TEST(ShellProgressDialog, ShownWhileTheCommandRunsAndGoneAfterwards) {
     ShellProgressDialogs ui;
     int shownDuring = 0;
     wxString title;

@@ -33,8 +33,8 @@ protected:
 TEST_F(ShellResources, WaitProgressHoldsGaugeAndCancel) {
     tavori::test::XrcErrorScope errors;
     CWaitProgressDlg dlg(nullptr, 0, 0, 0, 0);
-    EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_PROGRESS", CLASSINFO(wxGauge)},
-                                                {"wxID_CANCEL", CLASSINFO(wxButton)}}));
+    EXPECT_TRUE(tavori::test::HasControls(
+        &dlg, {{"IDC_PROGRESS", CLASSINFO(wxGauge)}, {"wxID_CANCEL", CLASSINFO(wxButton)}}));
     ASSERT_NE(dlg.GetGauge(), nullptr);
     EXPECT_EQ(dlg.GetGauge()->GetRange(), 100);
     EXPECT_EQ(dlg.GetGauge()->GetValue(), 0);
@@ -46,9 +46,9 @@ TEST_F(ShellResources, LoginHoldsNameAndPasswordBoxes) {
     tavori::test::XrcErrorScope errors;
     CLoginCheckDlg dlg(nullptr);
     EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_EDIT_ADMINNAME", CLASSINFO(wxTextCtrl)},
-                                                {"IDC_EDIT_ADMINPASS", CLASSINFO(wxTextCtrl)},
-                                                {"wxID_OK", CLASSINFO(wxButton)},
-                                                {"wxID_CANCEL", CLASSINFO(wxButton)}}));
+                                                 {"IDC_EDIT_ADMINPASS", CLASSINFO(wxTextCtrl)},
+                                                 {"wxID_OK", CLASSINFO(wxButton)},
+                                                 {"wxID_CANCEL", CLASSINFO(wxButton)}}));
     wxWindow* pass = dlg.FindWindow(XRCID("IDC_EDIT_ADMINPASS"));
     ASSERT_NE(pass, nullptr);
     EXPECT_TRUE(pass->HasFlag(wxTE_PASSWORD));
@@ -60,16 +60,17 @@ TEST_F(ShellResources, AboutAndAskSetupHoldTheirControls) {
     tavori::test::XrcErrorScope errors;
     {
         CAboutDlg about(nullptr);
-        EXPECT_TRUE(tavori::test::HasControls(&about, {{"IDC_STATIC_VERSION", CLASSINFO(wxStaticText)},
-                                                      {"wxID_OK", CLASSINFO(wxButton)}}));
+        EXPECT_TRUE(tavori::test::HasControls(
+            &about,
+            {{"IDC_STATIC_VERSION", CLASSINFO(wxStaticText)}, {"wxID_OK", CLASSINFO(wxButton)}}));
     }
     {
         CAskInitSetupDlg ask(nullptr);
-        EXPECT_TRUE(tavori::test::HasControls(
-            &ask, {{"IDC_MSG_ASK_INIT_SETUP", CLASSINFO(wxStaticText)},
-                   {"IDC_CHECK_NO_ASK_AGAIN", CLASSINFO(wxCheckBox)},
-                   {"wxID_OK", CLASSINFO(wxButton)},
-                   {"wxID_CANCEL", CLASSINFO(wxButton)}}));
+        EXPECT_TRUE(
+            tavori::test::HasControls(&ask, {{"IDC_MSG_ASK_INIT_SETUP", CLASSINFO(wxStaticText)},
+                                             {"IDC_CHECK_NO_ASK_AGAIN", CLASSINFO(wxCheckBox)},
+                                             {"wxID_OK", CLASSINFO(wxButton)},
+                                             {"wxID_CANCEL", CLASSINFO(wxButton)}}));
     }
     EXPECT_TRUE(errors.Clean());
 }
@@ -77,10 +78,10 @@ TEST_F(ShellResources, AboutAndAskSetupHoldTheirControls) {
 // Every picture the program names, staged under the executable's folder and loadable.
 TEST_F(ShellResources, StagedPicturesLoad) {
     const wxString res = wxString::FromUTF8(TAVORI_APP_DIR) + wxS("/res/");
-    const char* pictures[] = {
-        "CD_Banner.png", "nobrand.bmp", "ostrena.bmp", "WelcomeInit.bmp", "Checked.gif",
-        "UnChecked.gif", "Tavori.gif", "FwNotSupported.png", "FwUpToDate.png", "FwFailed.png",
-        "FwUpdateAvailable.png", "VLine.png"};
+    const char* pictures[] = {"CD_Banner.png",   "nobrand.bmp",           "ostrena.bmp",
+                              "WelcomeInit.bmp", "Checked.gif",           "UnChecked.gif",
+                              "Tavori.gif",      "FwNotSupported.png",    "FwUpToDate.png",
+                              "FwFailed.png",    "FwUpdateAvailable.png", "VLine.png"};
     for (const char* name : pictures) {
         SCOPED_TRACE(name);
         const wxString path = res + wxString::FromUTF8(name);

@@ -4,7 +4,6 @@
 // welcome dialog built in code ends with OK, Cancel and Escape.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
@@ -13,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
+#include <fstream>
 
 #include "AboutDlg.h"
 #include "AskInitSetupDlg.h"
@@ -33,17 +33,18 @@ TEST(FillPlaceholders, FillsOnlyTextPlaceholdersAndNeverTheValues) {
     };
     const Case cases[] = {
         {"Version %s", {"3.2.0.20261218"}, "Version 3.2.0.20261218"},
-        {"Tavori", {"3.2.0"}, "Tavori"},                       // no placeholder: unchanged
-        {"%s (%s) and %s", {"a", "b"}, "a (b) and %s"},         // more placeholders than values
-        {"%d %n %x %s", {"v"}, "%d %n %x v"},                  // stray specifiers stay text
+        {"Tavori", {"3.2.0"}, "Tavori"},                 // no placeholder: unchanged
+        {"%s (%s) and %s", {"a", "b"}, "a (b) and %s"},  // more placeholders than values
+        {"%d %n %x %s", {"v"}, "%d %n %x v"},            // stray specifiers stay text
         {"100%% of %s", {"x"}, "100% of x"},
-        {"%s", {"%s%n%d"}, "%s%n%d"},                           // a value is not filled again
+        {"%s", {"%s%n%d"}, "%s%n%d"},  // a value is not filled again
         {"ends with %", {"x"}, "ends with %"},
         {"", {"x"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        EXPECT_EQ(FillPlaceholders(wxString::FromUTF8(c.format), c.values), wxString::FromUTF8(c.expected));
+        EXPECT_EQ(FillPlaceholders(wxString::FromUTF8(c.format), c.values),
+                  wxString::FromUTF8(c.expected));
     }
     // Label form: '&' of a value shows as '&', not as a mnemonic.
     EXPECT_EQ(FillLabelPlaceholders("Server %s", {"R&D"}), "Server R&&D");
@@ -99,9 +100,9 @@ TEST_F(SmallDialogs, AboutLabelsAreNotFormats) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Tavori", "1.0", "Tavori"},                    // no placeholder: version not appended
-        {"V %s %d%n", "1.0", "V 1.0.d %d%n"},           // stray specifiers stay visible
-        {"V %s", "%s%n", "V %s%n.d"},                   // a version holding specifiers
+        {"Tavori", "1.0", "Tavori"},           // no placeholder: version not appended
+        {"V %s %d%n", "1.0", "V 1.0.d %d%n"},  // stray specifiers stay visible
+        {"V %s", "%s%n", "V %s%n.d"},          // a version holding specifiers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -168,7 +169,8 @@ TEST_F(SmallDialogs, AskSetupShowsNameAndAddress) {
 TEST_F(SmallDialogs, AskSetupFormatWithoutParenthesisStaysAsItWas) {
     StandInResources standIn(
         "<object class=\"wxDialog\" name=\"IDD_ASK_INIT_SETUP\"><title>Ask</title>"
-        "<object class=\"wxStaticText\" name=\"IDC_MSG_ASK_INIT_SETUP\"><label>Set up %s at %s?</label></object>"
+        "<object class=\"wxStaticText\" name=\"IDC_MSG_ASK_INIT_SETUP\"><label>Set up %s at "
+        "%s?</label></object>"
         "<object class=\"wxCheckBox\" name=\"IDC_CHECK_NO_ASK_AGAIN\"><label>Again</label></object>"
         "</object>");
     CAskInitSetupDlg dlg(nullptr);
@@ -273,7 +275,8 @@ TEST_F(SmallDialogs, WelcomeEndsWithOkCancelAndEscape) {
         const char* way;
         int code;
     };
-    for (const Case& c : {Case{"ok", wxID_OK}, Case{"cancel", wxID_CANCEL}, Case{"escape", wxID_CANCEL}}) {
+    for (const Case& c :
+         {Case{"ok", wxID_OK}, Case{"cancel", wxID_CANCEL}, Case{"escape", wxID_CANCEL}}) {
         SCOPED_TRACE(c.way);
         CWelcomeInitDlg dlg(wxString::FromUTF8(TAVORI_APP_DIR) + "/");
         ModalScript script({ModalScript::RunForReal([&c, &dlg](wxDialog* d) {
@@ -282,7 +285,8 @@ TEST_F(SmallDialogs, WelcomeEndsWithOkCancelAndEscape) {
                 ClickOn(dlg.GetPanel());  // the pointer over it gives it the keyboard
                 wxUIActionSimulator().Char(WXK_ESCAPE);
             } else {
-                ClickOn(way == "ok" ? static_cast<wxWindow*>(dlg.GetOkButton()) : dlg.GetCancelButton());
+                ClickOn(way == "ok" ? static_cast<wxWindow*>(dlg.GetOkButton())
+                                    : dlg.GetCancelButton());
             }
             AbortUnlessEndedWithin(d, 3000);
         })});

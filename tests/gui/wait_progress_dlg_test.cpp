@@ -3,7 +3,6 @@
 // whatever comes first (answer, time-up, Cancel) and however often the owner calls again.
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
@@ -11,6 +10,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "GuiXrcInventory.h"
@@ -175,7 +175,7 @@ TEST_F(WaitProgress, AnswerBeforeShowReturnsAtOnce) {
     EXPECT_FALSE(dlg.IsBeingDeleted());
     wxStopWatch sw;
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);  // not shown: no modal hook, no loop
-    EXPECT_LT(sw.Time(), 2000);  // a shown dialog would wait its 5000 ms
+    EXPECT_LT(sw.Time(), 2000);           // a shown dialog would wait its 5000 ms
 }
 
 TEST_F(WaitProgress, ModelessTimeUpNotifiesAndDestroysItself) {

@@ -122,8 +122,8 @@ TEST_F(ConfiguringPage, FailedCommandAsksOnTheGuiThreadThenResends) {
     m_device.Script("SetServerName", {DEVICE_NO_ANSWER});
     m_boxes.answers = {wxOK};
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel*) {
-        ASSERT_TRUE(PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
-                              30000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); }, 30000));
     });
     ASSERT_EQ(m_boxes.asked.size(), 1u);
     EXPECT_EQ(m_boxes.asked[0].text,
@@ -138,8 +138,8 @@ TEST_F(ConfiguringPage, SkippedPasswordCheckGivesTheOrdinaryBox) {
     m_core.m_skipPasswordCheck = true;
     m_device.Script("SetCodePage", {DEVICE_LOGIN_REJECTED});
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel*) {
-        ASSERT_TRUE(PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
-                              30000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); }, 30000));
     });
     ASSERT_EQ(m_boxes.asked.size(), 1u);
     EXPECT_EQ(m_boxes.asked[0].text.Left(16), "Operation failed");
@@ -178,13 +178,15 @@ TEST_F(ConfiguringPage, NoToTheQuitQuestionPausesOnlyWhileItIsOpen) {
     std::atomic<bool> open{false};
     m_device.onCall = [&](const std::string& entry) {
         if (open.load()) ++callsWhileOpen;
-        if (entry.rfind("SetServerName", 0) == 0)
-            PollUntil([&] { return !hold.load(); }, 60000, 5);
+        if (entry.rfind("SetServerName", 0) == 0) PollUntil([&] { return !hold.load(); }, 60000, 5);
     };
     RunPage([&](wxWizard* wizard, CWizardConfiguringPanel* p) {
-        ASSERT_TRUE(PumpUntil([&] { return m_device.Count("SetServerName") == 0 &&
-                                           p->GetRunState().currentStep.load() >= 2; },
-                              10000));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return m_device.Count("SetServerName") == 0 &&
+                       p->GetRunState().currentStep.load() >= 2;
+            },
+            10000));
         PanelServices s;
         s.messageBox = [&](const wxString&, const wxString&, long, wxWindow*) {
             open = true;
@@ -197,8 +199,8 @@ TEST_F(ConfiguringPage, NoToTheQuitQuestionPausesOnlyWhileItIsOpen) {
         wxWizardEvent cancel(wxEVT_WIZARD_CANCEL, wizard->GetId(), false, nullptr);
         p->OnWizardCancel(cancel);
         EXPECT_FALSE(cancel.IsAllowed());
-        EXPECT_TRUE(PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
-                              30000));
+        EXPECT_TRUE(
+            PumpUntil([&] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); }, 30000));
     });
     EXPECT_EQ(callsWhileOpen.load(), 0u);
     EXPECT_EQ(m_device.Count("RestartAndWait"), 1u);

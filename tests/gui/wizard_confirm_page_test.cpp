@@ -35,9 +35,7 @@ protected:
         m_frame->SetClientSize(p->GetBestSize());
         return p;
     }
-    static wxListCtrl* Report(wxWindow* p) {
-        return FindControl<wxListCtrl>(p, "IDC_KZP_REPORT");
-    }
+    static wxListCtrl* Report(wxWindow* p) { return FindControl<wxListCtrl>(p, "IDC_KZP_REPORT"); }
 };
 
 TEST_F(ConfirmPage, ReportShowsTheRecord) {
@@ -96,7 +94,8 @@ TEST_F(ConfirmPage, ManualClockRunsOn) {
     // The real timer ticks too.
     SetSettingsText(m_record.date, "12312009");
     m_now += 1000;
-    ASSERT_TRUE(tavori::test::PumpUntil([&] { return list->GetItemText(3, 1) == "2010-01-01 00:00:01"; }, 3000));
+    ASSERT_TRUE(tavori::test::PumpUntil(
+        [&] { return list->GetItemText(3, 1) == "2010-01-01 00:00:01"; }, 3000));
     tavori::test::SaveScreenshot(p, "wizard_confirm_clock.png");
 }
 

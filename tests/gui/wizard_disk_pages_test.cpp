@@ -65,34 +65,34 @@ TEST_F(DiskPages, ResourcesHoldTheirControls) {
     m_source.SetDisks({{"KD-4000", "4000 GB"}});
     auto* single = Make<CWizardDiskPanel>(1);
     EXPECT_TRUE(tavori::test::HasControls(single, {{"IDC_DISK_MODEL_NAME", CLASSINFO(wxTextCtrl)},
-                                                  {"IDC_DISK_CAPACITY", CLASSINFO(wxTextCtrl)},
-                                                  {"IDC_DO_INIT_DISK", CLASSINFO(wxRadioButton)},
-                                                  {"IDC_NO_INIT_DISK", CLASSINFO(wxRadioButton)},
-                                                  {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
+                                                   {"IDC_DISK_CAPACITY", CLASSINFO(wxTextCtrl)},
+                                                   {"IDC_DO_INIT_DISK", CLASSINFO(wxRadioButton)},
+                                                   {"IDC_NO_INIT_DISK", CLASSINFO(wxRadioButton)},
+                                                   {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
     tavori::test::SaveScreenshot(single, "wizard_disk_single.png");
     single->Destroy();
     m_source.SetDisks({{"KD-4000", "4000 GB"}, {"--", "--"}});
     auto* raid = Make<CWizardRAIDPanel>();
-    EXPECT_TRUE(tavori::test::HasControls(
-        raid, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
-               {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
-               {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
-               {"IDC_KZP_DISKINIT_RAID1", CLASSINFO(wxRadioButton)},
-               {"IDC_KZP_DISKINIT_RAID0", CLASSINFO(wxRadioButton)},
-               {"IDC_KZP_DISKINIT_JBOD", CLASSINFO(wxRadioButton)},
-               {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
+    EXPECT_TRUE(
+        tavori::test::HasControls(raid, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
+                                         {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
+                                         {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
+                                         {"IDC_KZP_DISKINIT_RAID1", CLASSINFO(wxRadioButton)},
+                                         {"IDC_KZP_DISKINIT_RAID0", CLASSINFO(wxRadioButton)},
+                                         {"IDC_KZP_DISKINIT_JBOD", CLASSINFO(wxRadioButton)},
+                                         {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
     tavori::test::SaveScreenshot(raid, "wizard_disk_raid.png");
     raid->Destroy();
     m_source.SetDisks({{"KD-A", "1 TB"}, {"KD-B", "2 TB"}, {"KD-C", "3 TB"}, {"", ""}});
     auto* big = Make<CWizardRAIDAbove4BaysPanel>(4);
-    EXPECT_TRUE(tavori::test::HasControls(
-        big, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
-              {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
-              {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
-              {"IDC_KZP_DISKINIT_SELECT_RAID", CLASSINFO(wxRadioButton)},
-              {"IDC_STATIC_RAID_CONFIG", nullptr},
-              {"IDC_COMBO_RAID_CONFIGURATION", CLASSINFO(wxComboBox)},
-              {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
+    EXPECT_TRUE(
+        tavori::test::HasControls(big, {{"IDC_DISKS_LIST", CLASSINFO(wxListCtrl)},
+                                        {"IDC_KZP_DISKINIT_NONE", CLASSINFO(wxRadioButton)},
+                                        {"IDC_KZP_DISKINIT_SINGLE", CLASSINFO(wxRadioButton)},
+                                        {"IDC_KZP_DISKINIT_SELECT_RAID", CLASSINFO(wxRadioButton)},
+                                        {"IDC_STATIC_RAID_CONFIG", nullptr},
+                                        {"IDC_COMBO_RAID_CONFIGURATION", CLASSINFO(wxComboBox)},
+                                        {"IDC_BUTTON_RESCAN", CLASSINFO(wxButton)}}));
     tavori::test::SaveScreenshot(big, "wizard_disk_above4.png");
     EXPECT_TRUE(errors.Clean());
     EXPECT_TRUE(m_boxes.asked.empty());
@@ -112,7 +112,8 @@ TEST_F(DiskPages, TwoSlotsOneDisk) {
     EXPECT_EQ(list->GetColumnCount(), 3);
     EXPECT_EQ(p->GetPresentCount(), 1);
     EXPECT_TRUE(RadioOf(p, "IDC_KZP_DISKINIT_SINGLE")->GetValue());
-    for (const char* raid : {"IDC_KZP_DISKINIT_RAID1", "IDC_KZP_DISKINIT_RAID0", "IDC_KZP_DISKINIT_JBOD"})
+    for (const char* raid :
+         {"IDC_KZP_DISKINIT_RAID1", "IDC_KZP_DISKINIT_RAID0", "IDC_KZP_DISKINIT_JBOD"})
         EXPECT_FALSE(RadioOf(p, raid)->IsEnabled()) << raid;
     EXPECT_FALSE(RadioOf(p, "IDC_KZP_DISKINIT_NONE")->IsEnabled());
 
@@ -260,7 +261,8 @@ TEST_F(DiskPages, FailingQueryAsksAgainUntilCancel) {
 
 TEST_F(DiskPages, SlotCountsAndHostileTexts) {
     std::vector<std::pair<std::string, std::string>> eight;
-    for (int i = 0; i < 8; ++i) eight.push_back({"KD-" + std::to_string(i + 1), std::to_string(i + 1) + " TB"});
+    for (int i = 0; i < 8; ++i)
+        eight.push_back({"KD-" + std::to_string(i + 1), std::to_string(i + 1) + " TB"});
     m_source.SetDisks(eight);
     auto* p = Make<CWizardRAIDAbove4BaysPanel>(8);
     auto* list = FindControl<wxListCtrl>(p, "IDC_DISKS_LIST");

@@ -43,9 +43,7 @@ protected:
         m_frame->SetClientSize(p->GetBestSize());
         return p;
     }
-    static wxTextCtrl* Box(wxWindow* p) {
-        return FindControl<wxTextCtrl>(p, "IDC_UPDATE_PATH");
-    }
+    static wxTextCtrl* Box(wxWindow* p) { return FindControl<wxTextCtrl>(p, "IDC_UPDATE_PATH"); }
     static wxStaticText* Info(wxWindow* p) {
         return FindControl<wxStaticText>(p, "IDC_FIRMWARE_INFO");
     }
@@ -71,10 +69,10 @@ TEST_F(FirmwarePage, StartsInTheWorkingDirectoryWithHints) {
     tavori::test::XrcErrorScope errors;
     auto* p = Make();
     EXPECT_TRUE(tavori::test::HasControls(p, {{"IDC_UPDATE_PATH", CLASSINFO(wxTextCtrl)},
-                                             {"IDC_BROWSE", CLASSINFO(wxButton)},
-                                             {"IDC_FIRMWARE_INFO", CLASSINFO(wxStaticText)},
-                                             {"IDC_STATIC_TIPS", nullptr},
-                                             {"IDC_TIPS_FOR_UPDATE", nullptr}}));
+                                              {"IDC_BROWSE", CLASSINFO(wxButton)},
+                                              {"IDC_FIRMWARE_INFO", CLASSINFO(wxStaticText)},
+                                              {"IDC_STATIC_TIPS", nullptr},
+                                              {"IDC_TIPS_FOR_UPDATE", nullptr}}));
     EXPECT_EQ(Box(p)->GetValue(), GetCurrentDir());
     EXPECT_FALSE(Info(p)->IsShown()) << "a folder has no trailer";
     EXPECT_TRUE(p->FindWindow(XRCID("IDC_STATIC_TIPS"))->IsShown());

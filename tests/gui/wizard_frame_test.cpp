@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/sizer.h>
 #include <wx/checkbox.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -17,8 +17,8 @@
 
 #include "GuiTestSupport.h"
 #include "SetupWizard.h"
-#include "WizardPageEvents.h"
 #include "WizardDriving.h"
+#include "WizardPageEvents.h"
 #include "WizardPageKit.h"
 #include "WizardPages.h"
 
@@ -63,7 +63,9 @@ protected:
     }
     static int CurrentId(CWizard& w) { return tavori::test::CurrentWizardPageId(w); }
 
-    static void Shot(wxWizard* w, const std::string& name) { tavori::test::SaveWizardShot(w, name); }
+    static void Shot(wxWizard* w, const std::string& name) {
+        tavori::test::SaveWizardShot(w, name);
+    }
 
     ScriptedDiskSource m_disks;
     std::map<int, int> m_leaving, m_shown;
@@ -96,7 +98,8 @@ TEST_F(WizardFrame, PagesAndNumberedStepsFollowTheModelGroups) {
         CWizardWelcomePanel* welcome = w->GetPageOf<CWizardWelcome>()->GetPanel();
         welcome->OnInitDialog();
         for (int n = 1; n <= 8; ++n) {
-            auto* line = wxDynamicCast(welcome->FindWindow(XRCID(wxString::Format("IDC_DESC_STEP%d", n))), wxStaticText);
+            auto* line = wxDynamicCast(
+                welcome->FindWindow(XRCID(wxString::Format("IDC_DESC_STEP%d", n))), wxStaticText);
             ASSERT_NE(line, nullptr) << n;
             if (n <= c.steps) {
                 wxString label = line->GetLabel();
@@ -132,7 +135,8 @@ TEST_F(WizardFrame, NextRunsTheLeaveStepBackRunsNone) {
         EXPECT_EQ(CurrentId(*w), 5007);
         EXPECT_EQ(m_leaving[5004], 1);
         EXPECT_EQ(m_shown[5007], 1);
-        auto* name = wxDynamicCast(w->GetCurrentPage()->FindWindow(XRCID("IDC_KZP_SVRNAME")), wxTextCtrl);
+        auto* name =
+            wxDynamicCast(w->GetCurrentPage()->FindWindow(XRCID("IDC_KZP_SVRNAME")), wxTextCtrl);
         ASSERT_NE(name, nullptr);
         name->ChangeValue("");
         Click(w.get(), wxID_BACKWARD);  // no check of the empty name

@@ -36,9 +36,7 @@ protected:
         m_frame->SetClientSize(p->GetBestSize());
         return p;
     }
-    static wxCheckBox* Skip(wxWindow* p) {
-        return FindControl<wxCheckBox>(p, "IDC_CHK_UPLOAD");
-    }
+    static wxCheckBox* Skip(wxWindow* p) { return FindControl<wxCheckBox>(p, "IDC_CHK_UPLOAD"); }
     static void Tick(wxWindow* p, bool on) {
         Skip(p)->SetValue(on);
         wxCommandEvent e(wxEVT_CHECKBOX, XRCID("IDC_CHK_UPLOAD"));
@@ -63,11 +61,12 @@ TEST_F(UploadPages, SkipBoxAndRefusals) {
     tavori::test::XrcErrorScope errors;
     auto* p = Make(UPLOAD_KIND_PACKAGE);
     EXPECT_TRUE(tavori::test::HasControls(p, {{"IDC_UPDATE_PATH", CLASSINFO(wxTextCtrl)},
-                                             {"IDC_BROWSE", CLASSINFO(wxButton)},
-                                             {"IDC_CHK_UPLOAD", CLASSINFO(wxCheckBox)},
-                                             {"IDC_DESC", nullptr}, {"IDC_TIP1", nullptr},
-                                             {"IDC_PATHDESC", nullptr},
-                                             {"IDC_TIPS_FOR_UPDATE", nullptr}}));
+                                              {"IDC_BROWSE", CLASSINFO(wxButton)},
+                                              {"IDC_CHK_UPLOAD", CLASSINFO(wxCheckBox)},
+                                              {"IDC_DESC", nullptr},
+                                              {"IDC_TIP1", nullptr},
+                                              {"IDC_PATHDESC", nullptr},
+                                              {"IDC_TIPS_FOR_UPDATE", nullptr}}));
     EXPECT_TRUE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
     tavori::test::SaveScreenshot(p, "wizard_upload_package.png");
 
@@ -112,7 +111,8 @@ TEST_F(UploadPages, SkipBoxAndRefusals) {
 
 TEST_F(UploadPages, VideoKindLabelsAndRecord) {
     auto* p = Make(UPLOAD_KIND_VIDEO);
-    EXPECT_EQ(p->FindWindow(XRCID("IDC_PATHDESC"))->GetLabel(), "Path of the background display video:");
+    EXPECT_EQ(p->FindWindow(XRCID("IDC_PATHDESC"))->GetLabel(),
+              "Path of the background display video:");
     EXPECT_EQ(Skip(p)->GetLabel(), "Skip uploading the background display video");
     EXPECT_FALSE(p->FindWindow(XRCID("IDC_TIPS_FOR_UPDATE"))->IsShown());
     tavori::test::SaveScreenshot(p, "wizard_upload_video.png");

@@ -71,7 +71,8 @@ struct Udp {
         std::vector<uint8_t> buf(2048);
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t n = recvfrom(fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t n =
+            recvfrom(fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n < 0) return {};
         buf.resize(static_cast<size_t>(n));
         if (sourcePort) *sourcePort = ntohs(from.sin_port);
@@ -82,10 +83,13 @@ struct Udp {
     uint16_t localPort = 0;
 };
 
-std::string Device(int i, const std::string& name, const std::string& type, const std::string& macs, int macCount) {
+std::string Device(int i, const std::string& name, const std::string& type, const std::string& macs,
+                   int macCount) {
     std::ostringstream s;
-    s << "[WOL-" << i << "]\nSvrName=" << name << "\nSvrIPAddr=10.0.0." << (i + 2) << "\nSvrVersion=1.0\nSvrType=HR-"
-      << i << "\nSvrModel=" << type << "\nSvrMac=" << macCount << "\n[WOL-" << i << "-SvrMac]\n" << macs;
+    s << "[WOL-" << i << "]\nSvrName=" << name << "\nSvrIPAddr=10.0.0." << (i + 2)
+      << "\nSvrVersion=1.0\nSvrType=HR-" << i << "\nSvrModel=" << type << "\nSvrMac=" << macCount
+      << "\n[WOL-" << i << "-SvrMac]\n"
+      << macs;
     return s.str();
 }
 
@@ -128,8 +132,7 @@ protected:
     std::string ReadFile() { return tavori::test::FileText(m_path.utf8_string()); }
     // The usual fixture: three offline devices, one of them with two MACs, one of a dialog model.
     void WriteThreeDevices() {
-        WriteFile("[WOLInfo]\nCount=4\n" +
-                  Device(0, "Charlie", "NAS", "0=00-00-00-00-00-0C\n", 1) +
+        WriteFile("[WOLInfo]\nCount=4\n" + Device(0, "Charlie", "NAS", "0=00-00-00-00-00-0C\n", 1) +
                   Device(1, "alpha", "NVR", "0=00-00-00-00-00-0A\n1=00-00-00-00-00-AA\n", 2) +
                   Device(2, "hidden", "vx-100", "0=00-00-00-00-00-0D\n", 1) +
                   Device(3, "Bravo", "KLQ", "0=00-00-00-00-00-0B\n", 1));
@@ -140,7 +143,8 @@ protected:
         dlg->InitDialog();
         return dlg;
     }
-    template <typename T> T* Control(CWOLDlg& dlg, const char* name) {
+    template <typename T>
+    T* Control(CWOLDlg& dlg, const char* name) {
         return FindControl<T>(&dlg, name);
     }
     void ClickColumn(CWOLDlg& dlg, int column) {
@@ -179,11 +183,11 @@ TEST_F(WolDialogTest, ResourceHoldsEveryControl) {
     tavori::test::XrcErrorScope errors;
     CWOLDlg dlg(m_parent, m_path);
     EXPECT_TRUE(tavori::test::HasControls(&dlg, {{"IDC_LIST_SERVER", CLASSINFO(wxListCtrl)},
-                                                {"IDC_EDIT_MAC", CLASSINFO(wxTextCtrl)},
-                                                {"IDC_WAKEUP", CLASSINFO(wxButton)},
-                                                {"IDC_REMOVE_SELECTED", CLASSINFO(wxButton)},
-                                                {"IDC_REMOVE_ALL", CLASSINFO(wxButton)},
-                                                {"IDC_CLOSE", CLASSINFO(wxButton)}}));
+                                                 {"IDC_EDIT_MAC", CLASSINFO(wxTextCtrl)},
+                                                 {"IDC_WAKEUP", CLASSINFO(wxButton)},
+                                                 {"IDC_REMOVE_SELECTED", CLASSINFO(wxButton)},
+                                                 {"IDC_REMOVE_ALL", CLASSINFO(wxButton)},
+                                                 {"IDC_CLOSE", CLASSINFO(wxButton)}}));
     EXPECT_TRUE(Control<wxListCtrl>(dlg, "IDC_LIST_SERVER")->InReportView());
     EXPECT_TRUE(errors.Clean());
 }
@@ -197,7 +201,8 @@ TEST_F(WolDialogTest, MissingResourceSaysSoOnceAndGoesOn) {
     EXPECT_EQ(message, wxS("Missing wxXmlResource::Get()->Load() in OnInit()?"));
     EXPECT_EQ(caption, wxS("Message"));
     dlg.InitDialog();
-    tavori::test::ClickButton(&dlg, "IDC_REMOVE_ALL");  // no controls: nothing to do, nothing crashes
+    tavori::test::ClickButton(&dlg,
+                              "IDC_REMOVE_ALL");  // no controls: nothing to do, nothing crashes
     EXPECT_EQ(script.Remaining(), 0u);
     tavori::test::FailingLog::ExpectErrors(false);
 }
@@ -276,7 +281,8 @@ TEST_F(WolDialogTest, TwoMacRowSendsTwoPackets) {
     });
     wxListCtrl* list = Control<wxListCtrl>(*dlg, "IDC_LIST_SERVER");
     list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    EXPECT_EQ(Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->GetValue(), wxS("00-00-00-00-00-0A, 00-00-00-00-00-AA"));
+    EXPECT_EQ(Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->GetValue(),
+              wxS("00-00-00-00-00-0A, 00-00-00-00-00-AA"));
     EXPECT_TRUE(Control<wxButton>(*dlg, "IDC_WAKEUP")->IsEnabled());
     EXPECT_TRUE(Control<wxButton>(*dlg, "IDC_REMOVE_SELECTED")->IsEnabled());
 
@@ -303,7 +309,8 @@ TEST_F(WolDialogTest, TwoMacRowSendsTwoPackets) {
 
     // Deselecting keeps a full address in the box.
     list->SetItemState(1, 0, wxLIST_STATE_SELECTED);
-    EXPECT_EQ(Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->GetValue(), wxS("00-00-00-00-00-0A, 00-00-00-00-00-AA"));
+    EXPECT_EQ(Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->GetValue(),
+              wxS("00-00-00-00-00-0A, 00-00-00-00-00-AA"));
     EXPECT_FALSE(Control<wxButton>(*dlg, "IDC_REMOVE_SELECTED")->IsEnabled());
 }
 
@@ -327,7 +334,8 @@ TEST_F(WolDialogTest, HeldPortShowsTheFailure) {
     ASSERT_TRUE(Control<wxButton>(*dlg, "IDC_WAKEUP")->IsEnabled());
     wxString message, caption;
     ModalScript script({Answer(&message, &caption)});
-    tavori::test::ClickButton(dlg.get(), "IDC_WAKEUP");  // the real sender: its bind to port 40000 fails
+    tavori::test::ClickButton(dlg.get(),
+                              "IDC_WAKEUP");  // the real sender: its bind to port 40000 fails
     EXPECT_EQ(caption, wxS("Message"));
     EXPECT_EQ(message.Find(wxS("successfully")), wxNOT_FOUND) << message;
     EXPECT_NE(message.Find(wxS("40000")), wxNOT_FOUND) << message;
@@ -344,13 +352,15 @@ TEST_F(WolDialogTest, RefusedAddressIsReportedAndNotSent) {
         target.destinationPort = port;
         return SendMagicPacket(a, target);
     });
-    Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->ChangeValue(wxS("00-11-22-33-44-5, 00-11-22-33-44-55"));
+    Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")
+        ->ChangeValue(wxS("00-11-22-33-44-5, 00-11-22-33-44-55"));
     wxString message, caption;
     {
         ModalScript script({Answer(&message, &caption)});
         tavori::test::ClickButton(dlg.get(), "IDC_WAKEUP");
     }
-    EXPECT_NE(message.Find(wxS("\"00-11-22-33-44-5\" is not a MAC address")), wxNOT_FOUND) << message;
+    EXPECT_NE(message.Find(wxS("\"00-11-22-33-44-5\" is not a MAC address")), wxNOT_FOUND)
+        << message;
     EXPECT_NE(message.Find(wxS("1 of 2")), wxNOT_FOUND) << message;
     const std::vector<uint8_t> p = receiver.Receive(nullptr);
     ASSERT_EQ(p.size(), 108u);  // only the good address went out
@@ -377,11 +387,13 @@ TEST_F(WolDialogTest, RemoveSelectedChangesTheFileAtOnce) {
     EXPECT_EQ(dlg->Store().GetCount(), 3u);
     // The next row is selected and its addresses put into the box.
     EXPECT_EQ(list->GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
-    EXPECT_EQ(Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->GetValue(), wxS("00-00-00-00-00-0A, 00-00-00-00-00-AA"));
+    EXPECT_EQ(Control<wxTextCtrl>(*dlg, "IDC_EDIT_MAC")->GetValue(),
+              wxS("00-00-00-00-00-0A, 00-00-00-00-00-AA"));
     EXPECT_TRUE(Control<wxButton>(*dlg, "IDC_WAKEUP")->IsEnabled());
 
     list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_SELECTED");  // the last row: the row before it is selected
+    tavori::test::ClickButton(
+        dlg.get(), "IDC_REMOVE_SELECTED");  // the last row: the row before it is selected
     EXPECT_EQ(Names(*dlg), (std::vector<wxString>{wxS("alpha")}));
     EXPECT_EQ(list->GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
     tavori::test::ClickButton(dlg.get(), "IDC_REMOVE_SELECTED");
@@ -415,7 +427,8 @@ TEST_F(WolDialogTest, RemoveAllChangesTheFileAtOnce) {
 
 TEST_F(WolDialogTest, ColumnClicksSortAndFlip) {
     WriteFile("[WOLInfo]\nCount=3\n" + Device(0, "Charlie", "NAS", "0=00-00-00-00-00-03\n", 1) +
-              Device(1, "alpha", "nvr", "0=00-00-00-00-00-01\n", 1) + Device(2, "Bravo", "KLQ", "0=00-00-00-00-00-02\n", 1));
+              Device(1, "alpha", "nvr", "0=00-00-00-00-00-01\n", 1) +
+              Device(2, "Bravo", "KLQ", "0=00-00-00-00-00-02\n", 1));
     auto dlg = OpenDialog();
     using V = std::vector<wxString>;
     ClickColumn(*dlg, 0);

@@ -69,7 +69,8 @@ void SavePicture(const wxString& path, const wxColour& colour, int w, int h) {
 }
 
 bool Near(const wxColour& a, const wxColour& b, int tolerance = 12) {
-    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+    return std::abs(a.Red() - b.Red()) <= tolerance &&
+           std::abs(a.Green() - b.Green()) <= tolerance &&
            std::abs(a.Blue() - b.Blue()) <= tolerance;
 }
 
@@ -79,8 +80,9 @@ wxColour PixelAt(const wxImage& image, const wxPoint& p) {
 
 ::testing::AssertionResult ColourIs(const wxColour& seen, const wxColour& expected) {
     if (Near(seen, expected)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel " << seen.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data()
-                                         << ", expected " << expected.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data();
+    return ::testing::AssertionFailure()
+           << "pixel " << seen.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data() << ", expected "
+           << expected.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data();
 }
 
 // Temporary pictures and a resource file using them, loaded for the whole suite.
@@ -119,9 +121,7 @@ protected:
         Pump(50);
     }
 
-    ZBitmapButton* Button(const char* name) {
-        return FindControl<ZBitmapButton>(m_panel, name);
-    }
+    ZBitmapButton* Button(const char* name) { return FindControl<ZBitmapButton>(m_panel, name); }
     // Where the picture's centre lies in a capture of the button.
     static wxPoint PictureCentre(ZBitmapButton* b, int bmpW = 40, int bmpH = 30) {
         const wxSize size = b->GetClientSize();
@@ -138,21 +138,25 @@ protected:
         for (int y = top; y < shot.GetHeight(); ++y)
             for (int x = 0; x < shot.GetWidth(); ++x) {
                 const wxColour c = PixelAt(shot, wxPoint(x, y));
-                if (c.Red() + c.Green() + c.Blue() > brightest.Red() + brightest.Green() + brightest.Blue())
+                if (c.Red() + c.Green() + c.Blue() >
+                    brightest.Red() + brightest.Green() + brightest.Blue())
                     brightest = c;
             }
         const bool grey = std::abs(brightest.Red() - brightest.Green()) < 16 &&
                           std::abs(brightest.Green() - brightest.Blue()) < 16;
         if (grey && brightest.Red() >= 170) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << "brightest label pixel " << brightest.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data();
+               << "brightest label pixel "
+               << brightest.GetAsString(wxC2S_CSS_SYNTAX).utf8_str().data();
     }
     void MovePointer(const wxPoint& screen) {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
         Pump(150);
     }
-    void PointerOver(wxWindow* w) { MovePointer(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
+    void PointerOver(wxWindow* w) {
+        MovePointer(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
+    }
     void PointerAway() { MovePointer(m_frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5)); }
 
     static wxString m_dir;
@@ -173,9 +177,9 @@ TEST_F(ZBitmapButtonTest, ResourceParametersAreReadBack) {
     struct {
         const wxBitmap& bmp;
         wxColour colour;
-    } states[] = {{full->GetBitmapHover(), kGreen},       {full->GetBitmapDisabled(), kBlue},
-                  {full->GetBitmapSelected(), kYellow},   {full->GetBitmapFocus(), kCyan},
-                  {full->GetOwnNormalBitmap(), kRed},     {full->GetBitmapLabel(), kRed}};
+    } states[] = {{full->GetBitmapHover(), kGreen},     {full->GetBitmapDisabled(), kBlue},
+                  {full->GetBitmapSelected(), kYellow}, {full->GetBitmapFocus(), kCyan},
+                  {full->GetOwnNormalBitmap(), kRed},   {full->GetBitmapLabel(), kRed}};
     for (const auto& s : states) {
         ASSERT_TRUE(s.bmp.IsOk());
         EXPECT_EQ(s.bmp.GetSize(), wxSize(40, 30));
@@ -224,11 +228,13 @@ TEST_F(ZBitmapButtonTest, HoverAndDisabledPicturesOnTheScreen) {
     EXPECT_TRUE(LabelIsWhite(full));
 
     PointerOver(full);
-    ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
     EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(full), PictureCentre(full)), kGreen));
 
     PointerAway();
-    ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetOwnNormalBitmap(); }, 2000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetOwnNormalBitmap(); }, 2000));
     EXPECT_TRUE(ColourIs(PixelAt(CaptureWindow(full), PictureCentre(full)), kRed));
 
     full->Enable(false);
@@ -342,7 +348,8 @@ TEST_F(ZBitmapButtonTest, RealClickAndSpaceSendTheButtonEvent) {
 TEST_F(ZBitmapButtonTest, HoverPictureDoesNotOutliveADialogOpenedByTheClick) {
     ZBitmapButton* full = Button("IDC_FULL");
     PointerOver(full);
-    ASSERT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetBitmapHover(); }, 2000));
     m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
         wxDialog dialog(m_frame, wxID_ANY, "opened by the click");
         tavori::test::ModalScript script({tavori::test::ModalScript::RunForReal([&](wxDialog* d) {
@@ -355,7 +362,8 @@ TEST_F(ZBitmapButtonTest, HoverPictureDoesNotOutliveADialogOpenedByTheClick) {
     Pump(100);
     wxUIActionSimulator sim;
     sim.Char(' ');
-    EXPECT_TRUE(PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetOwnNormalBitmap(); }, 2000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return full->GetCurrentBitmap() == &full->GetOwnNormalBitmap(); }, 2000));
 }
 
 // A button with neither a hover nor a normal picture ignores the mouse.

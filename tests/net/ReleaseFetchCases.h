@@ -22,15 +22,13 @@ struct BehaviourCase {
     bool loaded;       // whether the list is loaded afterwards
 };
 inline void PrintTo(const BehaviourCase& c, std::ostream* os) { *os << c.mode; }
-inline std::string BehaviourCaseName(const testing::TestParamInfo<BehaviourCase>& info)
-{
+inline std::string BehaviourCaseName(const testing::TestParamInfo<BehaviourCase>& info) {
     return info.param.name;
 }
 
 // The headers of a request regardless of their order (a header sent twice counts once).
 using HeaderSet = std::set<std::pair<std::string, std::string>>;
-inline HeaderSet HeadersOf(const LoggedRequest& request)
-{
+inline HeaderSet HeadersOf(const LoggedRequest& request) {
     return HeaderSet(request.headers.begin(), request.headers.end());
 }
 

@@ -20,8 +20,7 @@ template <class Fixture>
 class ReleaseFetchTimeouts : public Fixture {};
 TYPED_TEST_SUITE_P(ReleaseFetchTimeouts);
 
-TYPED_TEST_P(ReleaseFetchTimeouts, StallingServerFailsOnceTheTenSecondTimeOutHasPassed)
-{
+TYPED_TEST_P(ReleaseFetchTimeouts, StallingServerFailsOnceTheTenSecondTimeOutHasPassed) {
     ScriptedServer server(TypeParam::kServerDevice, "stall");
     ASSERT_TRUE(server.WaitReady());
     const double seconds = this->Fetch(std::chrono::seconds(40));
@@ -32,8 +31,7 @@ TYPED_TEST_P(ReleaseFetchTimeouts, StallingServerFailsOnceTheTenSecondTimeOutHas
     EXPECT_FALSE(this->Loaded());
 }
 
-TYPED_TEST_P(ReleaseFetchTimeouts, RefusedConnectionFailsAtOnce)
-{
+TYPED_TEST_P(ReleaseFetchTimeouts, RefusedConnectionFailsAtOnce) {
     // No server listens on the list's device.
     const double seconds = this->Fetch(std::chrono::seconds(30));
     std::printf("refused: event %d after %.2f s\n", this->FirstId(), seconds);
@@ -41,7 +39,8 @@ TYPED_TEST_P(ReleaseFetchTimeouts, RefusedConnectionFailsAtOnce)
     EXPECT_LT(seconds, 3.0);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ReleaseFetchTimeouts, StallingServerFailsOnceTheTenSecondTimeOutHasPassed,
+REGISTER_TYPED_TEST_SUITE_P(ReleaseFetchTimeouts,
+                            StallingServerFailsOnceTheTenSecondTimeOutHasPassed,
                             RefusedConnectionFailsAtOnce);
 
 }  // namespace tavori::test

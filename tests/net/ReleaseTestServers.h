@@ -35,49 +35,46 @@ inline const std::string SOURCE_DIR = TAVORI_SOURCE_DIR;
 inline const std::string DATA_DIR = SOURCE_DIR + "/tests/data/release/";
 
 // True only inside the test network's own namespace for Tavori (the one tools/netrun named).
-inline bool InPrivateNetwork()
-{
+inline bool InPrivateNetwork() {
     const char* name = std::getenv("TAVORI_NET_HOST_NS");
-    if (!name || !*name || std::string(name).find('/') != std::string::npos)
-        return false;
-    struct stat self {}, named {};
-    if (stat("/proc/self/ns/net", &self) != 0 || stat(("/run/netns/" + std::string(name)).c_str(), &named) != 0)
+    if (!name || !*name || std::string(name).find('/') != std::string::npos) return false;
+    struct stat self {
+    }, named{};
+    if (stat("/proc/self/ns/net", &self) != 0 ||
+        stat(("/run/netns/" + std::string(name)).c_str(), &named) != 0)
         return false;
     return self.st_ino == named.st_ino && self.st_dev == named.st_dev;
 }
 
-inline std::vector<std::string> Words(const char* text)
-{
+inline std::vector<std::string> Words(const char* text) {
     std::vector<std::string> out;
     std::istringstream in(text ? text : "");
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    for (std::string w; in >> w;) out.push_back(w);
     return out;
 }
 
 // Namespace and address of device k (from 1) of the test network.
-inline std::string DeviceNamespace(int k) { return Words(std::getenv("TAVORI_NET_DEVICE_NS")).at(k - 1); }
-inline std::string DeviceAddress(int k) { return Words(std::getenv("TAVORI_NET_DEVICE_IPS")).at(k - 1); }
+inline std::string DeviceNamespace(int k) {
+    return Words(std::getenv("TAVORI_NET_DEVICE_NS")).at(k - 1);
+}
+inline std::string DeviceAddress(int k) {
+    return Words(std::getenv("TAVORI_NET_DEVICE_IPS")).at(k - 1);
+}
 
-inline std::string MakeTempDir()
-{
+inline std::string MakeTempDir() {
     char name[] = "/tmp/tavori-release-XXXXXX";
     const char* dir = mkdtemp(name);
     return dir ? dir : "";
 }
 
-inline void RemoveTree(const std::string& dir)
-{
-    if (dir.rfind("/tmp/tavori-release-", 0) == 0)
-        std::system(("rm -rf '" + dir + "'").c_str());
+inline void RemoveTree(const std::string& dir) {
+    if (dir.rfind("/tmp/tavori-release-", 0) == 0) std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // Whether something accepts TCP connections on address:port (from this namespace).
-inline bool Accepts(const std::string& address, int port)
-{
+inline bool Accepts(const std::string& address, int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
@@ -95,13 +92,12 @@ public:
     NamespaceProcess& operator=(const NamespaceProcess&) = delete;
     ~NamespaceProcess() { Stop(); }
 
-    bool Start(const std::string& ns, const std::vector<std::string>& argv, const std::string& outFile)
-    {
+    bool Start(const std::string& ns, const std::vector<std::string>& argv,
+               const std::string& outFile) {
         std::vector<std::string> all = {"ip", "netns", "exec", ns};
         all.insert(all.end(), argv.begin(), argv.end());
         m_pid = fork();
-        if (m_pid < 0)
-            return false;
+        if (m_pid < 0) return false;
         if (m_pid == 0) {
             const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (out >= 0) {
@@ -109,8 +105,7 @@ public:
                 dup2(out, 2);
             }
             std::vector<char*> args;
-            for (auto& a : all)
-                args.push_back(const_cast<char*>(a.c_str()));
+            for (auto& a : all) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
             execvp(args[0], args.data());
             _exit(127);
@@ -118,10 +113,8 @@ public:
         return true;
     }
 
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
+    void Stop() {
+        if (m_pid <= 0) return;
         kill(m_pid, SIGTERM);
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(3);
         int status = 0;
@@ -151,12 +144,13 @@ class ScriptedServer {
 public:
     ScriptedServer(int device, const std::string& mode, const std::string& bodyFile = "",
                    std::vector<std::string> extra = {})
-        : m_dir(MakeTempDir())
-    {
-        std::vector<std::string> argv = {"python3", SOURCE_DIR + "/tools/httpserver.py",
-                                         "--mode", mode, "--port", "80",
-                                         "--log", m_dir + "/requests.log",
-                                         "--ready", m_dir + "/ready", "--max-seconds", "120"};
+        : m_dir(MakeTempDir()) {
+        std::vector<std::string> argv = {"python3",       SOURCE_DIR + "/tools/httpserver.py",
+                                         "--mode",        mode,
+                                         "--port",        "80",
+                                         "--log",         m_dir + "/requests.log",
+                                         "--ready",       m_dir + "/ready",
+                                         "--max-seconds", "120"};
         if (!bodyFile.empty()) {
             argv.push_back("--body");
             argv.push_back(DATA_DIR + bodyFile);
@@ -165,34 +159,29 @@ public:
         m_started =
             !m_dir.empty() && m_process.Start(DeviceNamespace(device), argv, m_dir + "/server.out");
     }
-    ~ScriptedServer()
-    {
+    ~ScriptedServer() {
         m_process.Stop();
         RemoveTree(m_dir);
     }
 
     // Waits (at most 10 s) until the server listens.
-    bool WaitReady() const
-    {
+    bool WaitReady() const {
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
         while (m_started && Clock::now() < limit) {
-            if (access((m_dir + "/ready").c_str(), F_OK) == 0)
-                return true;
+            if (access((m_dir + "/ready").c_str(), F_OK) == 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
 
-    std::vector<LoggedRequest> Requests() const
-    {
+    std::vector<LoggedRequest> Requests() const {
         std::vector<LoggedRequest> out;
         std::ifstream in(m_dir + "/requests.log");
         LoggedRequest current;
         bool inRequest = false;
         for (std::string line; std::getline(in, line);) {
             if (line.empty()) {
-                if (inRequest)
-                    out.push_back(current);
+                if (inRequest) out.push_back(current);
                 current = LoggedRequest();
                 inRequest = false;
             } else if (!inRequest) {
@@ -218,10 +207,8 @@ private:
 class NginxServer {
 public:
     NginxServer(int device, const std::string& urlPath, const std::string& bodyFile)
-        : m_dir(MakeTempDir()), m_address(DeviceAddress(device))
-    {
-        if (m_dir.empty())
-            return;
+        : m_dir(MakeTempDir()), m_address(DeviceAddress(device)) {
+        if (m_dir.empty()) return;
         const std::string www = m_dir + "/www";
         const std::string target = www + urlPath;
         std::system(
@@ -240,23 +227,20 @@ public:
              << "  keepalive_timeout 65;\n  types { text/xml xml; }\n"
              << "  server { listen 80; root " << www << "; }\n}\n";
         conf.close();
-        m_started = m_process.Start(DeviceNamespace(device),
-                                  {"nginx", "-e", m_dir + "/error.log", "-c", m_dir + "/nginx.conf",
-                                   "-p", m_dir},
-                                  m_dir + "/nginx.out");
+        m_started = m_process.Start(
+            DeviceNamespace(device),
+            {"nginx", "-e", m_dir + "/error.log", "-c", m_dir + "/nginx.conf", "-p", m_dir},
+            m_dir + "/nginx.out");
     }
-    ~NginxServer()
-    {
+    ~NginxServer() {
         m_process.Stop();
         RemoveTree(m_dir);
     }
 
-    bool WaitReady() const
-    {
+    bool WaitReady() const {
         const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
         while (m_started && Clock::now() < limit) {
-            if (Accepts(m_address, 80))
-                return true;
+            if (Accepts(m_address, 80)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;

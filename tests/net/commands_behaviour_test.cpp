@@ -19,8 +19,7 @@ using nlohmann::json;
 
 class CommandBehaviour : public CommandRig {};
 
-TEST_F(CommandBehaviour, AccountChangeKeepsOrLeavesTheStoredAccount)
-{
+TEST_F(CommandBehaviour, AccountChangeKeepsOrLeavesTheStoredAccount) {
     START_DEVICES({json::object()});
     // Same name: the new password is used from now on.
     EXPECT_EQ(m_core->ChangePassword(CoreMac(1), "admin", "pw1", nullptr), 1);
@@ -46,15 +45,14 @@ TEST_F(CommandBehaviour, AccountChangeKeepsOrLeavesTheStoredAccount)
     EXPECT_STREQ(Record(1).adminPassword, "pw2");
 }
 
-TEST_F(CommandBehaviour, DiskStatusPresetsEverySlotAndReadsTheStatus)
-{
-    START_DEVICES({{{"disk_slots", 1}, {"disks", json::array({{{"model", "KD-1"}, {"status", 0}}})}}});
+TEST_F(CommandBehaviour, DiskStatusPresetsEverySlotAndReadsTheStatus) {
+    START_DEVICES(
+        {{{"disk_slots", 1}, {"disks", json::array({{{"model", "KD-1"}, {"status", 0}}})}}});
     int32_t slots[8];
     int32_t status = 99;
     ASSERT_EQ(m_core->GetDiskStatus(CoreMac(1), &status, slots, sizeof(slots), nullptr), 1);
     EXPECT_EQ(slots[0], 0);
-    for (int i = 1; i < 8; ++i)
-        EXPECT_EQ(slots[i], 255) << i;
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(slots[i], 255) << i;
     EXPECT_EQ(status, 0);  // tag 255
 
     // Without the result tag the header status is passed out, as a signed 16-bit number.
@@ -78,18 +76,20 @@ struct JudgeCase {
     int expected;
 };
 
-int CallServerName(Ravlo_NAS_Dll& c, const wxString& m) { return c.SetServerName(m, "N1", nullptr); }
+int CallServerName(Ravlo_NAS_Dll& c, const wxString& m) {
+    return c.SetServerName(m, "N1", nullptr);
+}
 int CallDisks(Ravlo_NAS_Dll& c, const wxString& m) { return c.InitializeDisks(m, 1, nullptr); }
 int CallAnnounce(Ravlo_NAS_Dll& c, const wxString& m) { return c.AnnounceHost(m, "pc", nullptr); }
-int CallInterfaces(Ravlo_NAS_Dll& c, const wxString& m)
-{
+int CallInterfaces(Ravlo_NAS_Dll& c, const wxString& m) {
     return c.SetNetworkInterfaces(m, 0, {}, 0, 1, nullptr, nullptr, nullptr);
 }
-int CallShell(Ravlo_NAS_Dll& c, const wxString& m) { return c.ExecCommand(m, "/bin/true", nullptr); }
+int CallShell(Ravlo_NAS_Dll& c, const wxString& m) {
+    return c.ExecCommand(m, "/bin/true", nullptr);
+}
 int CallFlag(Ravlo_NAS_Dll& c, const wxString& m) { return c.SendInitializedFlag(m, 1, nullptr); }
 
-TEST_F(CommandBehaviour, JudgementForms)
-{
+TEST_F(CommandBehaviour, JudgementForms) {
     START_DEVICES({json::object()});
     const JudgeCase cases[] = {
         {"S1: result 0", 19, json::object(), CallServerName, 1},
@@ -117,8 +117,7 @@ TEST_F(CommandBehaviour, JudgementForms)
     }
 }
 
-TEST_F(CommandBehaviour, UpdateProgressAndDeviceAddress)
-{
+TEST_F(CommandBehaviour, UpdateProgressAndDeviceAddress) {
     START_DEVICES({{{"progress", {10, 55}}}});
     int32_t percent = -1;
     EXPECT_EQ(m_core->GetUpdateProgress(CoreMac(1), &percent, nullptr), 1);
@@ -137,12 +136,12 @@ TEST_F(CommandBehaviour, UpdateProgressAndDeviceAddress)
     uint8_t address[4] = {};
     ASSERT_EQ(m_core->GetDeviceAddress(CoreMac(1), address, nullptr), 1);
     char text[20];
-    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
+    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", address[0], address[1], address[2],
+                  address[3]);
     EXPECT_EQ(std::string(text), TestNet::Info().deviceIps.at(0));
 }
 
-TEST_F(CommandBehaviour, UnlistedDevicesAndRefusedRequestsSendNothing)
-{
+TEST_F(CommandBehaviour, UnlistedDevicesAndRefusedRequestsSendNothing) {
     START_DEVICES({{{"protocol_level", 0x2000000}}});
     EXPECT_EQ(m_core->SetServerName("02-54-56-00-00-99", "X", nullptr), -1);
     // Edition marker: a device below the full level gets nothing.
@@ -171,8 +170,7 @@ TEST_F(CommandBehaviour, UnlistedDevicesAndRefusedRequestsSendNothing)
     EXPECT_TRUE(m_sim->Requests(19).empty());
 }
 
-TEST_F(CommandBehaviour, RestartWaitsForTheAnnouncement)
-{
+TEST_F(CommandBehaviour, RestartWaitsForTheAnnouncement) {
     // Real time-outs: the device is back two seconds after the restart request.
     START_DEVICES({{{"restart_quiet_s", 2.0}}});
     std::atomic<uint32_t> percent{0};
@@ -181,17 +179,17 @@ TEST_F(CommandBehaviour, RestartWaitsForTheAnnouncement)
     progress.percent = &percent;
     progress.cancel = &cancel;
     const int64_t start = ProtocolNowMs();
-    EXPECT_EQ(m_core->RestartAndWait(CoreMac(1), Ravlo_NAS_Dll::PUBLIC_RESTART_WAIT_MS, false,
-                                    &progress), 1);
+    EXPECT_EQ(
+        m_core->RestartAndWait(CoreMac(1), Ravlo_NAS_Dll::PUBLIC_RESTART_WAIT_MS, false, &progress),
+        1);
     const int64_t took = ProtocolNowMs() - start;
     EXPECT_GE(took, 1800);
-    EXPECT_LT(took, 20000 / 1);  // inside the first of the six waits
+    EXPECT_LT(took, 20000 / 1);               // inside the first of the six waits
     EXPECT_TRUE(m_sim->Requests(5).empty());  // no details query needed
     EXPECT_EQ(m_core->GetServerCount(), 1);   // the announcement listed the device again
 }
 
-TEST_F(CommandBehaviour, SilentDeviceGetsSixWaitsABroadcastAndADetailsQuery)
-{
+TEST_F(CommandBehaviour, SilentDeviceGetsSixWaitsABroadcastAndADetailsQuery) {
     START_DEVICES({{{"restart_quiet_s", 1000.0}}});
     ScriptedUi ui;
     m_core->SetUiBridge(&ui);
@@ -204,8 +202,7 @@ TEST_F(CommandBehaviour, SilentDeviceGetsSixWaitsABroadcastAndADetailsQuery)
     // Modal waits: the restart request (20 s), six slices of 20 s, then the details query's
     // three tries (3 s, 5.5 s, 8 s), as scaled.
     std::vector<int> timeouts;
-    for (const ScriptedUi::WaitRecord& w : ui.Waits())
-        timeouts.push_back(w.timeoutMs);
+    for (const ScriptedUi::WaitRecord& w : ui.Waits()) timeouts.push_back(w.timeoutMs);
     const std::vector<int> expected = {200, 200, 200, 200, 200, 200, 200, 30, 55, 80};
     EXPECT_EQ(timeouts, expected);
 
@@ -219,8 +216,7 @@ TEST_F(CommandBehaviour, SilentDeviceGetsSixWaitsABroadcastAndADetailsQuery)
     EXPECT_GT(details[0].mono, discovery.back().mono);
 }
 
-TEST_F(CommandBehaviour, DeviceThatNeverAnnouncesIsFoundByTheDetailsQuery)
-{
+TEST_F(CommandBehaviour, DeviceThatNeverAnnouncesIsFoundByTheDetailsQuery) {
     // The device is up again after 300 ms but does not announce itself: the six waits run
     // out, and the details query at the end finds it.
     START_DEVICES({{{"restart_quiet_s", 1000.0}}});
@@ -244,8 +240,7 @@ TEST_F(CommandBehaviour, DeviceThatNeverAnnouncesIsFoundByTheDetailsQuery)
     EXPECT_GE(m_sim->Requests(5).size(), 1u);
 }
 
-TEST_F(CommandBehaviour, TwoDevicesRestartingTogetherBothComeBack)
-{
+TEST_F(CommandBehaviour, TwoDevicesRestartingTogetherBothComeBack) {
     START_DEVICES({{{"restart_quiet_s", 1.0}}, {{"restart_quiet_s", 2.0}}});
     int results[2] = {0, 0};
     std::vector<std::thread> workers;
@@ -257,15 +252,13 @@ TEST_F(CommandBehaviour, TwoDevicesRestartingTogetherBothComeBack)
             results[k] = m_core->RestartAndWait(CoreMac(k + 1), 30000, false, &progress);
         });
     }
-    for (std::thread& t : workers)
-        t.join();
+    for (std::thread& t : workers) t.join();
     EXPECT_EQ(results[0], 1);
     EXPECT_EQ(results[1], 1);
     EXPECT_TRUE(m_sim->Requests(5).empty());
 }
 
-TEST_F(CommandBehaviour, CancelledRestartWaitEndsAtOnce)
-{
+TEST_F(CommandBehaviour, CancelledRestartWaitEndsAtOnce) {
     START_DEVICES({{{"restart_quiet_s", 1000.0}}});
     std::atomic<bool> cancel{false};
     PROGRESS_INFO progress;
@@ -280,13 +273,12 @@ TEST_F(CommandBehaviour, CancelledRestartWaitEndsAtOnce)
     canceller.join();
 }
 
-TEST_F(CommandBehaviour, MediaPlayerRuleForTheFirstMemberOnly)
-{
+TEST_F(CommandBehaviour, MediaPlayerRuleForTheFirstMemberOnly) {
     const ModelGroupInfo& media = GetModelGroup(ModelGroup::MediaPlayerModels);
     const json silent = {{"25", {{"silent", true}}}};
     START_DEVICES({{{"model", media.members[0]}, {"behaviour", silent}},
-                  {{"model", media.members[1]}, {"behaviour", silent}},
-                  {{"model", "HR-219"}, {"behaviour", silent}}});
+                   {{"model", media.members[1]}, {"behaviour", silent}},
+                   {{"model", "HR-219"}, {"behaviour", silent}}});
     SetProtocolTimeScale(0.01);
     EXPECT_EQ(m_core->RestartAndWait(CoreMac(1), 120000, false, nullptr), -1);
     EXPECT_EQ(m_core->SendShutdown(CoreMac(1), nullptr), -1);

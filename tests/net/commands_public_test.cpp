@@ -2,9 +2,9 @@
 // shutdown, firmware update) and the wrapper around networking commands.
 #include <gtest/gtest.h>
 
-#include "HelpersIpAddress.h"
 #include "CommandFlags.h"
 #include "CommandTestRig.h"
+#include "HelpersIpAddress.h"
 #include "ModelGroups.h"
 #include "RecordingDeviceDialogs.h"
 #include "ScriptedUi.h"
@@ -18,20 +18,17 @@ using nlohmann::json;
 class PublicCommands : public CommandRig {
 protected:
     // Runs a public command the way the main dialog does: on the GUI thread.
-    int OnGui(const std::function<int()>& command)
-    {
+    int OnGui(const std::function<int()>& command) {
         int result = 0;
         m_ui.RunOnGuiThread([&] { result = command(); });
         return result;
     }
-    void UseUi()
-    {
+    void UseUi() {
         m_core->SetUiBridge(&m_ui);
         m_core->SetDeviceDialogs(&m_dialogs);
         m_core->SetUrlOpener(&m_urls);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_core) {
             m_core->SetUiBridge(nullptr);
             m_core->SetDeviceDialogs(nullptr);
@@ -39,8 +36,7 @@ protected:
         }
         CommandRig::TearDown();
     }
-    std::string DeviceIp(int k)
-    {
+    std::string DeviceIp(int k) {
         SERVER_NODE node;
         return m_core->GetServerByMac(CoreMac(k), &node) >= 0 ? FormatIPv4Text(node.ipAddress)
                                                               : std::string();
@@ -51,8 +47,7 @@ protected:
     UrlRecorder m_urls;
 };
 
-TEST_F(PublicCommands, LevelChecksOfRestartAndShutdown)
-{
+TEST_F(PublicCommands, LevelChecksOfRestartAndShutdown) {
     START_DEVICES({{{"protocol_level", 0x2000000}, {"restart_quiet_s", 0.5}}});
     UseUi();
     m_core->m_skipPasswordCheck = true;
@@ -85,8 +80,7 @@ TEST_F(PublicCommands, LevelChecksOfRestartAndShutdown)
     EXPECT_EQ(m_ui.LoginShowings(), 1);
 }
 
-TEST_F(PublicCommands, LoginDecidesWhetherTheCommandIsSent)
-{
+TEST_F(PublicCommands, LoginDecidesWhetherTheCommandIsSent) {
     START_DEVICES({json::object()});
     UseUi();
     const wxString mac = CoreMac(1);
@@ -108,8 +102,7 @@ TEST_F(PublicCommands, LoginDecidesWhetherTheCommandIsSent)
     EXPECT_EQ(sent[0].Find(50)->intValue.value_or(0), 1);
 }
 
-TEST_F(PublicCommands, RestartComesBackWithTheRealWait)
-{
+TEST_F(PublicCommands, RestartComesBackWithTheRealWait) {
     START_DEVICES({{{"restart_quiet_s", 2.0}}});
     UseUi();
     m_ui.QueueLogin({5100, "admin", "admin"});
@@ -121,8 +114,7 @@ TEST_F(PublicCommands, RestartComesBackWithTheRealWait)
     EXPECT_TRUE(waits.back().byAnswer);
 }
 
-TEST_F(PublicCommands, NoOccupyNetworkPortClosesTheEndpointsAfterEachCommand)
-{
+TEST_F(PublicCommands, NoOccupyNetworkPortClosesTheEndpointsAfterEachCommand) {
     START_DEVICES({{{"restart_quiet_s", 0.2}}, json::object()});
     UseUi();
     m_core->m_skipPasswordCheck = true;
@@ -147,13 +139,13 @@ TEST_F(PublicCommands, NoOccupyNetworkPortClosesTheEndpointsAfterEachCommand)
     EXPECT_EQ(m_core->RunNetworkingCommand([&] {
         seen = m_core->GetEndpointCount();
         return 7;
-    }), 7);
+    }),
+              7);
     EXPECT_GE(seen, 1);
     EXPECT_EQ(m_core->GetEndpointCount(), 0);
 }
 
-TEST_F(PublicCommands, ConfigureLogsInReadsTheConfigurationAndMapsTheSheetsResult)
-{
+TEST_F(PublicCommands, ConfigureLogsInReadsTheConfigurationAndMapsTheSheetsResult) {
     START_DEVICES({{{"name", "office"}}});
     UseUi();
     m_core->m_skipPasswordCheck = true;
@@ -191,8 +183,7 @@ TEST_F(PublicCommands, ConfigureLogsInReadsTheConfigurationAndMapsTheSheetsResul
     EXPECT_EQ(OnGui([&] { return m_core->ConfigureServer("02-54-56-00-00-99"); }), -1);
 }
 
-TEST_F(PublicCommands, DetailsOpenOverTheFreshAnswerWithTheDeviceName)
-{
+TEST_F(PublicCommands, DetailsOpenOverTheFreshAnswerWithTheDeviceName) {
     START_DEVICES({{{"name", "attic"}}});
     UseUi();
     EXPECT_EQ(OnGui([&] { return m_core->ShowServerDetail(CoreMac(1)); }), 1);
@@ -208,8 +199,7 @@ TEST_F(PublicCommands, DetailsOpenOverTheFreshAnswerWithTheDeviceName)
     EXPECT_EQ(m_dialogs.Calls().size(), 1u);
 }
 
-TEST_F(PublicCommands, NoOccupyNetworkPortHoldsTheEndpointsOnlyWhileADialogCommandRuns)
-{
+TEST_F(PublicCommands, NoOccupyNetworkPortHoldsTheEndpointsOnlyWhileADialogCommandRuns) {
     START_DEVICES({json::object()});
     UseUi();
     m_core->m_skipPasswordCheck = true;
@@ -225,8 +215,7 @@ TEST_F(PublicCommands, NoOccupyNetworkPortHoldsTheEndpointsOnlyWhileADialogComma
     EXPECT_EQ(m_sim->Requests(CMD_DETAILS).empty(), false);
 }
 
-TEST_F(PublicCommands, QuickSetupRunsTheWizardForLocalModelsAndMapsItsExitCode)
-{
+TEST_F(PublicCommands, QuickSetupRunsTheWizardForLocalModelsAndMapsItsExitCode) {
     START_DEVICES({json::object()});  // the default internal model is set up here
     UseUi();
     m_core->m_skipPasswordCheck = true;
@@ -260,8 +249,7 @@ TEST_F(PublicCommands, QuickSetupRunsTheWizardForLocalModelsAndMapsItsExitCode)
     EXPECT_EQ(m_ui.LoginShowings(), 1);
 }
 
-TEST_F(PublicCommands, QuickSetupOfOtherModelsOpensAWebPage)
-{
+TEST_F(PublicCommands, QuickSetupOfOtherModelsOpensAWebPage) {
     // Level 0: neither tag 201 nor tag 255 in the answers.
     const json noLevel = {{"*", {{"result", nullptr}}}};
     START_DEVICES({{{"internal_model", "PX9000"}},
@@ -287,8 +275,7 @@ TEST_F(PublicCommands, QuickSetupOfOtherModelsOpensAWebPage)
     EXPECT_EQ(OnGui([&] { return m_core->RunQuickSetup(CoreMac(2)); }), -1);
 }
 
-TEST_F(PublicCommands, FirmwareUpdateReturnsTheDialogsOwnResult)
-{
+TEST_F(PublicCommands, FirmwareUpdateReturnsTheDialogsOwnResult) {
     START_DEVICES({json::object(), {{"protocol_level", 0x2000000}}});
     UseUi();
     m_core->m_skipPasswordCheck = true;

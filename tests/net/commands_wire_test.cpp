@@ -28,8 +28,7 @@ struct WireCase {
     int result = 1;
 };
 
-std::vector<uint8_t> Address(const std::string& dotted)
-{
+std::vector<uint8_t> Address(const std::string& dotted) {
     in_addr a{};
     inet_pton(AF_INET, dotted.c_str(), &a);
     const uint8_t* b = reinterpret_cast<const uint8_t*>(&a);
@@ -37,8 +36,7 @@ std::vector<uint8_t> Address(const std::string& dotted)
 }
 
 NETWORK_INTERFACE Interface(const char* name, uint8_t members, uint8_t mode, uint8_t trunk,
-                            const char* ip)
-{
+                            const char* ip) {
     NETWORK_INTERFACE r;
     std::strcpy(r.name, name);
     r.memberCount = members;
@@ -53,22 +51,18 @@ NETWORK_INTERFACE Interface(const char* name, uint8_t members, uint8_t mode, uin
     return r;
 }
 
-const std::vector<NETWORK_INTERFACE>& TwoRecords()
-{
+const std::vector<NETWORK_INTERFACE>& TwoRecords() {
     static const std::vector<NETWORK_INTERFACE> records = {
         Interface("eth2", 1, 0, 0, "10.99.0.11"), Interface("bond0", 2, 14, 1, "10.99.0.12")};
     return records;
 }
 
-void CheckTags(const WireCase& c, const SimRecord& rec)
-{
+void CheckTags(const WireCase& c, const SimRecord& rec) {
     ASSERT_EQ(rec.cmd, c.command) << c.what;
     EXPECT_TRUE(rec.client) << c.what;
     std::ostringstream want, got;
-    for (const std::string& e : c.tags)
-        want << e.substr(0, e.find(':')) << ' ';
-    for (const SimTag& t : rec.tags)
-        got << t.tag << ' ';
+    for (const std::string& e : c.tags) want << e.substr(0, e.find(':')) << ' ';
+    for (const SimTag& t : rec.tags) got << t.tag << ' ';
     ASSERT_EQ(got.str(), want.str()) << c.what << ": tag order";
     for (size_t i = 0; i < c.tags.size(); ++i) {
         const std::string& e = c.tags[i];
@@ -79,44 +73,44 @@ void CheckTags(const WireCase& c, const SimRecord& rec)
         const std::string where = std::string(c.what) + " tag " + e;
         EXPECT_EQ(t.ext, kind == 'x' || kind == 'r') << where;
         switch (kind) {
-        case 't':
-            ASSERT_TRUE(t.text.has_value()) << where;
-            EXPECT_EQ(*t.text, value) << where;
-            EXPECT_EQ(t.len, int(value.size()) + 1) << where << ": NUL counts in the length";
-            break;
-        case 'b':
-            ASSERT_EQ(t.len, 1) << where;
-            EXPECT_EQ(t.bytes[0], std::stoi(value)) << where;
-            break;
-        case 'i':
-        case 'x':
-            ASSERT_EQ(t.len, 4) << where;
-            ASSERT_TRUE(t.intValue.has_value()) << where;
-            EXPECT_EQ(*t.intValue, std::stoi(value)) << where;
-            break;
-        case 'a':
-            EXPECT_EQ(t.bytes, Address(value)) << where;
-            break;
-        case 'm':
-            EXPECT_TRUE(t.masked) << where;
-            EXPECT_EQ(t.len, std::stoi(value)) << where;
-            break;
-        case 'r': {
-            uint8_t bytes[NETWORK_INTERFACE_SIZE];
-            EncodeNetworkInterface(TwoRecords()[size_t(std::stoi(value))], bytes);
-            EXPECT_EQ(t.bytes, std::vector<uint8_t>(bytes, bytes + NETWORK_INTERFACE_SIZE)) << where;
-            break;
-        }
-        default:
-            ADD_FAILURE() << "bad expectation " << e;
+            case 't':
+                ASSERT_TRUE(t.text.has_value()) << where;
+                EXPECT_EQ(*t.text, value) << where;
+                EXPECT_EQ(t.len, int(value.size()) + 1) << where << ": NUL counts in the length";
+                break;
+            case 'b':
+                ASSERT_EQ(t.len, 1) << where;
+                EXPECT_EQ(t.bytes[0], std::stoi(value)) << where;
+                break;
+            case 'i':
+            case 'x':
+                ASSERT_EQ(t.len, 4) << where;
+                ASSERT_TRUE(t.intValue.has_value()) << where;
+                EXPECT_EQ(*t.intValue, std::stoi(value)) << where;
+                break;
+            case 'a':
+                EXPECT_EQ(t.bytes, Address(value)) << where;
+                break;
+            case 'm':
+                EXPECT_TRUE(t.masked) << where;
+                EXPECT_EQ(t.len, std::stoi(value)) << where;
+                break;
+            case 'r': {
+                uint8_t bytes[NETWORK_INTERFACE_SIZE];
+                EncodeNetworkInterface(TwoRecords()[size_t(std::stoi(value))], bytes);
+                EXPECT_EQ(t.bytes, std::vector<uint8_t>(bytes, bytes + NETWORK_INTERFACE_SIZE))
+                    << where;
+                break;
+            }
+            default:
+                ADD_FAILURE() << "bad expectation " << e;
         }
     }
 }
 
 class CommandWire : public CommandRig {};
 
-TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
-{
+TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder) {
     START_DEVICES({nlohmann::json::object()});
     const std::string ip = TestNet::Info().deviceIps.at(0);
     const std::vector<uint8_t> dev = Address(ip), mask = Address("255.255.255.0"),
@@ -148,7 +142,9 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
 
     const WireCase cases[] = {
         {"announce host", 17,
-         [](Ravlo_NAS_Dll& c, const wxString& m) { return c.AnnounceHost(m, "tavori-pc", nullptr); },
+         [](Ravlo_NAS_Dll& c, const wxString& m) {
+             return c.AnnounceHost(m, "tavori-pc", nullptr);
+         },
          with({"5:ttavori-pc"})},
         {"initialized flag", 18,
          [](Ravlo_NAS_Dll& c, const wxString& m) { return c.SendInitializedFlag(m, 0, nullptr); },
@@ -191,9 +187,9 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
          [&](Ravlo_NAS_Dll& c, const wxString& m) {
              return c.SetNetworkMulti(m, 11, 3, 10, threePorts, dns1.data(), dns2.data(), nullptr);
          },
-         with({"71:i11", "74:i3", "75:i10", "8:b2", "5:a" + ip, "7:a255.255.255.0",
-               "6:a10.99.0.1", "26:b1", "180:b2", "150:a" + third77, "170:a255.255.255.0",
-               "160:a10.99.0.1", "43:a10.99.0.2", "44:a10.99.0.3"})},
+         with({"71:i11", "74:i3", "75:i10", "8:b2", "5:a" + ip, "7:a255.255.255.0", "6:a10.99.0.1",
+               "26:b1", "180:b2", "150:a" + third77, "170:a255.255.255.0", "160:a10.99.0.1",
+               "43:a10.99.0.2", "44:a10.99.0.3"})},
         {"multi-port: standalone has no trunking layout", 23,
          [&](Ravlo_NAS_Dll& c, const wxString& m) {
              return c.SetNetworkMulti(m, 0, 3, 1, twoPorts, dns1.data(), dns2.data(), nullptr);
@@ -226,7 +222,8 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
              return r == 1 && percent == 100 ? 1 : -100;
          },
          after({})},
-        {"device address", 35,
+        {"device address",
+         35,
          [&](Ravlo_NAS_Dll& c, const wxString& m) {
              uint8_t a[4] = {};
              const int r = c.GetDeviceAddress(m, a, nullptr);
@@ -234,7 +231,9 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
          },
          {}},
         {"file-upload receiver", 41,
-         [](Ravlo_NAS_Dll& c, const wxString& m) { return c.PrepareFileUpload(m, 9100, 1, nullptr); },
+         [](Ravlo_NAS_Dll& c, const wxString& m) {
+             return c.PrepareFileUpload(m, 9100, 1, nullptr);
+         },
          after({"53:i9100", "103:i1"})},
         {"shell command", 200,
          [](Ravlo_NAS_Dll& c, const wxString& m) { return c.ExecCommand(m, "/bin/true", nullptr); },
@@ -249,12 +248,14 @@ TEST_F(CommandWire, EveryRequestCarriesItsTagsInOrder)
          [](Ravlo_NAS_Dll& c, const wxString& m) { return c.RestartAndWait(m, 0, true, nullptr); },
          after({"32:i1"})},
         // The account change goes last: the new password is the stored one afterwards.
-        {"account", 20,
+        {"account",
+         20,
          [](Ravlo_NAS_Dll& c, const wxString& m) {
              return c.ChangePassword(m, "admin", "secret", nullptr);
          },
          {"11:tadmin", "10:m7", "51:m6", "52:m6"}},
-        {"shut down", 25,
+        {"shut down",
+         25,
          [](Ravlo_NAS_Dll& c, const wxString& m) { return c.SendShutdown(m, nullptr); },
          {"11:tadmin", "10:m7", "50:i1"}},
     };

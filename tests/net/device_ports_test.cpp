@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "HelpersIpAddress.h"
 #include "CommandTestRig.h"
+#include "HelpersIpAddress.h"
 #include "UrlRecorder.h"
 
 namespace tavori::test {

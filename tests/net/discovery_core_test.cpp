@@ -10,10 +10,10 @@
 #include <cstring>
 #include <thread>
 
-#include "HelpersIpAddress.h"
-#include "HelpersLocalAddresses.h"
 #include "DeviceDatagram.h"
 #include "FoundRecorder.h"
+#include "HelpersIpAddress.h"
+#include "HelpersLocalAddresses.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
 #include "SimHarness.h"
@@ -118,7 +118,8 @@ TEST_F(Discovery, BadAnswersRecordNothingAndOddOnesStayBounded) {
     ASSERT_TRUE(found.WaitFor(5, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(core.GetServerCount(), 5);
-    for (int i : {0, 1, 2}) EXPECT_EQ(core.GetServerByMac(GeneratedSimMac(i).c_str(), nullptr), -1) << i;
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(core.GetServerByMac(GeneratedSimMac(i).c_str(), nullptr), -1) << i;
     EXPECT_EQ(Node(GeneratedSimMac(3)).lanPortCount, 12);
     EXPECT_EQ(Node(GeneratedSimMac(4)).lanPortCount, 1000000);
     SERVER_NODE longName = Node(GeneratedSimMac(5));
@@ -134,7 +135,9 @@ TEST_F(Discovery, DatagramsFromThisComputersOwnAddressAreDropped) {
     const uint8_t mac[6] = {0x02, 0x77, 0, 0, 0, 1};
     DeviceDatagram d(mac);
     const uint8_t version[2] = {0x35, 0x02};
-    d.Text(TAG_SERVER_NAME, "own").Text(TAG_MODEL_NAME, "X").Bytes(TAG_FIRMWARE_VERSION, version, 2);
+    d.Text(TAG_SERVER_NAME, "own")
+        .Text(TAG_MODEL_NAME, "X")
+        .Bytes(TAG_FIRMWARE_VERSION, version, 2);
     const auto bytes = d.Build();
     // From this computer's own address to the endpoint: dropped as our own datagram.
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -145,8 +148,9 @@ TEST_F(Discovery, DatagramsFromThisComputersOwnAddressAreDropped) {
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
     to.sin_addr = from.sin_addr;
     to.sin_port = htons(MANAGEMENT_PORT);
-    ASSERT_EQ(sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
-              ssize_t(bytes.size()));
+    ASSERT_EQ(
+        sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+        ssize_t(bytes.size()));
     close(fd);
     // The same kind of datagram from a device is taken.
     ASSERT_TRUE(sim.Announce(GeneratedSimMac(0)));

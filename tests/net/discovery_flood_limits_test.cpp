@@ -17,7 +17,8 @@ namespace {
 
 TEST(DiscoveryFloodLimits, IncompleteAnswersFromManyMacsGetRateLimitedDetailsRequests) {
     ASSERT_TRUE(TestNet::Available());
-    SimulatedDevices sim(R"({"many":{"count":1500,"template":{"behaviour":{"1":{"omit":[40,2,73]}}}}})");
+    SimulatedDevices sim(
+        R"({"many":{"count":1500,"template":{"behaviour":{"1":{"omit":[40,2,73]}}}}})");
     ASSERT_TRUE(sim.Ready()) << sim.Error();
     ScriptedUi ui;
     Ravlo_NAS_Dll core;
@@ -32,13 +33,15 @@ TEST(DiscoveryFloodLimits, IncompleteAnswersFromManyMacsGetRateLimitedDetailsReq
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ui.Drain();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const size_t details = sim.Requests(CMD_DETAILS).size();
-    std::printf("1500 devices x 4 incomplete answers: %d listed, %zu details requests, %llu left out, "
-                "%.2f s\n",
-                core.GetServerCount(), details,
-                (unsigned long long)core.GetSkippedDetailsRequestCount(), seconds);
+    std::printf(
+        "1500 devices x 4 incomplete answers: %d listed, %zu details requests, %llu left out, "
+        "%.2f s\n",
+        core.GetServerCount(), details, (unsigned long long)core.GetSkippedDetailsRequestCount(),
+        seconds);
     EXPECT_EQ(core.GetServerCount(), 1500);
     EXPECT_GE(details, size_t(DETAILS_REQUEST_BURST));
     EXPECT_LE(double(details), DETAILS_REQUEST_BURST + DETAILS_REQUESTS_PER_SECOND * (seconds + 1));

@@ -35,8 +35,7 @@ TEST(DiscoveryStress, RepeatedSearchesUnderAFloodStayConsistent) {
         SERVER_NODE n;
         while (!stop) {
             const int count = core.GetServerCount();
-            for (int i = 0; i < count; i += 37)
-                core.GetServerAt(i, &n);
+            for (int i = 0; i < count; i += 37) core.GetServerAt(i, &n);
             core.GetServerByMac("02-54-56-00-00-00", &n);
             ++reads;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -2,8 +2,8 @@
 // port, and discovery works through it.
 #include <gtest/gtest.h>
 
-#include "HelpersLocalAddresses.h"
 #include "FoundRecorder.h"
+#include "HelpersLocalAddresses.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
 #include "SimHarness.h"

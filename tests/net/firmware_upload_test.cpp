@@ -145,7 +145,10 @@ TEST_F(FirmwareUpload, ReplyTable) {
         uint8_t reply;
     } cases[] = {
         {"1", {{"reply", "1"}}, 1, '1'},
-        {"2 at a new level", {{"reply", "2"}, {"second_reply", "0"}, {"second_reply_delay_s", 0}}, 1, '2'},
+        {"2 at a new level",
+         {{"reply", "2"}, {"second_reply", "0"}, {"second_reply_delay_s", 0}},
+         1,
+         '2'},
         {"0", {{"reply", "0"}}, -1, '0'},
         {"close without a byte", {{"close_without_reply", true}}, -1, 0},
         {"closed mid-stream", {{"close_after", 3000}}, -1, 0xEE},
@@ -195,8 +198,9 @@ TEST_F(FirmwareUpload, OldDeviceWaitsAfterTwoAndCancelEndsTheWait) {
 
 TEST_F(FirmwareUpload, OldDeviceSecondByteDecides) {
     FastTiming();
-    Start({{{"protocol_level", 0x2000000},
-                   {"firmware", {{"reply", "2"}, {"second_reply", "0"}, {"second_reply_delay_s", 0.05}}}}});
+    Start(
+        {{{"protocol_level", 0x2000000},
+          {"firmware", {{"reply", "2"}, {"second_reply", "0"}, {"second_reply_delay_s", 0.05}}}}});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     uint8_t reply = 0;
     EXPECT_EQ(Upload(Image(5000), nullptr, &reply), DEVICE_UNUSABLE);
@@ -211,9 +215,11 @@ TEST_F(FirmwareUpload, RecordsFormSkipsTheAnyAddress) {
     UploadSink local(0, UPLOAD_PORT, trap);
     ASSERT_TRUE(local.Ok());
     Start({{{"interfaces",
-                    {{{"name", "eth0"}, {"address", "0.0.0.0"}, {"members", {0}}},
-                     {{"name", "eth1"}, {"address", "10.99.0.11"}, {"mask", "255.255.255.0"},
-                      {"members", {1}}}}}}});
+             {{{"name", "eth0"}, {"address", "0.0.0.0"}, {"members", {0}}},
+              {{"name", "eth1"},
+               {"address", "10.99.0.11"},
+               {"mask", "255.255.255.0"},
+               {"members", {1}}}}}}});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
     EXPECT_EQ(local.Connections(), 0);
@@ -244,10 +250,10 @@ TEST_F(FirmwareUpload, MissingAddressTagOrRecordEndsTheSearch) {
 TEST_F(FirmwareUpload, LegacyFormTriesPortOneThenPortTwo) {
     FastTiming();
     Start({{{"lan_ports", 2},
-                   {"port_mode", 0},
-                   {"ports",
-                    {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}},
-                     {{"address", "10.99.0.11"}, {"mask", "255.255.255.0"}}}}}});
+            {"port_mode", 0},
+            {"ports",
+             {{{"address", "10.99.0.201"}, {"mask", "255.255.255.0"}},
+              {{"address", "10.99.0.11"}, {"mask", "255.255.255.0"}}}}}});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
     EXPECT_EQ(Uploads(1).size(), 1u);
@@ -295,7 +301,9 @@ TEST_F(FirmwareUpload, ThisComputersOwnAddressesAreNeverCandidates) {
     Start({{{"interfaces",
              {{{"name", "eth0"}, {"address", own}, {"mask", "255.255.255.0"}, {"members", {0}}},
               {{"name", "eth1"}, {"address", "127.0.0.1"}, {"mask", "255.0.0.0"}, {"members", {1}}},
-              {{"name", "eth2"}, {"address", "10.99.0.11"}, {"mask", "255.255.255.0"},
+              {{"name", "eth2"},
+               {"address", "10.99.0.11"},
+               {"mask", "255.255.255.0"},
                {"members", {2}}}}}}});
     ASSERT_EQ(OpenReceiver(), DEVICE_SUCCESS);
     EXPECT_EQ(Upload(Image(10000)), DEVICE_SUCCESS);
@@ -473,7 +481,7 @@ TEST_F(FirmwareUpload, UnlistedDeviceAndFileForm) {
     Start({nlohmann::json::object()});
     PROGRESS_INFO p;
     EXPECT_EQ(m_core->UploadFirmware(wxString("00-00-00-00-00-99"), wxString(Image(10)), nullptr,
-                                    UPLOAD_PORT, nullptr, &p),
+                                     UPLOAD_PORT, nullptr, &p),
               DEVICE_UNUSABLE);
     EXPECT_EQ(m_core->SetUpdateReceiver(wxString("00-00-00-00-00-99"), UPLOAD_PORT, &p),
               DEVICE_UNUSABLE);
@@ -499,7 +507,8 @@ TEST_F(FirmwareUpload, RamDiskPreparationOnlyWhenOpening) {
     EXPECT_EQ(shell[0].Find(TAG_COMMAND_LINE)->text.value_or(""),
               "/bin/mkdir -p /mnt/HDA_ROOT/update; /sbin/mke2fs /dev/ram2; /bin/mount /dev/ram2 "
               "/mnt/HDA_ROOT/update");
-    EXPECT_EQ(shell[1].Find(TAG_COMMAND_LINE)->text.value_or(""), "/bin/ln -sf /mnt/HDA_ROOT/update /mnt/update");
+    EXPECT_EQ(shell[1].Find(TAG_COMMAND_LINE)->text.value_or(""),
+              "/bin/ln -sf /mnt/HDA_ROOT/update /mnt/update");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "FileText.h"
 #include "Elapsed.h"
+#include "FileText.h"
 #include "HttpClient.h"
 #include "PeakRss.h"
 #include "ReleaseFetchCases.h"
@@ -27,7 +27,9 @@ using tavori::HttpGet;
 using tavori::HttpGetOptions;
 using tavori::HttpGetResult;
 
-std::string ServerUrl(const std::string& path = "/list.xml") { return "http://" + DeviceAddress(1) + path; }
+std::string ServerUrl(const std::string& path = "/list.xml") {
+    return "http://" + DeviceAddress(1) + path;
+}
 
 class HttpClientTest : public testing::Test {
 protected:
@@ -48,8 +50,7 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.mode; }
 
 class HostileServer : public HttpClientTest, public testing::WithParamInterface<HostileCase> {};
 
-TEST_P(HostileServer, EndsWithinItsLimitsWithBoundedMemory)
-{
+TEST_P(HostileServer, EndsWithinItsLimitsWithBoundedMemory) {
     const HostileCase& c = GetParam();
     ScriptedServer server(1, c.mode, "firmware_groups.xml", c.serverArgs);
     ASSERT_TRUE(server.WaitReady());
@@ -65,8 +66,8 @@ TEST_P(HostileServer, EndsWithinItsLimitsWithBoundedMemory)
     const HttpGetResult result = HttpGet(options);
     const double seconds = SecondsSince(start);
     std::printf("%s: %s after %.2f s (%s), peak RSS %ld KiB (before %ld KiB)\n", c.name,
-                tavori::HttpErrorName(result.error), seconds, result.errorText.c_str(), PeakRssKiB(),
-                rssBefore);
+                tavori::HttpErrorName(result.error), seconds, result.errorText.c_str(),
+                PeakRssKiB(), rssBefore);
     EXPECT_EQ(result.error, c.expected) << result.errorText;
     EXPECT_LT(seconds, c.maxSeconds);
     EXPECT_TRUE(result.body.empty());
@@ -74,26 +75,50 @@ TEST_P(HostileServer, EndsWithinItsLimitsWithBoundedMemory)
 }
 
 const HostileCase kHostileCases[] = {
-    {"EndlessHeaderLine", "endless-header", {"--delay", "0"}, 20000, 0, HttpError::HeaderTooLarge, 5},
+    {"EndlessHeaderLine",
+     "endless-header",
+     {"--delay", "0"},
+     20000,
+     0,
+     HttpError::HeaderTooLarge,
+     5},
     {"SlowEndlessHeaderLine", "endless-header", {"--chunk", "16"}, 0, 2, HttpError::Timeout, 5},
     {"ManyHeaders", "many-headers", {}, 20000, 0, HttpError::HeaderTooLarge, 5},
     {"DrippedHeaders", "drip-headers", {"--delay", "0.5"}, 2000, 0, HttpError::Timeout, 4},
-    {"TwoBytesPerSecondBody", "slow", {"--chunk", "2", "--delay", "1"}, 3000, 2, HttpError::Timeout, 5},
+    {"TwoBytesPerSecondBody",
+     "slow",
+     {"--chunk", "2", "--delay", "1"},
+     3000,
+     2,
+     HttpError::Timeout,
+     5},
     {"StallAfterHeaders", "headers-only", {}, 0, 2, HttpError::Timeout, 5},
     {"StallInBody", "stall-body", {}, 0, 2, HttpError::Timeout, 5},
     {"StallBeforeAnswer", "stall", {}, 2000, 0, HttpError::Timeout, 4},
     {"ContentLengthBeyondBody", "short-length", {}, 20000, 0, HttpError::ShortBody, 5},
-    {"AnnouncedBodyTooLarge", "oversize", {"--size", "67108864"}, 20000, 0, HttpError::BodyTooLarge, 5},
-    {"UnannouncedBodyTooLarge", "oversize-nolength", {"--size", "67108864"}, 20000, 0,
-     HttpError::BodyTooLarge, 5},
+    {"AnnouncedBodyTooLarge",
+     "oversize",
+     {"--size", "67108864"},
+     20000,
+     0,
+     HttpError::BodyTooLarge,
+     5},
+    {"UnannouncedBodyTooLarge",
+     "oversize-nolength",
+     {"--size", "67108864"},
+     20000,
+     0,
+     HttpError::BodyTooLarge,
+     5},
     {"NotFound", "notfound", {}, 20000, 0, HttpError::Status, 5},
     {"RedirectNotFollowed", "redirect", {}, 20000, 0, HttpError::Status, 5},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, HostileServer, testing::ValuesIn(kHostileCases),
-                         [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                             return info.param.name;
+                         });
 
-TEST_F(HttpClientTest, SendsExactlyTheRequestLineAndTheGivenHeaders)
-{
+TEST_F(HttpClientTest, SendsExactlyTheRequestLineAndTheGivenHeaders) {
     ScriptedServer server(1, "ok", "firmware_groups.xml");
     ASSERT_TRUE(server.WaitReady());
     HttpGetOptions options;
@@ -126,8 +151,7 @@ TEST_F(HttpClientTest, SendsExactlyTheRequestLineAndTheGivenHeaders)
     EXPECT_EQ(requests[0].headers.size(), want.size());
 }
 
-TEST_F(HttpClientTest, BodyGoesToTheCallbackWhichMayAbort)
-{
+TEST_F(HttpClientTest, BodyGoesToTheCallbackWhichMayAbort) {
     ScriptedServer server(1, "ok", "firmware_groups.xml");
     ASSERT_TRUE(server.WaitReady());
     HttpGetOptions options;
@@ -147,8 +171,7 @@ TEST_F(HttpClientTest, BodyGoesToTheCallbackWhichMayAbort)
     EXPECT_EQ(result.error, HttpError::Aborted);
 }
 
-TEST_F(HttpClientTest, BodyAtTheCapPassesOneByteMoreFails)
-{
+TEST_F(HttpClientTest, BodyAtTheCapPassesOneByteMoreFails) {
     ScriptedServer server(1, "ok-nolength", "firmware_groups.xml");
     ASSERT_TRUE(server.WaitReady());
     const size_t size = FileText(DATA_DIR + "firmware_groups.xml").size();
@@ -160,8 +183,7 @@ TEST_F(HttpClientTest, BodyAtTheCapPassesOneByteMoreFails)
     EXPECT_EQ(HttpGet(options).error, HttpError::BodyTooLarge);
 }
 
-TEST_F(HttpClientTest, CancelFromAnotherThreadEndsEveryWaitPromptly)
-{
+TEST_F(HttpClientTest, CancelFromAnotherThreadEndsEveryWaitPromptly) {
     for (const char* mode : {"stall", "headers-only", "endless-header"}) {
         ScriptedServer server(1, mode, "firmware_groups.xml", {"--chunk", "1", "--delay", "0.5"});
         ASSERT_TRUE(server.WaitReady());
@@ -183,8 +205,7 @@ TEST_F(HttpClientTest, CancelFromAnotherThreadEndsEveryWaitPromptly)
     }
 }
 
-TEST_F(HttpClientTest, RefusedUrlsAndConnections)
-{
+TEST_F(HttpClientTest, RefusedUrlsAndConnections) {
     struct UrlCase {
         std::string url;
         HttpError expected;

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "FileText.h"
 #include "Elapsed.h"
+#include "FileText.h"
 #include "HttpText.h"
 #include "ReleaseTestServers.h"
 #include "ZHttpTran.h"
@@ -26,8 +26,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(InPrivateNetwork()) << "must run under tools/netrun"; }
 
     // Starts the server in `mode`, connects and sends one GET request.
-    void Start(const std::string& mode, std::vector<std::string> extra = {})
-    {
+    void Start(const std::string& mode, std::vector<std::string> extra = {}) {
         server.reset();  // the port is free again before the next server starts
         server = std::make_unique<ScriptedServer>(1, mode, kBodyFile, std::move(extra));
         ASSERT_TRUE(server->WaitReady());
@@ -48,8 +47,7 @@ protected:
     std::unique_ptr<ScriptedServer> server;
 };
 
-TEST_F(HttpTransferTest, NormalAnswerAndItsBody)
-{
+TEST_F(HttpTransferTest, NormalAnswerAndItsBody) {
     Start("ok");
     std::string answer;
     int timeout = 10000;
@@ -64,8 +62,7 @@ TEST_F(HttpTransferTest, NormalAnswerAndItsBody)
     EXPECT_EQ(requests[0].requestLine, "GET /list.xml HTTP/1.1");
 }
 
-TEST_F(HttpTransferTest, ContentLengthEndsTheAnswerOnAnOpenConnection)
-{
+TEST_F(HttpTransferTest, ContentLengthEndsTheAnswerOnAnOpenConnection) {
     // The server keeps the connection open after the body, and Content-Length is not its
     // last header: the answer must end complete, long before the time-out.
     Start("keepalive");
@@ -88,8 +85,7 @@ TEST_F(HttpTransferTest, ContentLengthEndsTheAnswerOnAnOpenConnection)
     EXPECT_NE(answer.find(body), std::string::npos);
 }
 
-TEST_F(HttpTransferTest, ClosedConnectionEndsTheReceiptAtOnce)
-{
+TEST_F(HttpTransferTest, ClosedConnectionEndsTheReceiptAtOnce) {
     Start("ok-nolength");
     std::string answer;
     int timeout = 20000;
@@ -103,8 +99,7 @@ TEST_F(HttpTransferTest, ClosedConnectionEndsTheReceiptAtOnce)
     EXPECT_GT(timeout, 0);
 }
 
-TEST_F(HttpTransferTest, LinesAreReadWithinTheirCapacity)
-{
+TEST_F(HttpTransferTest, LinesAreReadWithinTheirCapacity) {
     Start("ok");
     char line[8];
     int length = sizeof line;
@@ -121,8 +116,7 @@ TEST_F(HttpTransferTest, LinesAreReadWithinTheirCapacity)
     EXPECT_EQ(std::string(block, 16), "Content-Type: te");
 }
 
-TEST_F(HttpTransferTest, StalledServerRunsOutOfTime)
-{
+TEST_F(HttpTransferTest, StalledServerRunsOutOfTime) {
     Start("stall");
     std::string answer = "old";
     int timeout = 2500;
@@ -138,8 +132,7 @@ TEST_F(HttpTransferTest, StalledServerRunsOutOfTime)
     EXPECT_STREQ(line, "");
 }
 
-TEST_F(HttpTransferTest, CancelFromAnotherThreadStopsTheWait)
-{
+TEST_F(HttpTransferTest, CancelFromAnotherThreadStopsTheWait) {
     Start("stall");
     std::thread canceller([this] {
         std::this_thread::sleep_for(800ms);
@@ -158,8 +151,7 @@ TEST_F(HttpTransferTest, CancelFromAnotherThreadStopsTheWait)
     EXPECT_FALSE(other.Connect(DeviceAddress(1), 80, &timeout));
 }
 
-TEST_F(HttpTransferTest, SendThatRunsOutOfTimeFails)
-{
+TEST_F(HttpTransferTest, SendThatRunsOutOfTimeFails) {
     // A listener on loopback that never accepts: once its buffers are full, the wait for
     // writing runs out before everything was written.
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -185,8 +177,7 @@ TEST_F(HttpTransferTest, SendThatRunsOutOfTimeFails)
     close(listener);
 }
 
-TEST_F(HttpTransferTest, ReceiptsAreCappedBySize)
-{
+TEST_F(HttpTransferTest, ReceiptsAreCappedBySize) {
     Start("oversize-nolength", {"--size", "300000"});
     transfer.SetReceiveLimit(100000);
     std::string answer;
@@ -204,8 +195,7 @@ TEST_F(HttpTransferTest, ReceiptsAreCappedBySize)
     EXPECT_LT(SecondsSince(start), 5.0);
 }
 
-TEST_F(HttpTransferTest, ConnectFailures)
-{
+TEST_F(HttpTransferTest, ConnectFailures) {
     int timeout = 3000;
     EXPECT_FALSE(transfer.Connect(DeviceAddress(1), 80, &timeout));  // no socket yet
     ASSERT_EQ(transfer.Open(), 1);

@@ -42,7 +42,7 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 off_t FileSize(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
@@ -64,11 +64,14 @@ TEST_F(MagicPacketWire, CapturedPacketMatchesWakeonlan) {
     const std::string pcap = m_dir + "/wol.pcapng";
     CommandResult capture;
     std::thread capturer([&] {
-        capture = RunInNetns(device, {"tshark", "-n", "-i", "eth0", "-f", "udp port 40000", "-c", "2",
-                                      "-a", "duration:20", "-w", pcap}, 30000);
+        capture = RunInNetns(device,
+                             {"tshark", "-n", "-i", "eth0", "-f", "udp port 40000", "-c", "2", "-a",
+                              "duration:20", "-w", pcap},
+                             30000);
     });
     // The file appears once the capture runs.
-    for (int i = 0; i < 200 && FileSize(pcap) <= 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && FileSize(pcap) <= 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_GT(FileSize(pcap), 0) << "tshark did not start";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
@@ -76,14 +79,16 @@ TEST_F(MagicPacketWire, CapturedPacketMatchesWakeonlan) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].status, wol::WakeStatus::Sent) << results[0].error;
     // The reference tool, in this (Tavori's) namespace only.
-    const CommandResult ref = RunCommand({"wakeonlan", "-i", "255.255.255.255", "-p", "40000", "1a:2b:3c:4d:5e:6f"}, 10000);
+    const CommandResult ref = RunCommand(
+        {"wakeonlan", "-i", "255.255.255.255", "-p", "40000", "1a:2b:3c:4d:5e:6f"}, 10000);
     EXPECT_EQ(ref.exitCode, 0) << ref.output;
     capturer.join();
     ASSERT_EQ(capture.exitCode, 0) << capture.output;
 
-    const CommandResult read = RunCommand({"tshark", "-n", "-r", pcap, "-T", "fields",
-                                           "-e", "ip.dst", "-e", "udp.srcport", "-e", "udp.dstport", "-e", "udp.length",
-                                           "-e", "wol.mac", "-e", "udp.payload"}, 20000);
+    const CommandResult read =
+        RunCommand({"tshark", "-n", "-r", pcap, "-T", "fields", "-e", "ip.dst", "-e", "udp.srcport",
+                    "-e", "udp.dstport", "-e", "udp.length", "-e", "wol.mac", "-e", "udp.payload"},
+                   20000);
     ASSERT_EQ(read.exitCode, 0) << read.output;
     const auto lines = Lines(read.output);
     ASSERT_EQ(lines.size(), 2u) << read.output;
@@ -95,7 +100,7 @@ TEST_F(MagicPacketWire, CapturedPacketMatchesWakeonlan) {
     EXPECT_EQ(ours[1], "40000");
     EXPECT_EQ(ours[2], "40000");
     EXPECT_EQ(ours[3], "116");  // 8-byte UDP header + 108 bytes
-    std::string sixteen;  // the dissector lists every copy of the MAC
+    std::string sixteen;        // the dissector lists every copy of the MAC
     for (int i = 0; i < 16; ++i) sixteen += (i ? "," : "") + std::string("1a:2b:3c:4d:5e:6f");
     EXPECT_EQ(ours[4], sixteen);
     EXPECT_EQ(theirs[0], "255.255.255.255");
@@ -114,7 +119,8 @@ TEST_F(MagicPacketWire, HeldPortIsReportedAndTheRestNotTried) {
     a.sin_family = AF_INET;
     a.sin_port = htons(40000);
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const auto results = SendMagicPacket({wxS("1A-2B-3C-4D-5E-6F"), wxS("00-11-22-33-44-55"), wxS("x")});
+    const auto results =
+        SendMagicPacket({wxS("1A-2B-3C-4D-5E-6F"), wxS("00-11-22-33-44-55"), wxS("x")});
     close(fd);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].status, wol::WakeStatus::SocketFailed);

@@ -19,19 +19,16 @@
 namespace tavori::test {
 namespace {
 
-std::vector<std::string> DeviceIps()
-{
+std::vector<std::string> DeviceIps() {
     std::vector<std::string> ips;
     const char* env = std::getenv("TAVORI_NET_DEVICE_IPS");
     std::istringstream in(env ? env : "");
-    for (std::string ip; in >> ip;)
-        ips.push_back(ip);
+    for (std::string ip; in >> ip;) ips.push_back(ip);
     return ips;
 }
 
 // An address of the test subnet that no namespace holds (devices start at .11).
-std::string UnusedIp()
-{
+std::string UnusedIp() {
     const char* host = std::getenv("TAVORI_NET_HOST_IP");
     std::string ip = host ? host : "";
     const size_t dot = ip.rfind('.');
@@ -40,8 +37,7 @@ std::string UnusedIp()
 
 class PingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_ips = DeviceIps();
         if (m_ips.empty())
             GTEST_SKIP() << "not inside the test network (TAVORI_NET_DEVICE_IPS unset)";
@@ -55,33 +51,29 @@ protected:
     PING_RESULT m_result;
 };
 
-TEST_F(PingTest, DeviceAddressAnswersAndFillsTheResult)
-{
+TEST_F(PingTest, DeviceAddressAnswersAndFillsTheResult) {
     ASSERT_TRUE(PingHost(m_ips[0].c_str(), &m_result));
     EXPECT_STREQ(m_result.host, m_ips[0].c_str());
     EXPECT_EQ(m_result.reachable, 1);
     EXPECT_TRUE(PingHost(wxString(m_ips.back()), nullptr));
 }
 
-TEST_F(PingTest, UnusedAddressFailsAndLeavesTheResult)
-{
+TEST_F(PingTest, UnusedAddressFailsAndLeavesTheResult) {
     EXPECT_FALSE(PingHost(UnusedIp().c_str(), &m_result));
     EXPECT_STREQ(m_result.host, "untouched");
     EXPECT_EQ(m_result.reachable, 0);
 }
 
 // Host texts are one argument behind "--": never an option, never a shell command.
-TEST_F(PingTest, HostTextsAreNeitherOptionsNorShellCommands)
-{
+TEST_F(PingTest, HostTextsAreNeitherOptionsNorShellCommands) {
     char marker[] = "/tmp/tavori-ping-XXXXXX";
     ASSERT_NE(mkdtemp(marker), nullptr);
     const std::string file = std::string(marker) + "/ran";
     const std::string texts[] = {
-        "-h", "-V",  // -V alone would make ping end with status 0
+        "-h",    "-V",  // -V alone would make ping end with status 0
         "$(id)", "`id`", "$(touch " + file + ")", "x; touch " + file, "", std::string(300, 'a'),
     };
-    for (const std::string& text : texts)
-        EXPECT_FALSE(PingHost(text.c_str(), &m_result)) << text;
+    for (const std::string& text : texts) EXPECT_FALSE(PingHost(text.c_str(), &m_result)) << text;
     struct stat st;
     EXPECT_NE(stat(file.c_str(), &st), 0) << "a host text ran as a command";
     EXPECT_STREQ(m_result.host, "untouched");
@@ -89,8 +81,7 @@ TEST_F(PingTest, HostTextsAreNeitherOptionsNorShellCommands)
     rmdir(marker);
 }
 
-TEST_F(PingTest, WorksFromWorkerThreadsAtOnce)
-{
+TEST_F(PingTest, WorksFromWorkerThreadsAtOnce) {
     std::vector<int> answered(4, 0);
     std::vector<std::thread> workers;
     for (size_t i = 0; i < answered.size(); ++i) {
@@ -99,14 +90,11 @@ TEST_F(PingTest, WorksFromWorkerThreadsAtOnce)
             answered[i] = PingHost(m_ips[i % m_ips.size()].c_str(), &r) && r.reachable == 1;
         });
     }
-    for (std::thread& t : workers)
-        t.join();
-    for (int a : answered)
-        EXPECT_EQ(a, 1);
+    for (std::thread& t : workers) t.join();
+    for (int a : answered) EXPECT_EQ(a, 1);
 }
 
-TEST_F(PingTest, IcmpEchoAnswersFromADeviceOnly)
-{
+TEST_F(PingTest, IcmpEchoAnswersFromADeviceOnly) {
     bool answered = false;
     EXPECT_EQ(IcmpEchoPing(m_ips[0].c_str(), 2, 1, true, &answered), 0);
     EXPECT_TRUE(answered);

@@ -15,8 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ReleaseFetchExit, EndingDuringAStalledFetchAndAStalledUpdateCheckIsClean)
-{
+TEST(ReleaseFetchExit, EndingDuringAStalledFetchAndAStalledUpdateCheckIsClean) {
     ASSERT_TRUE(InPrivateNetwork()) << "must run under tools/netrun";
     ScriptedServer download(1, "stall");
     ScriptedServer update(2, "stall");

@@ -44,15 +44,13 @@ const HostileFetch kCases[] = {
 
 class HostileReleaseServer : public testing::TestWithParam<HostileFetch> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(InPrivateNetwork()) << "must run under tools/netrun";
         ResetReleaseFetchStop();
         firmware->Clear();
         software->Clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DetachWindowTarget(&window);
         EXPECT_TRUE(StopReleaseFetches(5000));
         ResetReleaseFetchStop();
@@ -66,8 +64,7 @@ protected:
     CSoftwareReleaseList* software = CSoftwareReleaseList::GetInstance();
 };
 
-TEST_P(HostileReleaseServer, BothFetchesEndWithinTheirDeadline)
-{
+TEST_P(HostileReleaseServer, BothFetchesEndWithinTheirDeadline) {
     const HostileFetch& c = GetParam();
     // Waits without a byte end after 1 s; the whole exchange after 6 s.
     SetReleaseFetchTimeout(1);
@@ -84,8 +81,8 @@ TEST_P(HostileReleaseServer, BothFetchesEndWithinTheirDeadline)
     EXPECT_TRUE(window.WaitFor(2, 20s));
     check->Wait();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%s: both results after %.2f s, peak RSS %ld KiB (before %ld KiB)\n", c.name, seconds,
-                PeakRssKiB(), rssBefore);
+    std::printf("%s: both results after %.2f s, peak RSS %ld KiB (before %ld KiB)\n", c.name,
+                seconds, PeakRssKiB(), rssBefore);
 
     const auto events = window.Events();
     ASSERT_EQ(events.size(), 2u);
@@ -101,8 +98,7 @@ TEST_P(HostileReleaseServer, BothFetchesEndWithinTheirDeadline)
     EXPECT_LT(PeakRssKiB() - rssBefore, 64 * 1024);
 }
 
-TEST_P(HostileReleaseServer, ExitDuringBothFetchesIsPrompt)
-{
+TEST_P(HostileReleaseServer, ExitDuringBothFetchesIsPrompt) {
     const HostileFetch& c = GetParam();
     ScriptedServer download(1, c.mode, "firmware_groups.xml", c.serverArgs);
     ScriptedServer update(2, c.mode, "software_list.xml", c.serverArgs);
@@ -128,7 +124,9 @@ TEST_P(HostileReleaseServer, ExitDuringBothFetchesIsPrompt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileReleaseServer, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HostileFetch>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<HostileFetch>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace tavori::test

@@ -11,8 +11,8 @@
 #include "FirmwareReleaseList.h"
 #include "PollUntil.h"
 #include "ReleaseEventRecorder.h"
-#include "ReleaseFetchHttp.h"
 #include "ReleaseFetchCases.h"
+#include "ReleaseFetchHttp.h"
 #include "ReleaseFetchThreads.h"
 #include "ReleaseFetchTimeouts.h"
 #include "ReleaseTestServers.h"
@@ -31,15 +31,13 @@ public:
     static constexpr int kFailedId = kFailed;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(InPrivateNetwork()) << "must run under tools/netrun";
         list->Clear();
         ResetReleaseFetchStop();
         SetReleaseFetchTimeout(10);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DetachWindowTarget(&window);
         EXPECT_TRUE(StopReleaseFetches(30000));
         ResetReleaseFetchStop();
@@ -48,14 +46,12 @@ protected:
     }
 
     // Starts a fetch and waits for its one event; returns the seconds it took.
-    double FetchOnce(std::chrono::milliseconds limit = 30s)
-    {
+    double FetchOnce(std::chrono::milliseconds limit = 30s) {
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(StartFirmwareInfoThread(&window, kLoaded, kFailed), 1);
         EXPECT_TRUE(window.WaitFor(1, limit)) << "no result event";
         const auto events = window.Events();
-        if (events.empty())
-            return -1;
+        if (events.empty()) return -1;
         return std::chrono::duration<double>(events[0].when - start).count();
     }
     double Fetch(std::chrono::milliseconds limit) { return FetchOnce(limit); }
@@ -66,8 +62,7 @@ protected:
     CFirmwareReleaseList* list = CFirmwareReleaseList::GetInstance();
 };
 
-TEST_F(FirmwareFetchTest, SendsTheRequestLineAndHeadersAsLogged)
-{
+TEST_F(FirmwareFetchTest, SendsTheRequestLineAndHeadersAsLogged) {
     ScriptedServer server(1, "ok", "firmware_groups.xml");
     ASSERT_TRUE(server.WaitReady());
     FetchOnce();
@@ -81,9 +76,8 @@ TEST_F(FirmwareFetchTest, SendsTheRequestLineAndHeadersAsLogged)
     EXPECT_EQ(requests[0].requestLine, "GET /Generic/FirmwareReleaseG.xml HTTP/1.0");
     const HeaderSet headers = HeadersOf(requests[0]);
     const HeaderSet expected = {
-        {"Host", "download.ravlo.example"}, {"User-Agent", "Tavori"},
-        {"Connection", "Keep-Alive"},       {"Cache-Control", "no-cache"},
-        {"Pragma", "no-cache"},
+        {"Host", "download.ravlo.example"}, {"User-Agent", "Tavori"}, {"Connection", "Keep-Alive"},
+        {"Cache-Control", "no-cache"},      {"Pragma", "no-cache"},
     };
     EXPECT_EQ(headers, expected);
     EXPECT_EQ(requests[0].headers.size(), expected.size());  // no header twice
@@ -92,8 +86,7 @@ TEST_F(FirmwareFetchTest, SendsTheRequestLineAndHeadersAsLogged)
 class FirmwareServerBehaviour : public FirmwareFetchTest,
                                 public testing::WithParamInterface<BehaviourCase> {};
 
-TEST_P(FirmwareServerBehaviour, GivesTheEventAndLoadedFlag)
-{
+TEST_P(FirmwareServerBehaviour, GivesTheEventAndLoadedFlag) {
     const BehaviourCase& c = GetParam();
     SetReleaseFetchTimeout(2);  // the waits of the stalling modes, shortened
     ScriptedServer server(1, c.mode, c.body);
@@ -120,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BehaviourCase{"WrongRoot", "ok", "wrong_root.xml", kLoaded, false},
         BehaviourCase{"NotFound", "notfound", "", kFailed, false},
         BehaviourCase{"StallInBody", "stall-body", "firmware_groups.xml", kFailed, false},
-        BehaviourCase{"KeepAliveWithoutLength", "keepalive-nolength", "firmware_groups.xml", kFailed, false},
+        BehaviourCase{"KeepAliveWithoutLength", "keepalive-nolength", "firmware_groups.xml",
+                      kFailed, false},
         BehaviourCase{"Oversize", "oversize", "", kFailed, false},
         BehaviourCase{"OversizeWithoutLength", "oversize-nolength", "", kFailed, false}),
     BehaviourCaseName);

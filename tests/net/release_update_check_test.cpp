@@ -7,8 +7,8 @@
 
 #include "BundleVersion.h"
 #include "ReleaseEventRecorder.h"
-#include "ReleaseFetchHttp.h"
 #include "ReleaseFetchCases.h"
+#include "ReleaseFetchHttp.h"
 #include "ReleaseFetchThreads.h"
 #include "ReleaseFetchTimeouts.h"
 #include "ReleaseTestServers.h"
@@ -25,15 +25,13 @@ public:
     static constexpr int kFailedId = ID_UPDATE_CHECK_FAILED;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(InPrivateNetwork()) << "must run under tools/netrun";
         list->Clear();
         ResetReleaseFetchStop();
         SetReleaseFetchTimeout(10);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DetachWindowTarget(&window);
         ResetReleaseFetchStop();
         SetReleaseFetchTimeout(10);
@@ -43,8 +41,7 @@ protected:
 
     // What the main dialog does: clear the list, run the thread; then wait for its event and
     // for the thread. Returns the seconds until the event.
-    double CheckOnce(std::chrono::milliseconds limit = 30s)
-    {
+    double CheckOnce(std::chrono::milliseconds limit = 30s) {
         list->Clear();
         const Clock::time_point start = Clock::now();
         auto thread = std::make_unique<CheckTavoriUpdateThread>(&window);
@@ -53,8 +50,7 @@ protected:
         EXPECT_TRUE(window.WaitFor(1, limit)) << "no result event";
         thread->Wait();
         const auto events = window.Events();
-        if (events.empty())
-            return -1;
+        if (events.empty()) return -1;
         EXPECT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].type, EVT_UPDATE_CHECK_DONE);
         return std::chrono::duration<double>(events[0].when - start).count();
@@ -67,8 +63,7 @@ protected:
     CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
 };
 
-TEST_F(UpdateCheckTest, SendsTheRequestLineAndHeadersAsLogged)
-{
+TEST_F(UpdateCheckTest, SendsTheRequestLineAndHeadersAsLogged) {
     ScriptedServer server(2, "ok", "software_list.xml");
     ASSERT_TRUE(server.WaitReady());
     CheckOnce();
@@ -78,14 +73,12 @@ TEST_F(UpdateCheckTest, SendsTheRequestLineAndHeadersAsLogged)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].requestLine, "GET /SoftwareRelease.xml HTTP/1.0");
     const HeaderSet headers = HeadersOf(requests[0]);
-    const HeaderSet expected = {
-        {"Host", "update.ravlo.example"}, {"User-Agent", "Tavori"}};
+    const HeaderSet expected = {{"Host", "update.ravlo.example"}, {"User-Agent", "Tavori"}};
     EXPECT_EQ(headers, expected);
     EXPECT_EQ(requests[0].headers.size(), expected.size());
 }
 
-TEST_F(UpdateCheckTest, LoadedListDecidesWhetherAnUpdateIsOffered)
-{
+TEST_F(UpdateCheckTest, LoadedListDecidesWhetherAnUpdateIsOffered) {
     ScriptedServer server(2, "ok", "software_list.xml");
     ASSERT_TRUE(server.WaitReady());
     CheckOnce();
@@ -104,8 +97,7 @@ TEST_F(UpdateCheckTest, LoadedListDecidesWhetherAnUpdateIsOffered)
 class UpdateServerBehaviour : public UpdateCheckTest,
                               public testing::WithParamInterface<BehaviourCase> {};
 
-TEST_P(UpdateServerBehaviour, GivesTheEventAndLoadedFlag)
-{
+TEST_P(UpdateServerBehaviour, GivesTheEventAndLoadedFlag) {
     const BehaviourCase& c = GetParam();
     SetReleaseFetchTimeout(2);
     ScriptedServer server(2, c.mode, c.body);
@@ -120,14 +112,15 @@ TEST_P(UpdateServerBehaviour, GivesTheEventAndLoadedFlag)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, UpdateServerBehaviour,
-    testing::Values(
-        BehaviourCase{"Valid", "ok", "software_list.xml", ID_UPDATE_CHECK_OK, true},
-        BehaviourCase{"KeepAlive", "keepalive", "software_list.xml", ID_UPDATE_CHECK_OK, true},
-        BehaviourCase{"HtmlPage", "html", "", ID_UPDATE_CHECK_OK, false},
-        BehaviourCase{"Redirect", "redirect", "", ID_UPDATE_CHECK_OK, false},
-        BehaviourCase{"NotFound", "notfound", "", ID_UPDATE_CHECK_FAILED, false},
-        BehaviourCase{"StallInBody", "stall-body", "software_list.xml", ID_UPDATE_CHECK_FAILED, false},
-        BehaviourCase{"Oversize", "oversize", "", ID_UPDATE_CHECK_FAILED, false}),
+    testing::Values(BehaviourCase{"Valid", "ok", "software_list.xml", ID_UPDATE_CHECK_OK, true},
+                    BehaviourCase{"KeepAlive", "keepalive", "software_list.xml", ID_UPDATE_CHECK_OK,
+                                  true},
+                    BehaviourCase{"HtmlPage", "html", "", ID_UPDATE_CHECK_OK, false},
+                    BehaviourCase{"Redirect", "redirect", "", ID_UPDATE_CHECK_OK, false},
+                    BehaviourCase{"NotFound", "notfound", "", ID_UPDATE_CHECK_FAILED, false},
+                    BehaviourCase{"StallInBody", "stall-body", "software_list.xml",
+                                  ID_UPDATE_CHECK_FAILED, false},
+                    BehaviourCase{"Oversize", "oversize", "", ID_UPDATE_CHECK_FAILED, false}),
     BehaviourCaseName);
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Update, ReleaseFetchTimeouts, UpdateCheckTest);

@@ -9,9 +9,9 @@
 #include <functional>
 #include <thread>
 
-#include "Elapsed.h"
 #include "BroadcastSocket.h"
 #include "CoreTestAccess.h"
+#include "Elapsed.h"
 #include "FoundRecorder.h"
 #include "PollUntil.h"
 #include "ProtocolClock.h"
@@ -47,7 +47,9 @@ protected:
                    DEVICE_ANSWER* answer = nullptr) {
         return core.RunDeviceCommand(
             mac, CMD_READ_CONFIG,
-            [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) { Ravlo_NAS_Dll::AddAccountTags(tags, n); },
+            [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) {
+                Ravlo_NAS_Dll::AddAccountTags(tags, n);
+            },
             progress, 3000, JUDGE_NONE, answer);
     }
     SERVER_NODE Node(const std::string& mac) {
@@ -127,7 +129,8 @@ TEST_F(RequestRig, LateAnswerAfterTheWaitClearsPendingButFillsNoWait) {
 
 TEST_F(RequestRig, TwoWorkersAreServedOneAfterTheOther) {
     Start(R"({"devices":[{"name":"a","behaviour":{"2":{"delay_ms":400}}},
-                         {"name":"b","behaviour":{"2":{"delay_ms":400}}}]})", 2);
+                         {"name":"b","behaviour":{"2":{"delay_ms":400}}}]})",
+          2);
     core.SetServerAccount(GeneratedSimMac(0), "admin", "admin");
     core.SetServerAccount(GeneratedSimMac(1), "admin", "admin");
     int ra = 0, rb = 0;
@@ -223,14 +226,16 @@ TEST_F(RequestRig, DetailsQueryCopiesTheAnswerAndIsNotParsedAsDiscoveryIntake) {
     std::vector<uint8_t> buffer(LAST_ANSWER_SIZE);
     int length = 0;
     const size_t callsBefore = found.Count();
-    EXPECT_EQ(core.GetServerDetail(GeneratedSimMac(0), buffer.data(), int(buffer.size()), &length, nullptr),
+    EXPECT_EQ(core.GetServerDetail(GeneratedSimMac(0), buffer.data(), int(buffer.size()), &length,
+                                   nullptr),
               DEVICE_SUCCESS);
     EXPECT_GT(length, 16);
     EXPECT_EQ(buffer[10], CMD_DETAILS);
     ui.Drain();
     EXPECT_EQ(found.Count(), callsBefore);  // left to the command that waited for it
     uint8_t small[20];
-    EXPECT_EQ(core.GetServerDetail(GeneratedSimMac(0), small, sizeof small, &length, nullptr), DEVICE_SUCCESS);
+    EXPECT_EQ(core.GetServerDetail(GeneratedSimMac(0), small, sizeof small, &length, nullptr),
+              DEVICE_SUCCESS);
     EXPECT_EQ(length, 20);
     EXPECT_EQ(core.GetServerDetail("02-54-56-00-00-77", small, sizeof small, &length, nullptr),
               DEVICE_UNUSABLE);
@@ -239,9 +244,11 @@ TEST_F(RequestRig, DetailsQueryCopiesTheAnswerAndIsNotParsedAsDiscoveryIntake) {
 TEST_F(RequestRig, SecondPassRotatesOverTheEndpointsWithFreshTimeOuts) {
     Start(R"({"devices":[{"name":"mute","behaviour":{"2":{"silent":true}}}]})", 1);
     // Normally only one endpoint binds 8097; a second one on another port shows the rotation.
-    ASSERT_TRUE(CoreTestAccess::AdoptEndpoint(core, new CBroadcastSocket(&core, "", MANAGEMENT_PORT + 1)));
+    ASSERT_TRUE(
+        CoreTestAccess::AdoptEndpoint(core, new CBroadcastSocket(&core, "", MANAGEMENT_PORT + 1)));
     ASSERT_EQ(core.GetEndpointCount(), 2);
-    const long first0 = CoreTestAccess::EndpointSendCount(core, 0), first1 = CoreTestAccess::EndpointSendCount(core, 1);
+    const long first0 = CoreTestAccess::EndpointSendCount(core, 0),
+               first1 = CoreTestAccess::EndpointSendCount(core, 1);
     SetProtocolTimeScale(0.01);
     EXPECT_EQ(ReadConfig(GeneratedSimMac(0)), DEVICE_NO_ANSWER);
     // Pass 1: three tries through endpoint 0; pass 2: 1, 0, 1.
@@ -278,7 +285,11 @@ TEST_F(RequestRig, OversizedAnswerIsKeptUpToTheAnswerLimit) {
 TEST_F(RequestRig, LoginTable) {
     Start(R"({"devices":[{"name":"NAS1","admin":{"name":"admin","password":"s3cret"}}]})", 1);
     const std::string mac = GeneratedSimMac(0);
-    struct Step { int result; const char* name; const char* password; };
+    struct Step {
+        int result;
+        const char* name;
+        const char* password;
+    };
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -289,7 +300,12 @@ TEST_F(RequestRig, LoginTable) {
     } cases[] = {
         {"wrong account", {{5100, "admin", "nope"}}, DEVICE_LOGIN_REJECTED, 1, 1, true},
         {"cancel", {{5101, "", ""}}, DEVICE_CANCELLED, 1, 0, false},
-        {"empty name shows the dialog again", {{5100, "", ""}, {5100, "admin", "s3cret"}}, DEVICE_SUCCESS, 2, 1, false},
+        {"empty name shows the dialog again",
+         {{5100, "", ""}, {5100, "admin", "s3cret"}},
+         DEVICE_SUCCESS,
+         2,
+         1,
+         false},
         {"empty name then cancel", {{5100, "", ""}, {5101, "", ""}}, DEVICE_CANCELLED, 2, 0, false},
         {"right account", {{5100, "admin", "s3cret"}}, DEVICE_SUCCESS, 1, 1, false},
     };
@@ -326,7 +342,9 @@ TEST_F(RequestRig, LoginTable) {
 }
 
 TEST_F(RequestRig, LoginCutsNameAndPasswordToSixteenCharacters) {
-    Start(R"({"devices":[{"name":"NAS1","admin":{"name":"abcdefghijklmnop","password":"0123456789abcdef"}}]})", 1);
+    Start(
+        R"({"devices":[{"name":"NAS1","admin":{"name":"abcdefghijklmnop","password":"0123456789abcdef"}}]})",
+        1);
     ui.QueueLogin({5100, "abcdefghijklmnopqrst", "0123456789abcdefghij"});
     EXPECT_EQ(core.LoginCheck(GeneratedSimMac(0)), DEVICE_SUCCESS);
     const SimRecord login = sim->Requests(3).back();
@@ -370,7 +388,8 @@ TEST_F(RequestRig, AnnouncementBetweenRequestAndAnswerKeepsTheFirstTry) {
     // Device 1 leaves out model and version, so that its announcement asks for details.
     Start(R"({"devices":[{"name":"complete","behaviour":{"2":{"delay_ms":1000}}},
                          {"name":"incomplete","model":null,"version":null,
-                          "behaviour":{"2":{"delay_ms":1000}}}]})", 2);
+                          "behaviour":{"2":{"delay_ms":1000}}}]})",
+          2);
     for (int device = 0; device < 2; ++device) {
         const std::string mac = GeneratedSimMac(device);
         SCOPED_TRACE(mac);
@@ -397,8 +416,10 @@ TEST_F(RequestRig, AnnouncementBetweenRequestAndAnswerKeepsTheFirstTry) {
                 for (const SimRecord& r : log) {
                     if (r.event == "mark") inCase = r.raw.value("text", "") == "request " + mac;
                     if (!inCase) continue;
-                    if (r.event == "rx" && r.cmd == CMD_READ_CONFIG && request < 0) request = r.mono;
-                    if (r.event == "tx" && r.cmd == CMD_DISCOVERY && request >= 0 && announcement < 0)
+                    if (r.event == "rx" && r.cmd == CMD_READ_CONFIG && request < 0)
+                        request = r.mono;
+                    if (r.event == "tx" && r.cmd == CMD_DISCOVERY && request >= 0 &&
+                        announcement < 0)
                         announcement = r.mono;
                     if (r.event == "tx" && r.cmd == CMD_READ_CONFIG && answer < 0) answer = r.mono;
                 }
@@ -416,9 +437,14 @@ TEST_F(RequestRig, CommandWithARefusedTagIsNotSent) {
     Start(R"({"devices":[{"name":"a"}]})", 1);
     const std::string mac = GeneratedSimMac(0);
     core.SetServerAccount(mac, "admin", "admin");
-    struct Case { const char* what; std::function<void(PACKET_TAG_LIST&)> add; } cases[] = {
+    struct Case {
+        const char* what;
+        std::function<void(PACKET_TAG_LIST&)> add;
+    } cases[] = {
         {"name over its limit",
-         [](PACKET_TAG_LIST& l) { AddTagString(l, TAG_SERVER_NAME, std::string(300, 'n').c_str()); }},
+         [](PACKET_TAG_LIST& l) {
+             AddTagString(l, TAG_SERVER_NAME, std::string(300, 'n').c_str());
+         }},
         {"full list",
          [](PACKET_TAG_LIST& l) {
              while (l.count < PACKET_TAG_MAX_ENTRIES) AddTagInt(l, TAG_DISK_SLOTS, 1);
@@ -436,8 +462,8 @@ TEST_F(RequestRig, CommandWithARefusedTagIsNotSent) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(core.RunDeviceCommand(
                       mac, CMD_SET_SERVER_NAME,
-                      [&](const SERVER_NODE&, PACKET_TAG_LIST& tags) { c.add(tags); },
-                      nullptr, 20000, JUDGE_S1),
+                      [&](const SERVER_NODE&, PACKET_TAG_LIST& tags) { c.add(tags); }, nullptr,
+                      20000, JUDGE_S1),
                   DEVICE_UNUSABLE);
     }
     EXPECT_EQ(ui.Waits().size(), waitsBefore);

@@ -57,9 +57,10 @@ TEST_F(DiskQuery, EachBayCountAsItsPageReadsIt) {
         {3, DiskPage::Raid, 2, 2, 1, true, "KD-2000", "--"},
         {4, DiskPage::Raid, 2, 2, 2, false, "KD-2000", "KD-2000"},
         {5, DiskPage::RaidAbove4Bays, 4, 4, 3, false, "KD-8000", "KD-8000"},  // slot 4 broken
-        {6, DiskPage::RaidAbove4Bays, 8, 8, 6, false, "KD-A1", "KD-A8"},     // slot 3 sends no tags
-        {7, DiskPage::RaidAbove4Bays, 40, 32, 4, false, "KD-M1", ""},  // ready slot 16: past the 8 entries;
-                                                                     // slots 17-32 send no tags
+        {6, DiskPage::RaidAbove4Bays, 8, 8, 6, false, "KD-A1", "KD-A8"},  // slot 3 sends no tags
+        {7, DiskPage::RaidAbove4Bays, 40, 32, 4, false, "KD-M1",
+         ""},  // ready slot 16: past the 8 entries;
+               // slots 17-32 send no tags
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);

@@ -18,11 +18,10 @@
 #include "TestNet.h"
 
 // Starts the devices and ends the test body when that failed or the network is missing.
-#define START_DEVICES(...)                                \
-    do {                                                  \
+#define START_DEVICES(...)                                  \
+    do {                                                    \
         ASSERT_NO_FATAL_FAILURE(StartDevices(__VA_ARGS__)); \
-        if (IsSkipped())                                  \
-            return;                                       \
+        if (IsSkipped()) return;                            \
     } while (0)
 
 namespace tavori::test {
@@ -35,8 +34,7 @@ protected:
 
     // Devices 1..n (each overrides merged into the default profile), listed by the core and
     // logged in with the simulator's default account.
-    void StartDevices(const std::vector<nlohmann::json>& devices, bool checkAuth = true)
-    {
+    void StartDevices(const std::vector<nlohmann::json>& devices, bool checkAuth = true) {
         if (!TestNet::Available() || !TestNet::InTestNamespace())
             GTEST_SKIP() << "needs the private test network (tools/netrun)";
         nlohmann::json config;
@@ -45,10 +43,8 @@ protected:
         for (size_t i = 0; i < devices.size(); ++i) {
             nlohmann::json d = devices[i];
             d["mac"] = SimMac(int(i) + 1);
-            if (!d.contains("name"))
-                d["name"] = "dev" + std::to_string(i + 1);
-            if (!d.contains("restart_quiet_s"))
-                d["restart_quiet_s"] = 0.0;
+            if (!d.contains("name")) d["name"] = "dev" + std::to_string(i + 1);
+            if (!d.contains("restart_quiet_s")) d["restart_quiet_s"] = 0.0;
             config["devices"].push_back(d);
         }
         m_sim = std::make_unique<SimulatedDevices>(config);
@@ -68,22 +64,19 @@ protected:
             m_core->SetServerAccount(CoreMac(int(i) + 1), "admin", "admin");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         SetProtocolTimeScale(1.0);
         m_core.reset();
         m_sim.reset();
     }
 
     // The last request of a command the simulator logged (waits a little for the log).
-    SimRecord LastRequest(int command, size_t atLeast = 1)
-    {
+    SimRecord LastRequest(int command, size_t atLeast = 1) {
         const std::vector<SimRecord> all = m_sim->WaitForRequests(command, atLeast, 5000);
         return all.empty() ? SimRecord() : all.back();
     }
 
-    SERVER_NODE Record(int k)
-    {
+    SERVER_NODE Record(int k) {
         SERVER_NODE node;
         ClearServerNode(node);
         m_core->GetServerByMac(CoreMac(k), &node);

@@ -5,12 +5,10 @@
 
 struct CoreTestAccess {
     static int OpenWaitCount(const Ravlo_NAS_Dll& core) { return core.GetOpenWaitCount(); }
-    static bool AdoptEndpoint(Ravlo_NAS_Dll& core, CBroadcastSocket* socket)
-    {
+    static bool AdoptEndpoint(Ravlo_NAS_Dll& core, CBroadcastSocket* socket) {
         return core.AdoptEndpointForTest(socket);
     }
-    static long EndpointSendCount(const Ravlo_NAS_Dll& core, int index)
-    {
+    static long EndpointSendCount(const Ravlo_NAS_Dll& core, int index) {
         return core.GetEndpointSendCount(index);
     }
     static uint64_t ReceivedCount(const Ravlo_NAS_Dll& core) { return core.GetReceivedCount(); }

@@ -18,10 +18,22 @@ public:
         std::memcpy(m_header.mac, mac6, 6);
         m_header.command = command;
     }
-    DeviceDatagram& Sequence(uint16_t s) { m_header.sequence = s; return *this; }
-    DeviceDatagram& Status(uint16_t s) { m_header.status = s; return *this; }
-    DeviceDatagram& Trailer(uint16_t t) { m_header.trailer = t; return *this; }
-    DeviceDatagram& Marker(const char* two) { std::memcpy(m_header.marker, two, 2); return *this; }
+    DeviceDatagram& Sequence(uint16_t s) {
+        m_header.sequence = s;
+        return *this;
+    }
+    DeviceDatagram& Status(uint16_t s) {
+        m_header.status = s;
+        return *this;
+    }
+    DeviceDatagram& Trailer(uint16_t t) {
+        m_header.trailer = t;
+        return *this;
+    }
+    DeviceDatagram& Marker(const char* two) {
+        std::memcpy(m_header.marker, two, 2);
+        return *this;
+    }
     DeviceDatagram& Text(uint32_t tag, const char* text) {
         if (tag > 255)
             AddExtTagString(*m_tags, tag, text);
@@ -30,7 +42,10 @@ public:
         return *this;
     }
     DeviceDatagram& Int(uint32_t tag, int32_t v) {
-        if (tag > 255) AddExtTagInt(*m_tags, tag, v); else AddTagInt(*m_tags, uint8_t(tag), v);
+        if (tag > 255)
+            AddExtTagInt(*m_tags, tag, v);
+        else
+            AddTagInt(*m_tags, uint8_t(tag), v);
         return *this;
     }
     DeviceDatagram& Bytes(uint32_t tag, const void* b, int n) {
@@ -41,7 +56,10 @@ public:
         return *this;
     }
     // Raw payload bytes appended after the tags (malformed entries and the like).
-    DeviceDatagram& Raw(std::vector<uint8_t> raw) { m_raw = std::move(raw); return *this; }
+    DeviceDatagram& Raw(std::vector<uint8_t> raw) {
+        m_raw = std::move(raw);
+        return *this;
+    }
 
     std::vector<uint8_t> Build() const {
         std::vector<uint8_t> out(PACKET_HEADER_SIZE);

@@ -26,8 +26,9 @@ public:
     static int Callback(SERVER_NODE* n, const char* ip, const char* version, const char* model,
                         const char* mac, const char* cloud, void* user, const char* empty) {
         auto* self = static_cast<FoundRecorder*>(user);
-        FoundCall call{*n, ip, version, model, mac, cloud, empty, user,
-                       self->m_ui && self->m_ui->IsDispatcherThread()};
+        FoundCall call{*n,    ip,   version,
+                       model, mac,  cloud,
+                       empty, user, self->m_ui && self->m_ui->IsDispatcherThread()};
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_calls.push_back(std::move(call));
         self->m_cv.notify_all();
@@ -47,7 +48,7 @@ public:
     bool WaitFor(size_t n, int timeoutMs) {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return m_calls.size() >= n; });
+                             [&] { return m_calls.size() >= n; });
     }
     void Clear() {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -36,7 +36,8 @@ int ModalScript::Handle(wxDialog* dialog) {
     ModalScript* s = g_script;
     s->m_seen.push_back(dialog->GetTitle());
     if (s->m_next >= s->m_steps.size()) {
-        ADD_FAILURE() << "modal dialog beyond the script: \"" << dialog->GetTitle().utf8_str().data() << "\"";
+        ADD_FAILURE() << "modal dialog beyond the script: \""
+                      << dialog->GetTitle().utf8_str().data() << "\"";
         return wxID_CANCEL;
     }
     return s->m_steps[s->m_next++](dialog);
@@ -63,7 +64,8 @@ ModalScript::Step ModalScript::ExpectMessage(const wxString& text, const wxStrin
     return [text, caption, code](wxDialog* dialog) {
         auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
         if (!box) {
-            ADD_FAILURE() << "expected a message box, got \"" << dialog->GetTitle().utf8_str().data() << "\"";
+            ADD_FAILURE() << "expected a message box, got \""
+                          << dialog->GetTitle().utf8_str().data() << "\"";
         } else {
             EXPECT_EQ(box->GetMessage(), text);
             EXPECT_EQ(box->GetTitle(), caption);

@@ -1,12 +1,12 @@
 #pragma once
 // Helpers for tests with real windows: scripted answers to modal dialogs, a log target that
 // fails the test on toolkit errors, and event pumping with a bounded wait.
-#include <functional>
-#include <string>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/string.h>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace tavori::test {
@@ -89,4 +89,3 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 void Pump(int ms);
 
 }  // namespace tavori::test
-

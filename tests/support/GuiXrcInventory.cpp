@@ -1,11 +1,11 @@
 #include "GuiXrcInventory.h"
 
-#include <memory>
 #include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/xrc/xmlres.h>
+#include <memory>
 
 #include "GuiTestSupport.h"
 #include "ZBitmapButtonXmlHandler.h"
@@ -41,13 +41,13 @@ testing::AssertionResult HasControls(wxWindow* root, const std::vector<ControlSp
             missing << " " << c.name << " (absent)";
         } else if (c.kind && !w->IsKindOf(c.kind)) {
             ok = false;
-            missing << " " << c.name << " (a " << w->GetClassInfo()->GetClassName()
-                    << ", not a " << c.kind->GetClassName() << ")";
+            missing << " " << c.name << " (a " << w->GetClassInfo()->GetClassName() << ", not a "
+                    << c.kind->GetClassName() << ")";
         }
     }
     if (ok) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "in " << root->GetName().utf8_str().data() << ":"
-                                       << missing.utf8_str().data();
+    return testing::AssertionFailure()
+           << "in " << root->GetName().utf8_str().data() << ":" << missing.utf8_str().data();
 }
 
 testing::AssertionResult HasMenuItems(wxMenuBar* bar, const std::vector<const char*>& items) {
@@ -69,14 +69,16 @@ testing::AssertionResult CheckPlainResource(const wxString& name, XrcKind kind,
         case XrcKind::Dialog: {
             wxDialog dlg;
             if (!res->LoadDialog(&dlg, nullptr, name))
-                return testing::AssertionFailure() << "dialog " << name.utf8_str().data() << " not loaded";
+                return testing::AssertionFailure()
+                       << "dialog " << name.utf8_str().data() << " not loaded";
             result = HasControls(&dlg, controls);
             break;
         }
         case XrcKind::Frame: {
             wxFrame frame;
             if (!res->LoadFrame(&frame, nullptr, name))
-                return testing::AssertionFailure() << "frame " << name.utf8_str().data() << " not loaded";
+                return testing::AssertionFailure()
+                       << "frame " << name.utf8_str().data() << " not loaded";
             result = HasControls(&frame, controls);
             break;
         }
@@ -84,14 +86,16 @@ testing::AssertionResult CheckPlainResource(const wxString& name, XrcKind kind,
             wxFrame host(nullptr, wxID_ANY, wxS("inventory"));
             wxPanel* panel = res->LoadPanel(&host, name);
             if (!panel)
-                return testing::AssertionFailure() << "panel " << name.utf8_str().data() << " not loaded";
+                return testing::AssertionFailure()
+                       << "panel " << name.utf8_str().data() << " not loaded";
             result = HasControls(panel, controls);
             break;
         }
         case XrcKind::MenuBar: {
             std::unique_ptr<wxMenuBar> bar(res->LoadMenuBar(name));
             if (!bar)
-                return testing::AssertionFailure() << "menu bar " << name.utf8_str().data() << " not loaded";
+                return testing::AssertionFailure()
+                       << "menu bar " << name.utf8_str().data() << " not loaded";
             std::vector<const char*> items;
             for (const ControlSpec& c : controls) items.push_back(c.name);
             result = HasMenuItems(bar.get(), items);

@@ -3,8 +3,7 @@
 
 #include <sys/resource.h>
 
-inline long PeakRssKiB()
-{
+inline long PeakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Appends an extended entry (202, L + 5, tag, L, value).
-inline void AppendExtEntry(std::vector<uint8_t>& answer, uint32_t tag, const std::vector<uint8_t>& v) {
+inline void AppendExtEntry(std::vector<uint8_t>& answer, uint32_t tag,
+                           const std::vector<uint8_t>& v) {
     answer.push_back(202);
     answer.push_back(uint8_t(v.size() + 5));
     for (int i = 0; i < 4; ++i) answer.push_back(uint8_t(tag >> (8 * i)));

@@ -18,8 +18,7 @@ public:
         std::chrono::steady_clock::time_point when;
     };
 
-    void QueueEvent(wxEvent* event) override
-    {
+    void QueueEvent(wxEvent* event) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_posted.push_back({event->GetEventType(), event->GetId(),
                             event->GetClassInfo()->GetClassName(),
@@ -29,20 +28,17 @@ public:
     }
 
     // Waits until `count` events arrived or `limit` passed; returns whether they did.
-    bool WaitFor(size_t count, std::chrono::milliseconds limit)
-    {
+    bool WaitFor(size_t count, std::chrono::milliseconds limit) {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, limit, [&] { return m_posted.size() >= count; });
     }
 
-    std::vector<Posted> Events() const
-    {
+    std::vector<Posted> Events() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_posted;
     }
     // The id of the first event, 0 before any arrived.
-    int FirstId() const
-    {
+    int FirstId() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_posted.empty() ? 0 : m_posted[0].id;
     }

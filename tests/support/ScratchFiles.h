@@ -46,8 +46,7 @@ public:
     // `body` bytes, then a trailer with this magic, model and version (fields zero-padded).
     static std::vector<uint8_t> ImageBytes(const std::string& model,
                                            const std::string& version = "3.5.2",
-                                           const std::string& magic = "kelvod",
-                                           size_t body = 512) {
+                                           const std::string& magic = "kelvod", size_t body = 512) {
         std::vector<uint8_t> bytes(body, 0x5C);
         std::vector<uint8_t> t(FIRMWARE_TRAILER_SIZE, 0);
         std::memcpy(t.data(), magic.data(), std::min<size_t>(magic.size(), 10));

@@ -72,15 +72,13 @@ public:
     int SetServerName(const wxString&, const char* name, PROGRESS_INFO*) override {
         return Call("SetServerName", name);
     }
-    int ChangePassword(const wxString&, const char* account, const char*,
-                       PROGRESS_INFO*) override {
+    int ChangePassword(const wxString&, const char* account, const char*, PROGRESS_INFO*) override {
         return Call("ChangePassword", account);
     }
     int SetDateTime(const wxString&, int zone, bool manual, const char* date, const char* time,
                     bool ntpOn, const char* server, PROGRESS_INFO*) override {
-        return Call("SetDateTime", std::to_string(zone) + " " + (manual ? "1" : "0") + " " +
-                                       date + " " + time + " " + (ntpOn ? "1" : "0") + " " +
-                                       server);
+        return Call("SetDateTime", std::to_string(zone) + " " + (manual ? "1" : "0") + " " + date +
+                                       " " + time + " " + (ntpOn ? "1" : "0") + " " + server);
     }
     int SetCodePage(const wxString&, int codePage, PROGRESS_INFO*) override {
         return Call("SetCodePage", std::to_string(codePage));
@@ -102,8 +100,8 @@ public:
     }
     int UploadFirmware(const wxString&, const wxString& path, const uint8_t* address, int port,
                        PROGRESS_INFO*) override {
-        return Call("UploadFirmware", std::string(path.utf8_str()) + " " + Ip(address) + " " +
-                                          std::to_string(port));
+        return Call("UploadFirmware",
+                    std::string(path.utf8_str()) + " " + Ip(address) + " " + std::to_string(port));
     }
     int GetUpdateProgress(const wxString&, int32_t* percent, PROGRESS_INFO*) override {
         int poll;
@@ -125,8 +123,8 @@ public:
     }
     int UploadFile(const wxString&, const wxString& path, const uint8_t* address, int port,
                    PROGRESS_INFO*) override {
-        return Call("UploadFile", std::string(path.utf8_str()) + " " + Ip(address) + " " +
-                                      std::to_string(port));
+        return Call("UploadFile",
+                    std::string(path.utf8_str()) + " " + Ip(address) + " " + std::to_string(port));
     }
 
     bool percentWithoutRecord = false;

@@ -107,11 +107,21 @@ int ScriptedUi::ShowWaitDialog(wxWindow*, int timeoutMs,
     {
         std::unique_lock<std::mutex> lock(state->first);
         for (;;) {
-            if (state->second) { byAnswer = true; break; }
+            if (state->second) {
+                byAnswer = true;
+                break;
+            }
             const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start).count();
-            if (script.cancelAfterMs >= 0 && elapsed >= script.cancelAfterMs) { byCancel = true; break; }
-            if (timeoutMs > 0 && elapsed > timeoutMs) { byTimeUp = true; break; }
+                                     std::chrono::steady_clock::now() - start)
+                                     .count();
+            if (script.cancelAfterMs >= 0 && elapsed >= script.cancelAfterMs) {
+                byCancel = true;
+                break;
+            }
+            if (timeoutMs > 0 && elapsed > timeoutMs) {
+                byTimeUp = true;
+                break;
+            }
             wake->wait_for(lock, std::chrono::milliseconds(5));
         }
     }

@@ -21,10 +21,10 @@ public:
         int cancelAfterMs = -1;  // press Cancel this long after showing (-1: never)
     };
     struct WaitRecord {
-        int timeoutMs = 0;       // what the core asked for
-        int64_t shownAtMs = 0;   // ProtocolNowMs() at show
+        int timeoutMs = 0;      // what the core asked for
+        int64_t shownAtMs = 0;  // ProtocolNowMs() at show
         int64_t endedAtMs = 0;
-        int result = 0;          // 5100 / 5101
+        int result = 0;  // 5100 / 5101
         bool byAnswer = false;
         bool byCancel = false;
         bool byTimeUp = false;
@@ -57,8 +57,8 @@ public:
                     wxWindow* parent) override;
 
     // ---- script ----
-    void QueueWait(WaitScript script);     // used by the next wait dialogs, in order
-    void QueueLogin(LoginStep step);       // one per showing; none left = Cancel
+    void QueueWait(WaitScript script);  // used by the next wait dialogs, in order
+    void QueueLogin(LoginStep step);    // one per showing; none left = Cancel
     // Runs `work` on the dispatcher and waits for it (and everything posted before it).
     void RunOnGuiThread(std::function<void()> work);
     // Blocks the dispatcher ("GUI thread") for this long, from now.

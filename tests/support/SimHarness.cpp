@@ -128,7 +128,7 @@ void SimulatedDevices::Start(const std::string& configText, const SimOptions& op
         if (options.deviceIndex < 0 ||
             options.deviceIndex >= static_cast<int>(info.deviceNs.size())) {
             m_error = "no device namespace " + std::to_string(options.deviceIndex) +
-                     " (run the test under tools/netrun)";
+                      " (run the test under tools/netrun)";
             return;
         }
         m_ns = info.deviceNs[options.deviceIndex];
@@ -153,12 +153,11 @@ void SimulatedDevices::Start(const std::string& configText, const SimOptions& op
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&fa, 1, m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::vector<std::string> argv{"ip",        "netns",      "exec",    m_ns,
-                                  "python3",   SimScript(),  "--config", m_configPath,
-                                  "--control", m_controlPath, "--log",   m_logPath};
+    std::vector<std::string> argv{"ip",        "netns",       "exec",     m_ns,
+                                  "python3",   SimScript(),   "--config", m_configPath,
+                                  "--control", m_controlPath, "--log",    m_logPath};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -279,7 +278,9 @@ bool SimulatedDevices::Restart(const std::string& mac, double quietSeconds) {
     return Control(req).value("ok", false);
 }
 bool SimulatedDevices::Flood(const std::string& mac, int rounds, int intervalMs) {
-    return Control({{"op", "flood"}, {"mac", MacArg(mac)}, {"rounds", rounds},
+    return Control({{"op", "flood"},
+                    {"mac", MacArg(mac)},
+                    {"rounds", rounds},
                     {"interval_ms", intervalMs}})
         .value("ok", false);
 }
@@ -298,8 +299,8 @@ json SimulatedDevices::State(const std::string& mac) {
 
 bool SimulatedDevices::CheckAccount(const std::string& mac, const std::string& name,
                                     const std::string& password) {
-    json r = Control({{"op", "check_account"}, {"mac", MacArg(mac)}, {"name", name},
-                      {"password", password}});
+    json r = Control(
+        {{"op", "check_account"}, {"mac", MacArg(mac)}, {"name", name}, {"password", password}});
     return r.value("ok", false) && r.value("match", false);
 }
 
@@ -391,14 +392,18 @@ void SimulatedDevices::Stop() {
         int status = 0;
         bool ended = false;
         for (int i = 0; i < 150 && !ended; ++i) {  // 3 s for a clean exit
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) ended = true;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                ended = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!ended) {
             kill(m_pid, SIGTERM);
             for (int i = 0; i < 100 && !ended; ++i) {
-                if (waitpid(m_pid, &status, WNOHANG) == m_pid) ended = true;
-                else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                    ended = true;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
         if (!ended) {

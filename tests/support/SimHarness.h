@@ -24,8 +24,7 @@
 namespace tavori::test {
 
 // The MAC text, as the core writes it, of the simulator's generated device `index` (0..255).
-inline std::string GeneratedSimMac(int index)
-{
+inline std::string GeneratedSimMac(int index) {
     char text[32];
     std::snprintf(text, sizeof text, "02-54-56-00-00-%02X", index);
     return text;
@@ -34,27 +33,27 @@ inline std::string GeneratedSimMac(int index)
 // One tag of a logged datagram, in datagram order.
 struct SimTag {
     uint32_t tag = 0;
-    bool ext = false;              // travelled as an extended entry
-    int len = 0;                   // value length
-    std::vector<uint8_t> bytes;    // the value (empty when masked)
-    bool masked = false;           // a password tag (10, 51, 52): value not logged
-    std::optional<std::string> text;   // the value as a text when it is one (NUL removed)
-    std::optional<int32_t> intValue;   // the value as an integer when it is 4 bytes
+    bool ext = false;                 // travelled as an extended entry
+    int len = 0;                      // value length
+    std::vector<uint8_t> bytes;       // the value (empty when masked)
+    bool masked = false;              // a password tag (10, 51, 52): value not logged
+    std::optional<std::string> text;  // the value as a text when it is one (NUL removed)
+    std::optional<int32_t> intValue;  // the value as an integer when it is 4 bytes
 };
 
 // One record of the simulator's log. For "rx" and decoded datagrams the header fields are
 // filled; every record keeps its JSON in raw.
 struct SimRecord {
-    std::string event;        // "rx", "tx", "tx_burst", "upload", "wol", "state", "addr", ...
-    double t = 0;             // wall clock (seconds)
-    double mono = 0;          // CLOCK_MONOTONIC seconds (same clock as steady_clock here)
-    std::string from;         // "A.B.C.D:port" of the sender
-    std::string mac;          // header MAC as "00-08-9B-AB-CD-EF"
-    bool client = false;      // header marker is "Cl"
+    std::string event;    // "rx", "tx", "tx_burst", "upload", "wol", "state", "addr", ...
+    double t = 0;         // wall clock (seconds)
+    double mono = 0;      // CLOCK_MONOTONIC seconds (same clock as steady_clock here)
+    std::string from;     // "A.B.C.D:port" of the sender
+    std::string mac;      // header MAC as "00-08-9B-AB-CD-EF"
+    bool client = false;  // header marker is "Cl"
     int seq = -1, cmd = -1, status = -1, trailer = -1;
     int length = 0;
-    std::string error;        // the decoder's note on a malformed rest
-    std::vector<SimTag> tags;           // tx records: tag numbers only
+    std::string error;                 // the decoder's note on a malformed rest
+    std::vector<SimTag> tags;          // tx records: tag numbers only
     std::vector<std::string> devices;  // rx: the devices the request was for
     std::vector<std::string> actions;  // rx: what each did (answer, silent, drop_first, ...)
     nlohmann::json raw;
@@ -112,10 +111,9 @@ public:
     // Unsolicited announcements from the devices, rounds times, intervalMs apart.
     bool Flood(const std::string& mac, int rounds, int intervalMs);
     bool ResetCounts(const std::string& mac);
-    bool Mark(const std::string& text);  // writes a "mark" record into the log
+    bool Mark(const std::string& text);            // writes a "mark" record into the log
     nlohmann::json State(const std::string& mac);  // {"profile":..,"counts":..,...}
-    bool CheckAccount(const std::string& mac, const std::string& name,
-                      const std::string& password);
+    bool CheckAccount(const std::string& mac, const std::string& name, const std::string& password);
 
     std::vector<SimRecord> ReadLog() const;
     // Requests received ("rx" records with the client marker), of one command or all (-1).

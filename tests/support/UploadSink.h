@@ -25,12 +25,12 @@ struct UploadSinkBehaviour {
     enum Reply { kByte, kCloseNoByte, kSilent, kCloseMidStream };
     Reply reply = kByte;
     uint8_t byte = '1';
-    uint8_t secondByte = 0;        // sent `secondDelayMs` after the first when not 0
+    uint8_t secondByte = 0;  // sent `secondDelayMs` after the first when not 0
     int secondDelayMs = 0;
-    uint64_t closeAfter = 0;       // kCloseMidStream: bytes of data read before closing
-    int silentMs = 0;              // kSilent: how long to hold the connection open
-    bool keepData = true;          // keep the received bytes (small files only)
-    int maxConnections = 1;        // then the listener stops
+    uint64_t closeAfter = 0;  // kCloseMidStream: bytes of data read before closing
+    int silentMs = 0;         // kSilent: how long to hold the connection open
+    bool keepData = true;     // keep the received bytes (small files only)
+    int maxConnections = 1;   // then the listener stops
     int acceptTimeoutMs = 60000;
 };
 
@@ -38,7 +38,7 @@ struct UploadSinkResult {
     bool connected = false;
     uint32_t announced = 0;
     uint64_t received = 0;
-    uint64_t checksum = 0;         // FNV-1a of the data
+    uint64_t checksum = 0;  // FNV-1a of the data
     std::vector<uint8_t> data;
     std::vector<uint8_t> prefix;
     uint32_t peer = 0;
@@ -56,8 +56,7 @@ constexpr uint64_t FNV_START = 14695981039346656037ull;
 class UploadSink {
 public:
     // Listens on address:port (address first octet most significant; port 0 = any free one).
-    UploadSink(uint32_t address, int port, UploadSinkBehaviour behaviour)
-        : m_behaviour(behaviour) {
+    UploadSink(uint32_t address, int port, UploadSinkBehaviour behaviour) : m_behaviour(behaviour) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
         ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -151,21 +150,21 @@ private:
 
     void Answer(int c) {
         switch (m_behaviour.reply) {
-        case UploadSinkBehaviour::kByte:
-            ::send(c, &m_behaviour.byte, 1, MSG_NOSIGNAL);
-            if (m_behaviour.secondByte) {
-                SleepBounded(m_behaviour.secondDelayMs);
-                ::send(c, &m_behaviour.secondByte, 1, MSG_NOSIGNAL);
-            }
-            // Let the client read before the close.
-            SleepBounded(200);
-            break;
-        case UploadSinkBehaviour::kSilent:
-            SleepBounded(m_behaviour.silentMs);
-            break;
-        case UploadSinkBehaviour::kCloseNoByte:
-        case UploadSinkBehaviour::kCloseMidStream:
-            break;
+            case UploadSinkBehaviour::kByte:
+                ::send(c, &m_behaviour.byte, 1, MSG_NOSIGNAL);
+                if (m_behaviour.secondByte) {
+                    SleepBounded(m_behaviour.secondDelayMs);
+                    ::send(c, &m_behaviour.secondByte, 1, MSG_NOSIGNAL);
+                }
+                // Let the client read before the close.
+                SleepBounded(200);
+                break;
+            case UploadSinkBehaviour::kSilent:
+                SleepBounded(m_behaviour.silentMs);
+                break;
+            case UploadSinkBehaviour::kCloseNoByte:
+            case UploadSinkBehaviour::kCloseMidStream:
+                break;
         }
     }
 

@@ -18,9 +18,9 @@
 #include "DiskQuery.h"
 #include "DiskSlots.h"
 #include "GuiTestSupport.h"
+#include "GuiXrcInventory.h"
 #include "Packet.h"
 #include "PanelServices.h"
-#include "GuiXrcInventory.h"
 #include "Ravlo_NAS_Dll.h"
 #include "WizardSettings.h"
 
@@ -49,7 +49,8 @@ public:
 };
 
 // A details answer with plain (tag, text) entries, values up to 255 bytes as a device may send.
-inline std::vector<uint8_t> DetailsAnswer(const std::vector<std::pair<uint8_t, std::string>>& entries) {
+inline std::vector<uint8_t> DetailsAnswer(
+    const std::vector<std::pair<uint8_t, std::string>>& entries) {
     std::vector<uint8_t> payload;
     for (const auto& e : entries) {
         const size_t n = std::min<size_t>(e.second.size(), 255);
@@ -84,7 +85,8 @@ public:
     int QueryDiskStatus(const wxString&, int32_t (&entries)[DISK_STATUS_ENTRIES]) override {
         ++statusCalls;
         if (statusResult != DEVICE_SUCCESS) return statusResult;
-        for (size_t i = 0; i < status.size() && i < DISK_STATUS_ENTRIES; ++i) entries[i] = status[i];
+        for (size_t i = 0; i < status.size() && i < DISK_STATUS_ENTRIES; ++i)
+            entries[i] = status[i];
         return statusResult;
     }
     // Disks from slot 1: a model of "" or "--" leaves the slot empty.

@@ -2,8 +2,8 @@
 // and any wx assertion fails the running test instead of being printed and ignored.
 #include <gtest/gtest.h>
 #include <wx/init.h>
-#include <wx/socket.h>
 #include <wx/log.h>
+#include <wx/socket.h>
 
 #include "WxAssertFailure.h"
 

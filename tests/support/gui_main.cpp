@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/socket.h>
 #include <wx/xrc/xmlres.h>
-#include <wx/image.h>
 
 #include "GuiTestSupport.h"
 #include "WxAssertFailure.h"
@@ -34,7 +34,8 @@ class UnexpectedModalGuard : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
         if (tavori::test::ModalScript::Active()) return tavori::test::ModalScript::Handle(dialog);
-        ADD_FAILURE() << "unexpected modal dialog: \"" << dialog->GetTitle().utf8_str().data() << "\"";
+        ADD_FAILURE() << "unexpected modal dialog: \"" << dialog->GetTitle().utf8_str().data()
+                      << "\"";
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}

@@ -19,8 +19,7 @@ const char* kHeader = "001122334455 0000 0100 0100 0000 2504";
 
 // An exact heap copy, so that ASan sees any read past the end.
 struct Exact {
-    explicit Exact(const std::string& hex) : bytes(HexToBytes(hex))
-    {
+    explicit Exact(const std::string& hex) : bytes(HexToBytes(hex)) {
         data.reset(new uint8_t[bytes.size() + !bytes.size()]);
         std::memcpy(data.get(), bytes.data(), bytes.size());
     }
@@ -29,8 +28,7 @@ struct Exact {
     std::unique_ptr<uint8_t[]> data;
 };
 
-TEST(AnswerReader, CursorReadsStopAtTheEndAndLeaveTheirTarget)
-{
+TEST(AnswerReader, CursorReadsStopAtTheEndAndLeaveTheirTarget) {
     const Exact a(std::string(kHeader) + "0a0b0c0d 414243");
     AnswerReader r = a.Reader();
     PACKET_HEADER header;
@@ -60,8 +58,7 @@ TEST(AnswerReader, CursorReadsStopAtTheEndAndLeaveTheirTarget)
     EXPECT_FALSE(none.ReadBytes(&b, 1));
 }
 
-TEST(AnswerReader, TagReadsTakeTheFirstEntryAndCheckItsSize)
-{
+TEST(AnswerReader, TagReadsTakeTheFirstEntryAndCheckItsSize) {
     // Tag 1 "office", tag 5 empty, tag 32 one byte, tag 201 four bytes, extended tag 552 "cloud".
     const Exact a(std::string(kHeader) + "01 06 6f6666696365  05 00  20 01 00  c9 04 00020103" +
                   "ca 0a 28020000 05 636c6f7564  01 03 787878");
@@ -91,8 +88,7 @@ TEST(AnswerReader, TagReadsTakeTheFirstEntryAndCheckItsSize)
     EXPECT_EQ(r.TagBytes(1, nullptr, 0), 0);
 }
 
-TEST(AnswerReader, AMalformedEntryHidesEverythingAfterIt)
-{
+TEST(AnswerReader, AMalformedEntryHidesEverythingAfterIt) {
     // Tag 1 claims 9 bytes where 3 remain: nothing after the header is read.
     const Exact a(std::string(kHeader) + "20 01 01  01 09 414243");
     const AnswerReader r = a.Reader();

@@ -19,9 +19,9 @@ TEST(ServerTypeForModel, PrefixBeforeTheFirstDashDecides) {
         const char* model;
         const char* type;
     } cases[] = {
-        {"HR-219P", "NAS"},   {"hr-050", "NAS"},     {" HR -x", "NAS"},  {"PD-4", "NVR"},
-        {"pd-808", "NVR"},    {"KLQ-100", "KLQ"},    {"klq-9", "KLQ"},   {"Kestrum", "Kestrum"},
-        {"NAS", "NAS"},       {"HRX-1", "HRX-1"},    {"", ""},           {"PD", "NVR"},
+        {"HR-219P", "NAS"}, {"hr-050", "NAS"},  {" HR -x", "NAS"}, {"PD-4", "NVR"},
+        {"pd-808", "NVR"},  {"KLQ-100", "KLQ"}, {"klq-9", "KLQ"},  {"Kestrum", "Kestrum"},
+        {"NAS", "NAS"},     {"HRX-1", "HRX-1"}, {"", ""},          {"PD", "NVR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -112,8 +112,8 @@ TEST(ShortcutKey, TheKeyAfterTheLastPlusInEveryLanguage) {
 TEST(IsWebDownloadUrl, OnlyPlainWebAddresses) {
     EXPECT_TRUE(IsWebDownloadUrl("http://update.example/Tavori.dmg"));
     EXPECT_TRUE(IsWebDownloadUrl("HTTPS://update.example/x"));
-    for (const char* bad : {"", "ftp://x/y", "file:///etc/passwd", "javascript:alert(1)",
-                            "http://", "-http://x", "http://a b", "http://x/\"y", "smb://x"}) {
+    for (const char* bad : {"", "ftp://x/y", "file:///etc/passwd", "javascript:alert(1)", "http://",
+                            "-http://x", "http://a b", "http://x/\"y", "smb://x"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(IsWebDownloadUrl(bad));
     }

@@ -9,8 +9,7 @@
 namespace tavori::test {
 namespace {
 
-SERVER_NODE Device(uint8_t initialized, uint32_t level, const char* model = "HR-219")
-{
+SERVER_NODE Device(uint8_t initialized, uint32_t level, const char* model = "HR-219") {
     SERVER_NODE node;
     ClearServerNode(node);
     node.initialized = initialized;
@@ -33,8 +32,7 @@ struct MaskCase {
     uint32_t mask;
 };
 
-TEST(CommandFlags, ActionMaskTable)
-{
+TEST(CommandFlags, ActionMaskTable) {
     const char* media = FirstModelInGroup(ModelGroup::MediaPlayerModels);
     const char* media2 = GetModelGroup(ModelGroup::MediaPlayerModels).members[1];
     const MaskCase cases[] = {
@@ -55,14 +53,14 @@ TEST(CommandFlags, ActionMaskTable)
         {"media player name in other case", 1, 0x3000000, "klq-100", false, false, 0x3F7},
     };
     for (const MaskCase& c : cases) {
-        EXPECT_EQ(ComputeCommandFlags(Device(c.initialized, c.level, c.model), c.ignore, c.allowLmx),
-                  c.mask)
+        EXPECT_EQ(
+            ComputeCommandFlags(Device(c.initialized, c.level, c.model), c.ignore, c.allowLmx),
+            c.mask)
             << c.what;
     }
 }
 
-TEST(CommandFlags, ThroughTheCoreByMacText)
-{
+TEST(CommandFlags, ThroughTheCoreByMacText) {
     Ravlo_NAS_Dll core;
     core.AppendServer(Device(1, 0x3000000));
     uint32_t mask = 0xDEAD;

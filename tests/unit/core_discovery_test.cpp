@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "HelpersVersion.h"
 #include "DeviceDatagram.h"
+#include "HelpersVersion.h"
 #include "Ravlo_NAS_Dll.h"
 #include "ScriptedUi.h"
 
@@ -32,7 +32,8 @@ struct Recorder {
                   const char* mac, const char* cloud, void* user, const char* empty) {
         auto* r = static_cast<Recorder*>(user);
         std::lock_guard<std::mutex> lock(r->m);
-        r->calls.push_back({*n, ip, ver, model, mac, cloud, empty, user, r->ui && r->ui->IsDispatcherThread()});
+        r->calls.push_back(
+            {*n, ip, ver, model, mac, cloud, empty, user, r->ui && r->ui->IsDispatcherThread()});
         return 0;
     }
 };
@@ -64,7 +65,9 @@ protected:
     static DeviceDatagram Complete(const uint8_t* mac = kMac) {
         DeviceDatagram d(mac);
         const uint8_t version[2] = {0x35, 0x02};
-        d.Text(TAG_SERVER_NAME, "NAS1").Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2);
+        d.Text(TAG_SERVER_NAME, "NAS1")
+            .Text(TAG_MODEL_NAME, "RV-420")
+            .Bytes(TAG_FIRMWARE_VERSION, version, 2);
         return d;
     }
 
@@ -93,8 +96,11 @@ TEST_F(DiscoveryIntake, SameDeviceThreeTimesIsOneRecordAndThreeCallbacksOnTheGui
 }
 
 TEST_F(DiscoveryIntake, CallbackTextsUseBuildDisplayModelAndCloudHost) {
-    Feed(Complete().Text(TAG_FIRMWARE_BUILD, "20261201").Text(TAG_DISPLAY_MODEL, "Ravlo 420")
-             .Text(TAG_CLOUD_HOST, "nas1.cloud.invalid").Build());
+    Feed(Complete()
+             .Text(TAG_FIRMWARE_BUILD, "20261201")
+             .Text(TAG_DISPLAY_MODEL, "Ravlo 420")
+             .Text(TAG_CLOUD_HOST, "nas1.cloud.invalid")
+             .Build());
     auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].version, "3.52 (20261201)");
@@ -116,8 +122,12 @@ TEST_F(DiscoveryIntake, IncompleteAnswerGetsDefaultsAndAPendingDetailsRequest) {
     // The details answer (sequence 3) fills the record and calls back again.
     const uint8_t version[8] = {0x35, 254, 'a', 'b', 'c', 0, 0, 0};
     DeviceDatagram details(kMac, CMD_DETAILS);
-    details.Sequence(3).Bytes(TAG_FIRMWARE_VERSION, version, 8).Text(TAG_MODEL_NAME, "RV-420")
-        .Text(TAG_INTERNAL_MODEL, "RV4").Int(TAG_DISK_SLOTS, 4).Int(TAG_LAN_PORT_COUNT, 2);
+    details.Sequence(3)
+        .Bytes(TAG_FIRMWARE_VERSION, version, 8)
+        .Text(TAG_MODEL_NAME, "RV-420")
+        .Text(TAG_INTERNAL_MODEL, "RV4")
+        .Int(TAG_DISK_SLOTS, 4)
+        .Int(TAG_LAN_PORT_COUNT, 2);
     Feed(details.Build(), 0x0A000003);
     n = Node();
     EXPECT_STREQ(n.model, "RV-420");
@@ -150,7 +160,8 @@ TEST_F(DiscoveryIntake, ServerTypeKestrumInAnyCaseNamesTheModel) {
 }
 
 TEST_F(DiscoveryIntake, ProtocolLevelFromTag201OrTheResultTag) {
-    const uint8_t m1[6] = {2, 0, 0, 0, 0, 1}, m2[6] = {2, 0, 0, 0, 0, 2}, m3[6] = {2, 0, 0, 0, 0, 3};
+    const uint8_t m1[6] = {2, 0, 0, 0, 0, 1}, m2[6] = {2, 0, 0, 0, 0, 2},
+                  m3[6] = {2, 0, 0, 0, 0, 3};
     Feed(Complete(m1).Int(TAG_PROTOCOL_LEVEL, 0x03010192).Build());
     Feed(Complete(m2).Int(TAG_RESULT, -7).Build());
     Feed(Complete(m3).Build());
@@ -160,7 +171,10 @@ TEST_F(DiscoveryIntake, ProtocolLevelFromTag201OrTheResultTag) {
 }
 
 TEST_F(DiscoveryIntake, MacSlotsFollowTheLanPortCountUpToEight) {
-    struct Case { int ports; int filledUpTo; } cases[] = {{1, 2}, {4, 4}, {12, 8}, {1000000, 8}, {-5, 2}};
+    struct Case {
+        int ports;
+        int filledUpTo;
+    } cases[] = {{1, 2}, {4, 4}, {12, 8}, {1000000, 8}, {-5, 2}};
     for (const Case& c : cases) {
         DeviceDatagram d = Complete();
         d.Int(TAG_LAN_PORT_COUNT, c.ports);
@@ -242,11 +256,15 @@ TEST_F(DiscoveryIntake, DroppedDatagramsRecordNothing) {
     const uint8_t zero[6] = {0, 0, 0, 0, 0, 0};
     std::vector<uint8_t> shortOne = Complete().Build();
     shortOne.resize(15);
-    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"shorter than the header", shortOne},
         {"client marker", Complete().Marker("Cl").Build()},
         {"zero MAC", Complete(zero).Build()},
-        {"details from an unlisted MAC", DeviceDatagram(kMac, CMD_DETAILS).Text(TAG_MODEL_NAME, "X").Build()},
+        {"details from an unlisted MAC",
+         DeviceDatagram(kMac, CMD_DETAILS).Text(TAG_MODEL_NAME, "X").Build()},
         {"login answer nobody asked for", DeviceDatagram(kMac, CMD_LOGIN_CHECK).Build()},
     };
     for (const Case& c : cases) {
@@ -283,7 +301,7 @@ TEST_F(DiscoveryIntake, AnswerWithAnotherCommandThanThePendingOneIsDropped) {
 }
 
 TEST_F(DiscoveryIntake, OversizedAndMalformedTagsStayInsideTheirFields) {
-    const std::string longName(200, 'N');         // no terminator, longer than the field
+    const std::string longName(200, 'N');  // no terminator, longer than the field
     const std::string longType = "Kestrum" + std::string(90, '\0') + "junk";
     DeviceDatagram d(kMac);
     std::vector<uint8_t> raw = RawEntry(TAG_SERVER_NAME, longName);

@@ -64,13 +64,14 @@ TEST(LocalAddresses, OnlyUpIPv4InterfacesWithoutTheLoopbackAddress) {
     FakeInterfaces list;
     list.Add("lo", "127.0.0.1", true)
         .Add("eth0", "10.99.0.1", true)
-        .Add("eth1", "10.99.1.1", false)          // down
-        .Add("eth2", "fe80::1", true, AF_INET6)   // not IPv4
-        .Add("tun0", nullptr, true)               // no address
-        .Add("dummy0", "127.0.0.1", true)         // the loopback text on another name
-        .Add("lo", "127.0.0.2", true)             // only the exact text is skipped
+        .Add("eth1", "10.99.1.1", false)         // down
+        .Add("eth2", "fe80::1", true, AF_INET6)  // not IPv4
+        .Add("tun0", nullptr, true)              // no address
+        .Add("dummy0", "127.0.0.1", true)        // the loopback text on another name
+        .Add("lo", "127.0.0.2", true)            // only the exact text is skipped
         .Add("eth3", "192.168.7.9", true);
-    EXPECT_EQ(Collect(list, 20), (std::vector<std::string>{"10.99.0.1", "127.0.0.2", "192.168.7.9"}));
+    EXPECT_EQ(Collect(list, 20),
+              (std::vector<std::string>{"10.99.0.1", "127.0.0.2", "192.168.7.9"}));
 }
 
 TEST(LocalAddresses, StopsAtTheMaximum) {

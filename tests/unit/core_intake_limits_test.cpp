@@ -14,7 +14,8 @@ namespace tavori::test {
 namespace {
 
 std::vector<uint8_t> Answer(uint32_t k, bool complete) {
-    const uint8_t mac[6] = {0x02, 0x11, uint8_t(k >> 24), uint8_t(k >> 16), uint8_t(k >> 8), uint8_t(k)};
+    const uint8_t mac[6] = {0x02,      0x11, uint8_t(k >> 24), uint8_t(k >> 16), uint8_t(k >> 8),
+                            uint8_t(k)};
     DeviceDatagram d(mac);
     d.Text(TAG_SERVER_NAME, "spoof");
     if (complete) {
@@ -33,11 +34,12 @@ TEST(IntakeLimits, FullListDropsNewMacsButStillUpdatesListedDevices) {
         const std::vector<uint8_t> d = Answer(k, true);
         core.OnDatagram(0x0A000002, d.data(), int(d.size()));
     }
-    std::printf("%u answers from new MACs: %d records, %llu dropped, %.2f s, peak RSS %ld KiB "
-                "(before %ld KiB)\n",
-                total, core.GetServerCount(), (unsigned long long)core.GetDroppedDeviceCount(),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                PeakRssKiB(), before);
+    std::printf(
+        "%u answers from new MACs: %d records, %llu dropped, %.2f s, peak RSS %ld KiB "
+        "(before %ld KiB)\n",
+        total, core.GetServerCount(), (unsigned long long)core.GetDroppedDeviceCount(),
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+        PeakRssKiB(), before);
     EXPECT_EQ(core.GetServerCount(), int(MAX_LISTED_DEVICES));
     EXPECT_EQ(core.GetDroppedDeviceCount(), 1000u);
 
@@ -45,7 +47,9 @@ TEST(IntakeLimits, FullListDropsNewMacsButStillUpdatesListedDevices) {
     const uint8_t mac[6] = {0x02, 0x11, 0, 0, 0, 7};
     DeviceDatagram renamed(mac);
     const uint8_t version[2] = {0x35, 0x02};
-    renamed.Text(TAG_SERVER_NAME, "renamed").Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2);
+    renamed.Text(TAG_SERVER_NAME, "renamed")
+        .Text(TAG_MODEL_NAME, "RV-420")
+        .Bytes(TAG_FIRMWARE_VERSION, version, 2);
     const std::vector<uint8_t> d = renamed.Build();
     core.OnDatagram(0x0A000002, d.data(), int(d.size()));
     SERVER_NODE node;
@@ -62,7 +66,8 @@ TEST(IntakeLimits, DetailsRequestsForIncompleteAnswersAreRateLimited) {
         const std::vector<uint8_t> d = Answer(k, false);
         core.OnDatagram(0x0A000002, d.data(), int(d.size()));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const uint64_t sent = total - core.GetSkippedDetailsRequestCount();
     std::printf("%u incomplete answers in %.2f s: %llu details requests\n", total, seconds,
                 (unsigned long long)sent);

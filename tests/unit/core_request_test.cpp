@@ -24,7 +24,10 @@ class Requests : public ::testing::Test {
 protected:
     void SetUp() override {
         const uint8_t version[2] = {0x35, 0x02};
-        Feed(DeviceDatagram(kMac).Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2).Build());
+        Feed(DeviceDatagram(kMac)
+                 .Text(TAG_MODEL_NAME, "RV-420")
+                 .Bytes(TAG_FIRMWARE_VERSION, version, 2)
+                 .Build());
         ASSERT_EQ(core.GetServerCount(), 1);
     }
     void TearDown() override { SetProtocolSleepHook(nullptr); }
@@ -38,7 +41,11 @@ protected:
         });
     }
     std::vector<uint8_t> ConfigAnswer(uint16_t status = 0) {
-        return DeviceDatagram(kMac, CMD_READ_CONFIG).Sequence(3).Status(status).Text(TAG_SERVER_NAME, "n").Build();
+        return DeviceDatagram(kMac, CMD_READ_CONFIG)
+            .Sequence(3)
+            .Status(status)
+            .Text(TAG_SERVER_NAME, "n")
+            .Build();
     }
 
     Ravlo_NAS_Dll core;
@@ -86,7 +93,10 @@ TEST_F(Requests, WorkerWithoutAnswerRunsOutItsTimeInSlices) {
 }
 
 TEST_F(Requests, CancelEndsTheWaitAfterItsSliceUnlessTheAnswerIsIn) {
-    struct Case { bool answerFirst; int expected; } cases[] = {{false, DEVICE_CANCELLED}, {true, DEVICE_SUCCESS}};
+    struct Case {
+        bool answerFirst;
+        int expected;
+    } cases[] = {{false, DEVICE_CANCELLED}, {true, DEVICE_SUCCESS}};
     for (const Case& c : cases) {
         std::atomic<bool> cancel{false};
         PROGRESS_INFO progress;
@@ -139,13 +149,15 @@ TEST_F(Requests, EachWaitGetsItsOwnAnswerAndEachThreadItsOwnLastAnswer) {
         *result = core.WaitForAnswer(2000, CMD_DISCOVERY, mac, &progress, out);
         core.GetLastAnswer(static_cast<uint32_t*>(nullptr), lastLength);
     };
-    SetProtocolSleepHook([](int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+    SetProtocolSleepHook(
+        [](int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
     DEVICE_ANSWER a, b;
     int ra = 0, rb = 0, la = 0, lb = 0;
     std::thread ta(wait, kMac, &a, &ra, &la), tb(wait, other, &b, &rb, &lb);
     PollUntil([&] { return CoreTestAccess::OpenWaitCount(core) >= 2; }, 5000, 1);
     const auto announceA = DeviceDatagram(kMac).Text(TAG_SERVER_NAME, "first-back").Build();
-    const auto announceB = DeviceDatagram(other).Text(TAG_SERVER_NAME, "second-back").Text(TAG_USER_NAME, "x").Build();
+    const auto announceB =
+        DeviceDatagram(other).Text(TAG_SERVER_NAME, "second-back").Text(TAG_USER_NAME, "x").Build();
     Feed(announceB);
     Feed(announceA);
     ta.join();
@@ -166,21 +178,35 @@ TEST_F(Requests, EachWaitGetsItsOwnAnswerAndEachThreadItsOwnLastAnswer) {
 }
 
 TEST_F(Requests, JudgementTable) {
-    struct Case { int tag255; bool present; uint16_t status; int none, s0, s1, t; } cases[] = {
+    struct Case {
+        int tag255;
+        bool present;
+        uint16_t status;
+        int none, s0, s1, t;
+    } cases[] = {
         // tag 255 decides whenever it is present
-        {0, true, 0, 1, 1, 1, 1},       {0, true, 1, 1, 1, 1, 1},       {0, true, 5, 1, 1, 1, 1},
-        {-2, true, 0, -4, -4, -4, -4},  {-2, true, 1, -4, -4, -4, -4},  {-2, true, 5, -4, -4, -4, -4},
-        {7, true, 0, -6, -6, -6, -6},   {-1, true, 1, -6, -6, -6, -6},  {3, true, 5, -6, -6, -6, -6},
+        {0, true, 0, 1, 1, 1, 1},
+        {0, true, 1, 1, 1, 1, 1},
+        {0, true, 5, 1, 1, 1, 1},
+        {-2, true, 0, -4, -4, -4, -4},
+        {-2, true, 1, -4, -4, -4, -4},
+        {-2, true, 5, -4, -4, -4, -4},
+        {7, true, 0, -6, -6, -6, -6},
+        {-1, true, 1, -6, -6, -6, -6},
+        {3, true, 5, -6, -6, -6, -6},
         // without it the header status, by form
-        {0, false, 0, 1, 1, -6, -6},    {0, false, 1, 1, -6, 1, -6},    {0, false, 5, 1, -6, 1, -6},
+        {0, false, 0, 1, 1, -6, -6},
+        {0, false, 1, 1, -6, 1, -6},
+        {0, false, 5, 1, -6, 1, -6},
     };
     for (const Case& c : cases) {
         DeviceDatagram d(kMac, CMD_SET_SERVER_NAME);
         d.Status(c.status);
         if (c.present) d.Int(TAG_RESULT, c.tag255);
         const auto bytes = d.Build();
-        SCOPED_TRACE(testing::Message() << "tag255=" << (c.present ? std::to_string(c.tag255) : "absent")
-                                        << " status=" << c.status);
+        SCOPED_TRACE(testing::Message()
+                     << "tag255=" << (c.present ? std::to_string(c.tag255) : "absent")
+                     << " status=" << c.status);
         EXPECT_EQ(core.JudgeAnswer(bytes.data(), int(bytes.size()), JUDGE_NONE), c.none);
         EXPECT_EQ(core.JudgeAnswer(bytes.data(), int(bytes.size()), JUDGE_S0), c.s0);
         EXPECT_EQ(core.JudgeAnswer(bytes.data(), int(bytes.size()), JUDGE_S1), c.s1);
@@ -190,15 +216,19 @@ TEST_F(Requests, JudgementTable) {
 
 TEST_F(Requests, UnusableAnswersAreMinusOne) {
     const uint8_t stranger[6] = {0x02, 0, 0, 0, 0, 9};
-    const auto fromStranger = DeviceDatagram(stranger, CMD_SET_SERVER_NAME).Int(TAG_RESULT, 0).Build();
+    const auto fromStranger =
+        DeviceDatagram(stranger, CMD_SET_SERVER_NAME).Int(TAG_RESULT, 0).Build();
     auto shortOne = DeviceDatagram(kMac, CMD_SET_SERVER_NAME).Build();
     shortOne.resize(15);
-    for (const std::vector<uint8_t>* bytes : std::initializer_list<const std::vector<uint8_t>*>{&fromStranger, &shortOne}) {
+    for (const std::vector<uint8_t>* bytes :
+         std::initializer_list<const std::vector<uint8_t>*>{&fromStranger, &shortOne}) {
         for (ANSWER_JUDGEMENT form : {JUDGE_NONE, JUDGE_S0, JUDGE_S1, JUDGE_T})
             EXPECT_EQ(core.JudgeAnswer(bytes->data(), int(bytes->size()), form), DEVICE_UNUSABLE);
-        EXPECT_EQ(core.CheckAnswerSource(kSender, bytes->data(), int(bytes->size())), DEVICE_UNUSABLE);
+        EXPECT_EQ(core.CheckAnswerSource(kSender, bytes->data(), int(bytes->size())),
+                  DEVICE_UNUSABLE);
         int status = 99;
-        EXPECT_EQ(core.GetAnswerStatus(bytes->data(), int(bytes->size()), &status), DEVICE_UNUSABLE);
+        EXPECT_EQ(core.GetAnswerStatus(bytes->data(), int(bytes->size()), &status),
+                  DEVICE_UNUSABLE);
     }
     EXPECT_EQ(core.JudgeAnswer(nullptr, 100, JUDGE_NONE), DEVICE_UNUSABLE);
     const auto good = DeviceDatagram(kMac, CMD_SET_SERVER_NAME).Status(2).Build();
@@ -212,14 +242,16 @@ TEST_F(Requests, SettingResultReportByStatus) {
     core.SetUiBridge(&ui);
     for (uint16_t status : {0, 1, 2, 9}) {
         const auto bytes = DeviceDatagram(kMac, CMD_SET_SERVER_NAME).Status(status).Build();
-        EXPECT_EQ(core.ReportSettingResult(bytes.data(), int(bytes.size()), "NAS1"), status == 0 ? 1 : -1);
+        EXPECT_EQ(core.ReportSettingResult(bytes.data(), int(bytes.size()), "NAS1"),
+                  status == 0 ? 1 : -1);
     }
     auto messages = ui.Messages();
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].text, "The configurations have been modified successfully.");
     EXPECT_EQ(messages[0].caption, "NAS1");
     EXPECT_EQ(messages[1].caption, "Error");
-    EXPECT_EQ(messages[2].text, "Failed to write to the configuration file, please contact the technical support.");
+    EXPECT_EQ(messages[2].text,
+              "Failed to write to the configuration file, please contact the technical support.");
     EXPECT_EQ(messages[3].caption, "NAS1");
     core.SetUiBridge(nullptr);
 }
@@ -232,21 +264,25 @@ TEST_F(Requests, AnswerAfterARediscoveryOfTheSameDeviceStillEndsTheWait) {
         const char* what;
         std::vector<uint8_t> rediscovery;
     } cases[] = {
-        {"complete discovery answer",
-         DeviceDatagram(kMac).Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2).Build()},
+        {"complete discovery answer", DeviceDatagram(kMac)
+                                          .Text(TAG_MODEL_NAME, "RV-420")
+                                          .Bytes(TAG_FIRMWARE_VERSION, version, 2)
+                                          .Build()},
         // Without model and version the record would ask for details and take the pending slot.
         {"incomplete discovery answer", DeviceDatagram(kMac).Text(TAG_SERVER_NAME, "n").Build()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(core.SendRequest(0, CMD_READ_CONFIG, nullptr, false), 2);  // no endpoint: marks it pending
+        ASSERT_EQ(core.SendRequest(0, CMD_READ_CONFIG, nullptr, false),
+                  2);  // no endpoint: marks it pending
         PROGRESS_INFO progress;
         Slices([&](int n) {
             if (n == 2) Feed(c.rediscovery);
             if (n == 3) Feed(ConfigAnswer());
         });
         DEVICE_ANSWER answer;
-        EXPECT_EQ(core.WaitForAnswer(3000, CMD_READ_CONFIG, kMac, &progress, &answer), DEVICE_SUCCESS);
+        EXPECT_EQ(core.WaitForAnswer(3000, CMD_READ_CONFIG, kMac, &progress, &answer),
+                  DEVICE_SUCCESS);
         EXPECT_EQ(answer.bytes, ConfigAnswer());
         SERVER_NODE n;
         ASSERT_EQ(core.GetServerByMac("00-08-9B-AB-CD-EF", &n), 0);
@@ -262,8 +298,14 @@ TEST_F(Requests, AnswerAfterARediscoveryOfTheSameDeviceStillEndsTheWait) {
 // its answer, nothing when it is idle.
 TEST_F(Requests, RediscoveryKeepsTheRequestStateOnlyWhileARequestIsPending) {
     const uint8_t version[2] = {0x35, 0x02};
-    const auto again = DeviceDatagram(kMac).Text(TAG_MODEL_NAME, "RV-420").Bytes(TAG_FIRMWARE_VERSION, version, 2).Build();
-    struct Case { uint8_t pending; int expectPending, expectCommand, expectEndpoint; } cases[] = {
+    const auto again = DeviceDatagram(kMac)
+                           .Text(TAG_MODEL_NAME, "RV-420")
+                           .Bytes(TAG_FIRMWARE_VERSION, version, 2)
+                           .Build();
+    struct Case {
+        uint8_t pending;
+        int expectPending, expectCommand, expectEndpoint;
+    } cases[] = {
         {1, 1, CMD_SET_SERVER_NAME, 3},
         {0, 0, 0, 0},
     };
@@ -294,7 +336,8 @@ TEST_F(Requests, IncompleteRediscoveryAsksForDetailsOnlyWhenNoRequestWaits) {
     PROGRESS_INFO progress;
     int during = 0;
     Slices([&](int n) {
-        if (n == 1) during = core.ParseDiscoveryAnswer(kSender, incomplete.data(), int(incomplete.size()));
+        if (n == 1)
+            during = core.ParseDiscoveryAnswer(kSender, incomplete.data(), int(incomplete.size()));
     });
     EXPECT_EQ(core.WaitForAnswer(200, CMD_READ_CONFIG, kMac, &progress), DEVICE_NO_ANSWER);
     EXPECT_EQ(during, 1);
@@ -348,8 +391,9 @@ TEST_F(Requests, RequestWithAnUnsendableTagListIsNotSent) {
         EXPECT_EQ(n.pendingCommand, 0);
         // Send-and-wait refuses it before taking the busy flag or waiting.
         Slices([](int) { ADD_FAILURE() << "waited"; });
-        EXPECT_EQ(core.SendAndWait(kMac, 0, CMD_SET_SERVER_NAME, tags.get(), nullptr, 3000, 3, 2500),
-                  DEVICE_UNUSABLE);
+        EXPECT_EQ(
+            core.SendAndWait(kMac, 0, CMD_SET_SERVER_NAME, tags.get(), nullptr, 3000, 3, 2500),
+            DEVICE_UNUSABLE);
         EXPECT_EQ(CoreTestAccess::OpenWaitCount(core), 0);
         SetProtocolSleepHook(nullptr);
     }

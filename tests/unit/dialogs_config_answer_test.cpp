@@ -41,7 +41,13 @@ std::vector<uint8_t> Record(const char* name) {
 
 TEST(ServerConfigAnswer, NetworkPageFollowsPortsAndLayout) {
     const std::vector<uint8_t> eth = Record("eth0"), none = Record("");
-    struct Case { bool hasPorts; int32_t ports; int32_t layout; NetworkPage page; size_t records; };
+    struct Case {
+        bool hasPorts;
+        int32_t ports;
+        int32_t layout;
+        NetworkPage page;
+        size_t records;
+    };
     const Case cases[] = {
         {false, 0, 0, NetworkPage::SinglePort, 0},
         {true, 1, 1, NetworkPage::SinglePort, 2},
@@ -134,13 +140,16 @@ TEST(ServerConfigAnswer, SetUpFlagGatesCodePageZoneAndDeviceTime) {
 }
 
 TEST(ServerConfigAnswer, DeviceDatesAreCheckedBeforeUse) {
-    struct Case { const char* date; const char* time; bool valid; };
+    struct Case {
+        const char* date;
+        const char* time;
+        bool valid;
+    };
     const Case cases[] = {
-        {"12312023", "235959", true},  {"02292024", "000000", true},
-        {"02292023", "000000", false}, {"13012023", "000000", false},
-        {"00102023", "000000", false}, {"04312023", "000000", false},
-        {"1231202", "000000", false},  {"12-12023", "000000", false},
-        {"12312023", "246000", false}, {"12312023", "12345", true},  // short time: midnight
+        {"12312023", "235959", true},  {"02292024", "000000", true},  {"02292023", "000000", false},
+        {"13012023", "000000", false}, {"00102023", "000000", false}, {"04312023", "000000", false},
+        {"1231202", "000000", false},  {"12-12023", "000000", false}, {"12312023", "246000", false},
+        {"12312023", "12345", true},  // short time: midnight
         {"00000000", "000000", false}, {"99999999", "999999", false},
     };
     const uint8_t setUp = 1;

@@ -21,7 +21,9 @@ const DetailRow kBlank{};
 }  // namespace
 }  // namespace tavori::test
 
-void PrintTo(const DetailRow& row, std::ostream* os) { *os << "{" << row.label << "|" << row.value << "}"; }
+void PrintTo(const DetailRow& row, std::ostream* os) {
+    *os << "{" << row.label << "|" << row.value << "}";
+}
 
 namespace tavori::test {
 namespace {
@@ -55,7 +57,8 @@ std::vector<uint8_t> Record(const char* name, std::vector<uint8_t> members, uint
     for (size_t i = 0; i < members.size() && i < 8; ++i) r.members[i] = members[i];
     r.dhcp = dhcp;
     if (lastOctet) {
-        const uint8_t ip[4] = {10, 0, 0, lastOctet}, mask[4] = {255, 255, 255, 0}, gw[4] = {10, 0, 0, 1};
+        const uint8_t ip[4] = {10, 0, 0, lastOctet}, mask[4] = {255, 255, 255, 0},
+                      gw[4] = {10, 0, 0, 1};
         std::memcpy(r.ip, ip, 4);
         std::memcpy(r.mask, mask, 4);
         std::memcpy(r.gateway, gw, 4);
@@ -73,7 +76,12 @@ TEST(DetailRows, NameOnlyGivesTheNameRowAndThreeBlankRows) {
 }
 
 TEST(DetailRows, VersionForms) {
-    struct Case { std::vector<uint8_t> value; const char* build; uint16_t trailer; const char* shown; };
+    struct Case {
+        std::vector<uint8_t> value;
+        const char* build;
+        uint16_t trailer;
+        const char* shown;
+    };
     const Case cases[] = {
         {{0x12, 0x03}, "0420", 0x0425, "1.23-0420"},
         {{0x12, 254}, "0420", 0x0425, "1.2-0420"},
@@ -100,10 +108,12 @@ TEST(DetailRows, OlderLayoutWithoutPortCountShowsTheSecondMacAsTrunkMember) {
     d.Text(1, "n");
     Mac(d, 12, 0x01);
     Mac(d, 27, 0x02);
-    EXPECT_EQ(RowsOf(d), (Rows{{"Server Name", "n"}, kBlank,
+    EXPECT_EQ(RowsOf(d), (Rows{{"Server Name", "n"},
+                               kBlank,
                                {"MAC Address", "00-08-9B-00-00-01"},
                                {"MAC Address (LAN 2)", "00-08-9B-00-00-02"},
-                               kBlank, kBlank}));
+                               kBlank,
+                               kBlank}));
 }
 
 TEST(DetailRows, OlderLayoutSinglePortWithZeroAddressAndZeroMac) {
@@ -115,11 +125,16 @@ TEST(DetailRows, OlderLayoutSinglePortWithZeroAddressAndZeroMac) {
     Address(d, 5, 0, 0, 0, 0);
     Address(d, 7, 255, 255, 255, 0);
     Address(d, 6, 10, 0, 0, 1);
-    EXPECT_EQ(RowsOf(d), (Rows{{"Server Name", "n"}, kBlank,
+    EXPECT_EQ(RowsOf(d), (Rows{{"Server Name", "n"},
+                               kBlank,
                                {"Configuration of Network Interfaces", "Standalone"},
-                               {"MAC Address", "--"}, {"DHCP", "Enabled"},
-                               {"IP Address", "--"}, {"Subnet Mask", "--"}, {"Gateway", "--"},
-                               kBlank, kBlank}));
+                               {"MAC Address", "--"},
+                               {"DHCP", "Enabled"},
+                               {"IP Address", "--"},
+                               {"Subnet Mask", "--"},
+                               {"Gateway", "--"},
+                               kBlank,
+                               kBlank}));
 }
 
 // Port p's tags (p >= 3) in the older layout.
@@ -149,8 +164,10 @@ DeviceDatagram FourPorts(int32_t mode, int32_t layout) {
     return d;
 }
 
-const Rows kPort1 = {{"DHCP", "Enabled"}, {"IP Address", "10.0.0.1"},
-                     {"Subnet Mask", "255.0.0.0"}, {"Gateway", "10.0.0.254"}};
+const Rows kPort1 = {{"DHCP", "Enabled"},
+                     {"IP Address", "10.0.0.1"},
+                     {"Subnet Mask", "255.0.0.0"},
+                     {"Gateway", "10.0.0.254"}};
 
 Rows Concat(std::initializer_list<Rows> parts) {
     Rows out;
@@ -159,8 +176,11 @@ Rows Concat(std::initializer_list<Rows> parts) {
 }
 
 Rows PortBlock(int p, const char* address, const char* gateway) {
-    return {{"MAC Address", "00-08-9B-00-00-0" + std::to_string(p)}, {"DHCP", "Disabled"},
-            {"IP Address", address}, {"Subnet Mask", "255.0.0.0"}, {"Gateway", gateway}};
+    return {{"MAC Address", "00-08-9B-00-00-0" + std::to_string(p)},
+            {"DHCP", "Disabled"},
+            {"IP Address", address},
+            {"Subnet Mask", "255.0.0.0"},
+            {"Gateway", gateway}};
 }
 
 TEST(DetailRows, OlderLayoutBlocksForEachTrunkingLayout) {
@@ -170,32 +190,73 @@ TEST(DetailRows, OlderLayoutBlocksForEachTrunkingLayout) {
     const DetailRow trunk2{"MAC Address (LAN 2)", "00-08-9B-00-00-02"};
     const DetailRow trunk3{"MAC Address (LAN 3)", "00-08-9B-00-00-03"};
     const DetailRow trunk4{"MAC Address (LAN 4)", "00-08-9B-00-00-04"};
-    const Rows trunk34Ip = {{"DHCP", "Disabled"}, {"IP Address", "10.0.0.3"},
-                            {"Subnet Mask", "255.0.0.0"}, {"Gateway", "10.0.0.1"}};
-    struct Case { int32_t mode, layout; Rows rows; };
+    const Rows trunk34Ip = {{"DHCP", "Disabled"},
+                            {"IP Address", "10.0.0.3"},
+                            {"Subnet Mask", "255.0.0.0"},
+                            {"Gateway", "10.0.0.1"}};
+    struct Case {
+        int32_t mode, layout;
+        Rows rows;
+    };
     const Case cases[] = {
-        {0, 0, Concat({head, {{"Configuration of Network Interfaces", "Standalone"}, kBlank,
-                              {"LAN 1", ""}, mac1}, kPort1,
-                       {kBlank, {"LAN 2", ""}}, PortBlock(2, "10.0.0.2", "10.0.0.254"),
-                       {kBlank, {"LAN 3", ""}}, PortBlock(3, "10.0.0.3", "10.0.0.1"),
-                       {kBlank, {"LAN 4", ""}}, PortBlock(4, "10.0.0.4", "10.0.0.1"), tail})},
-        {14, 0, Concat({head, {{"Configuration of Network Interfaces", "Trunking: Ethernet 1+2"},
-                               {"Trunking Mode", "IEEE 802.3ad / Link Aggregation"}, mac1, trunk2},
-                        kPort1,
-                        {kBlank, {"LAN 3", ""}}, PortBlock(3, "10.0.0.3", "10.0.0.1"),
-                        {kBlank, {"LAN 4", ""}}, PortBlock(4, "10.0.0.4", "10.0.0.1"), tail})},
-        {11, 1, Concat({head, {{"Configuration of Network Interfaces", "Trunking: Ethernet 3+4"},
-                               {"Trunking Mode", "Active Backup (Fail Over)"}, kBlank,
-                               {"LAN 1", ""}, mac1}, kPort1,
-                        {kBlank, {"LAN 2", ""}}, PortBlock(2, "10.0.0.2", "10.0.0.254"),
-                        {kBlank, trunk3, trunk4}, trunk34Ip, tail})},
-        {1, 2, Concat({head, {{"Configuration of Network Interfaces",
-                               "Trunking: Ethernet 1+2, Ethernet 3+4"},
-                              {"Trunking Mode", "Load Balancing"}, mac1, trunk2}, kPort1,
-                       {kBlank, trunk3, trunk4}, trunk34Ip, {kBlank}, tail})},
-        {5, 3, Concat({head, {{"Configuration of Network Interfaces", "Trunking: Ethernet 1+2+3+4"},
-                              {"Trunking Mode", "5"}, mac1, trunk2, trunk3, trunk4}, kPort1,
-                       tail})},
+        {0, 0,
+         Concat(
+             {head,
+              {{"Configuration of Network Interfaces", "Standalone"}, kBlank, {"LAN 1", ""}, mac1},
+              kPort1,
+              {kBlank, {"LAN 2", ""}},
+              PortBlock(2, "10.0.0.2", "10.0.0.254"),
+              {kBlank, {"LAN 3", ""}},
+              PortBlock(3, "10.0.0.3", "10.0.0.1"),
+              {kBlank, {"LAN 4", ""}},
+              PortBlock(4, "10.0.0.4", "10.0.0.1"),
+              tail})},
+        {14, 0,
+         Concat({head,
+                 {{"Configuration of Network Interfaces", "Trunking: Ethernet 1+2"},
+                  {"Trunking Mode", "IEEE 802.3ad / Link Aggregation"},
+                  mac1,
+                  trunk2},
+                 kPort1,
+                 {kBlank, {"LAN 3", ""}},
+                 PortBlock(3, "10.0.0.3", "10.0.0.1"),
+                 {kBlank, {"LAN 4", ""}},
+                 PortBlock(4, "10.0.0.4", "10.0.0.1"),
+                 tail})},
+        {11, 1,
+         Concat({head,
+                 {{"Configuration of Network Interfaces", "Trunking: Ethernet 3+4"},
+                  {"Trunking Mode", "Active Backup (Fail Over)"},
+                  kBlank,
+                  {"LAN 1", ""},
+                  mac1},
+                 kPort1,
+                 {kBlank, {"LAN 2", ""}},
+                 PortBlock(2, "10.0.0.2", "10.0.0.254"),
+                 {kBlank, trunk3, trunk4},
+                 trunk34Ip,
+                 tail})},
+        {1, 2,
+         Concat({head,
+                 {{"Configuration of Network Interfaces", "Trunking: Ethernet 1+2, Ethernet 3+4"},
+                  {"Trunking Mode", "Load Balancing"},
+                  mac1,
+                  trunk2},
+                 kPort1,
+                 {kBlank, trunk3, trunk4},
+                 trunk34Ip,
+                 {kBlank},
+                 tail})},
+        {5, 3,
+         Concat({head,
+                 {{"Configuration of Network Interfaces", "Trunking: Ethernet 1+2+3+4"},
+                  {"Trunking Mode", "5"},
+                  mac1,
+                  trunk2,
+                  trunk3,
+                  trunk4},
+                 kPort1,
+                 tail})},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RowsOf(FourPorts(c.mode, c.layout)), c.rows)
@@ -212,13 +273,21 @@ TEST(DetailRows, WanDeviceShowsConnectionTypesAndLanBlock) {
     Mac(d, 27, 2);
     Byte(d, 26, 2);
     Address(d, 23, 192, 168, 1, 1);
-    EXPECT_EQ(RowsOf(d), (Rows{{"Server Name", "wan"}, kBlank,
-                               {"Configuration of Network Interfaces", "Standalone"}, kBlank,
+    EXPECT_EQ(RowsOf(d), (Rows{{"Server Name", "wan"},
+                               kBlank,
+                               {"Configuration of Network Interfaces", "Standalone"},
+                               kBlank,
                                {"WAN Settings", ""},
-                               {"MAC Address", "00-08-9B-00-00-01"}, {"Connection Type", "PPPoE"},
-                               {"IP Address", "1.2.3.4"}, kBlank, {"LAN Settings", ""},
-                               {"MAC Address", "00-08-9B-00-00-02"}, {"Connection Type", "Static"},
-                               {"IP Address", "192.168.1.1"}, kBlank, kBlank}));
+                               {"MAC Address", "00-08-9B-00-00-01"},
+                               {"Connection Type", "PPPoE"},
+                               {"IP Address", "1.2.3.4"},
+                               kBlank,
+                               {"LAN Settings", ""},
+                               {"MAC Address", "00-08-9B-00-00-02"},
+                               {"Connection Type", "Static"},
+                               {"IP Address", "192.168.1.1"},
+                               kBlank,
+                               kBlank}));
 }
 
 TEST(DetailRows, WirelessBlocks) {
@@ -227,8 +296,11 @@ TEST(DetailRows, WirelessBlocks) {
     Mac(d, 196, 9);
     Byte(d, 186, 1);
     const Rows block = {{"MAC Address", "00-08-9B-00-00-09"}, {"DHCP", "Enabled"}};
-    EXPECT_EQ(RowsOf(d), Concat({{{"Server Name", "w"}, kBlank, kBlank, {"WLAN 1", ""}}, block,
-                                 {kBlank, {"WLAN 2", ""}}, block, {kBlank, kBlank}}));
+    EXPECT_EQ(RowsOf(d), Concat({{{"Server Name", "w"}, kBlank, kBlank, {"WLAN 1", ""}},
+                                 block,
+                                 {kBlank, {"WLAN 2", ""}},
+                                 block,
+                                 {kBlank, kBlank}}));
 }
 
 TEST(DetailRows, InterfaceRecords) {
@@ -240,19 +312,34 @@ TEST(DetailRows, InterfaceRecords) {
     d.Text(1, "rec").Int(400, 1).Int(401, 4);
     d.Bytes(402, bond.data(), 48).Bytes(403, unnamed.data(), 48).Bytes(404, single.data(), 48);
     d.Bytes(405, empty.data(), 48);
-    EXPECT_EQ(RowsOf(d),
-              (Rows{{"Server Name", "rec"}, kBlank,
-                    {"Interface", "Ethernet 1+2"}, {"MAC Address", "00-00-00-00-00-0C"},
-                    {"Port Trunking Mode", "IEEE 802.3ad / Link Aggregation"},
-                    {"DHCP", "Disabled"}, {"IP Address", "10.0.0.12"},
-                    {"Subnet Mask", "255.255.255.0"}, {"Gateway", "10.0.0.1"}, kBlank,
-                    {"Interface", "Ethernet 3"}, {"MAC Address", "00-00-00-00-00-00"},
-                    {"Port Trunking Mode", "Standalone"}, {"DHCP", "Enabled"},
-                    {"IP Address", "--"}, {"Subnet Mask", "--"}, {"Gateway", "--"}, kBlank,
-                    {"Interface", ""}, {"MAC Address", "00-00-00-00-00-0E"},
-                    {"Port Trunking Mode", "--"}, {"DHCP", "Disabled"},
-                    {"IP Address", "10.0.0.14"}, {"Subnet Mask", "255.255.255.0"},
-                    {"Gateway", "10.0.0.1"}, kBlank, kBlank, kBlank}));
+    EXPECT_EQ(RowsOf(d), (Rows{{"Server Name", "rec"},
+                               kBlank,
+                               {"Interface", "Ethernet 1+2"},
+                               {"MAC Address", "00-00-00-00-00-0C"},
+                               {"Port Trunking Mode", "IEEE 802.3ad / Link Aggregation"},
+                               {"DHCP", "Disabled"},
+                               {"IP Address", "10.0.0.12"},
+                               {"Subnet Mask", "255.255.255.0"},
+                               {"Gateway", "10.0.0.1"},
+                               kBlank,
+                               {"Interface", "Ethernet 3"},
+                               {"MAC Address", "00-00-00-00-00-00"},
+                               {"Port Trunking Mode", "Standalone"},
+                               {"DHCP", "Enabled"},
+                               {"IP Address", "--"},
+                               {"Subnet Mask", "--"},
+                               {"Gateway", "--"},
+                               kBlank,
+                               {"Interface", ""},
+                               {"MAC Address", "00-00-00-00-00-0E"},
+                               {"Port Trunking Mode", "--"},
+                               {"DHCP", "Disabled"},
+                               {"IP Address", "10.0.0.14"},
+                               {"Subnet Mask", "255.255.255.0"},
+                               {"Gateway", "10.0.0.1"},
+                               kBlank,
+                               kBlank,
+                               kBlank}));
 }
 
 TEST(DetailRows, AddressModeTwoIsAFixedAddressAndShortRecordsAreNoRecords) {
@@ -274,18 +361,26 @@ TEST(DetailRows, DnsDrivesAndSerial) {
     Address(moved, 481, 10, 0, 0, 53);
     Address(moved, 482, 0, 0, 0, 0);
     moved.Text(38, "KD-4000").Text(39, "4000 GB").Text(58, "KD-2000").Text(76, "SN1");
-    EXPECT_EQ(RowsOf(moved), (Rows{{"Server Name", "d"}, kBlank, kBlank,
-                                   {"Primary DNS Server", "10.0.0.53"}, kBlank,
-                                   {"Drive", "KD-4000 (4000 GB)"}, {"Drive 3", "KD-2000"},
-                                   kBlank, {"Serial Number", "SN1"}}));
+    EXPECT_EQ(RowsOf(moved), (Rows{{"Server Name", "d"},
+                                   kBlank,
+                                   kBlank,
+                                   {"Primary DNS Server", "10.0.0.53"},
+                                   kBlank,
+                                   {"Drive", "KD-4000 (4000 GB)"},
+                                   {"Drive 3", "KD-2000"},
+                                   kBlank,
+                                   {"Serial Number", "SN1"}}));
 
     DeviceDatagram plain = Answer();
     plain.Text(1, "d").Int(452, 0);
     Address(plain, 43, 0, 0, 0, 0);
     Address(plain, 44, 8, 8, 4, 4);
     plain.Text(244, "last").Text(76, "");
-    EXPECT_EQ(RowsOf(plain), (Rows{{"Server Name", "d"}, kBlank, kBlank,
-                                   {"Secondary DNS Server", "8.8.4.4"}, kBlank,
+    EXPECT_EQ(RowsOf(plain), (Rows{{"Server Name", "d"},
+                                   kBlank,
+                                   kBlank,
+                                   {"Secondary DNS Server", "8.8.4.4"},
+                                   kBlank,
                                    {"Drive 16", "last"}}));
 }
 

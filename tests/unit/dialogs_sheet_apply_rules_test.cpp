@@ -14,8 +14,8 @@ TEST(SheetApplyRules, FailedTabsAreNamedWithTheMainWindowTexts) {
     EXPECT_STREQ(ApplyFailureKey(DEVICE_NOT_SUPPORTED), "The operation is not supported.");
     for (int other : {int(DEVICE_UNUSABLE), int(DEVICE_LOGIN_REJECTED), int(DEVICE_NO_ENDPOINT), 7})
         EXPECT_EQ(ApplyFailureKey(other), general) << other;
-    EXPECT_EQ(ApplyFailureMessage({{"Server Name", DEVICE_NO_ANSWER}, {"Password", DEVICE_NOT_SUPPORTED}},
-                                  nullptr),
+    EXPECT_EQ(ApplyFailureMessage(
+                  {{"Server Name", DEVICE_NO_ANSWER}, {"Password", DEVICE_NOT_SUPPORTED}}, nullptr),
               "The following settings were not applied:\n\nServer Name: Failed to get response "
               "from the server.\n\nPassword: The operation is not supported.");
     const auto upper = [](const char* key) { return std::string("<") + key + ">"; };
@@ -25,12 +25,17 @@ TEST(SheetApplyRules, FailedTabsAreNamedWithTheMainWindowTexts) {
 }
 
 TEST(SheetApplyRules, RestartStopsWhenBackOrCancelledAndAfterFourAttempts) {
-    struct Case { std::vector<int> results; int calls; int last; };
+    struct Case {
+        std::vector<int> results;
+        int calls;
+        int last;
+    };
     const Case cases[] = {
         {{DEVICE_SUCCESS}, 1, DEVICE_SUCCESS},
         {{DEVICE_NO_ANSWER, DEVICE_CANCELLED}, 2, DEVICE_CANCELLED},
         {{DEVICE_NO_ANSWER, DEVICE_NO_ANSWER, DEVICE_SUCCESS}, 3, DEVICE_SUCCESS},
-        {{DEVICE_NO_ANSWER, DEVICE_FAILURE, DEVICE_NO_ANSWER, DEVICE_NO_ANSWER, DEVICE_SUCCESS}, 4,
+        {{DEVICE_NO_ANSWER, DEVICE_FAILURE, DEVICE_NO_ANSWER, DEVICE_NO_ANSWER, DEVICE_SUCCESS},
+         4,
          DEVICE_NO_ANSWER},
     };
     for (const Case& c : cases) {

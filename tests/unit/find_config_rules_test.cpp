@@ -10,8 +10,7 @@ namespace {
 
 const uint8_t kMac[6] = {0x00, 0x11, 0x32, 0xaa, 0xbb, 0xcc};
 
-FindConfigTexts Unchanged()
-{
+FindConfigTexts Unchanged() {
     FindConfigTexts t;
     t.name = "nas1";
     t.year = "2024";
@@ -28,8 +27,7 @@ FindConfigTexts Unchanged()
 }
 
 // The state those texts came from: a fixed 192.168.1.100/24 with gateway 192.168.1.1.
-FindConfigInitial Initial()
-{
+FindConfigInitial Initial() {
     FindConfigValues values;
     values.address = 0xC0A80164;
     values.mask = 0xFFFFFF00;
@@ -45,8 +43,7 @@ const char kMinute[] = "The minute in the 'Time' field is invalid, please try ag
 const char kSecond[] = "The second in the 'Time' field is invalid, please try again.";
 const char kEmptyAddress[] = "The IP address or subnet mask cannot be empty, please try again.";
 
-TEST(FindConfigAnswer, FillsFieldsFromTags)
-{
+TEST(FindConfigAnswer, FillsFieldsFromTags) {
     const uint8_t address[4] = {192, 168, 1, 100}, mask[4] = {255, 255, 255, 0},
                   gateway[4] = {192, 168, 1, 1}, dhcp[1] = {1};
     const auto answer = DeviceDatagram(kMac, 2)
@@ -82,8 +79,7 @@ TEST(FindConfigAnswer, FillsFieldsFromTags)
     EXPECT_TRUE(ReadFindConfigAnswer(nullptr, 0).name.empty());
 }
 
-TEST(FindConfigAddress, LeavingABoxKeepsOrRestores)
-{
+TEST(FindConfigAddress, LeavingABoxKeepsOrRestores) {
     const struct {
         const char* text;
         const char* initial;
@@ -104,16 +100,14 @@ TEST(FindConfigAddress, LeavingABoxKeepsOrRestores)
     EXPECT_TRUE(IsUsableAddressText("0.0.0.1"));
 }
 
-TEST(FindConfigName, SpecialCharacters)
-{
+TEST(FindConfigName, SpecialCharacters) {
     for (const char* c : {"\"", ",", ";", "/", "\\", ":", "|", "+", "=", "*", "?", "<", ">", "'",
                           "`", "[", "]", "%"})
         EXPECT_TRUE(HasSpecialCharacter(wxString("nas") + c)) << c;
     EXPECT_FALSE(HasSpecialCharacter("nas-1_x.y (2)"));
 }
 
-TEST(FindConfigOk, DateAndTimeTable)
-{
+TEST(FindConfigOk, DateAndTimeTable) {
     const struct {
         const char* year;
         const char* month;
@@ -170,8 +164,7 @@ TEST(FindConfigOk, DateAndTimeTable)
     }
 }
 
-TEST(FindConfigOk, NameComesFirst)
-{
+TEST(FindConfigOk, NameComesFirst) {
     const struct {
         const char* name;
         const char* message;
@@ -197,8 +190,7 @@ TEST(FindConfigOk, NameComesFirst)
     EXPECT_EQ(CheckFindConfigOk(noBox, Initial()).outcome, FindConfigOutcome::Close);
 }
 
-TEST(FindConfigOk, AddressesUnderFixedAndDhcp)
-{
+TEST(FindConfigOk, AddressesUnderFixedAndDhcp) {
     const struct {
         bool dhcp;
         const char* address;
@@ -207,11 +199,16 @@ TEST(FindConfigOk, AddressesUnderFixedAndDhcp)
         FindConfigOutcome outcome;
         FindConfigField field;
     } cases[] = {
-        {false, "0.0.0.0", "255.255.255.0", "192.168.1.1", FindConfigOutcome::AddressUndo, FindConfigField::Address},
-        {false, "192.168.1.7", "1.2.3", "bad", FindConfigOutcome::AddressUndo, FindConfigField::Mask},
-        {false, "192.168.1.7", "255.255.255.0", "0.0.0.0", FindConfigOutcome::AddressUndo, FindConfigField::Gateway},
-        {false, "00.0.0.0", "255.255.255.0", "192.168.1.1", FindConfigOutcome::FieldMessage, FindConfigField::None},
-        {false, "192.168.1.7", "255.255.255.0", "192.168.1.1", FindConfigOutcome::Close, FindConfigField::None},
+        {false, "0.0.0.0", "255.255.255.0", "192.168.1.1", FindConfigOutcome::AddressUndo,
+         FindConfigField::Address},
+        {false, "192.168.1.7", "1.2.3", "bad", FindConfigOutcome::AddressUndo,
+         FindConfigField::Mask},
+        {false, "192.168.1.7", "255.255.255.0", "0.0.0.0", FindConfigOutcome::AddressUndo,
+         FindConfigField::Gateway},
+        {false, "00.0.0.0", "255.255.255.0", "192.168.1.1", FindConfigOutcome::FieldMessage,
+         FindConfigField::None},
+        {false, "192.168.1.7", "255.255.255.0", "192.168.1.1", FindConfigOutcome::Close,
+         FindConfigField::None},
         // Under DHCP the boxes are not looked at.
         {true, "0.0.0.0", "garbage", "", FindConfigOutcome::Close, FindConfigField::None},
     };
@@ -238,8 +235,7 @@ TEST(FindConfigOk, AddressesUnderFixedAndDhcp)
     EXPECT_EQ(v.mask, Initial().mask);
 }
 
-TEST(FindConfigOk, FlagCombinations)
-{
+TEST(FindConfigOk, FlagCombinations) {
     const struct {
         const char* what;
         void (*change)(FindConfigTexts&);
@@ -251,7 +247,8 @@ TEST(FindConfigOk, FlagCombinations)
         {"name only", [](FindConfigTexts& t) { t.name = "nas2"; }, true, true, false},
         {"name case", [](FindConfigTexts& t) { t.name = "NAS1"; }, true, true, false},
         {"gateway", [](FindConfigTexts& t) { t.gateway = "192.168.1.254"; }, true, true, false},
-        {"same address, other text", [](FindConfigTexts& t) { t.address = "192.168.001.100"; }, false, false, false},
+        {"same address, other text", [](FindConfigTexts& t) { t.address = "192.168.001.100"; },
+         false, false, false},
         {"to DHCP", [](FindConfigTexts& t) { t.dhcp = true; }, true, true, false},
         {"date and address",
          [](FindConfigTexts& t) {

@@ -155,7 +155,8 @@ TEST(DownloadName, SchemesAndPercent) {
 TEST_F(DownloadFiles, ZipWithTheImageIsUnpackedIntoTheFolder) {
     const auto image = FirmwareImageBytes(5000, "HR-219", "3.6.0");
     const std::string zip = m_folder.Path() + "/FW_1.zip";
-    ASSERT_TRUE(WriteZip(zip, {{"FW_1.img", image, false, 0777}, {"notes/", {}, true, 0777},
+    ASSERT_TRUE(WriteZip(zip, {{"FW_1.img", image, false, 0777},
+                               {"notes/", {}, true, 0777},
                                {"notes/readme.txt", {'h', 'i'}, false, 04755}}));
     UnzipResult why = UnzipResult::CannotOpen;
     const wxString path = PrepareDownloadedImage(m_folder, "FW_1.zip", UnzipLimits(), &why);

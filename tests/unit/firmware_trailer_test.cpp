@@ -97,10 +97,14 @@ TEST_F(TrailerFiles, CheckTable) {
     };
     for (const Case& c : cases) {
         int code = 99;
-        EXPECT_EQ(CheckFirmwareImage(wxString::FromUTF8(c.path.c_str()), c.deviceModel, &code), c.ok) << c.what;
+        EXPECT_EQ(CheckFirmwareImage(wxString::FromUTF8(c.path.c_str()), c.deviceModel, &code),
+                  c.ok)
+            << c.what;
         EXPECT_EQ(code, c.code) << c.what;
         // The code pointer may be null.
-        EXPECT_EQ(CheckFirmwareImage(wxString::FromUTF8(c.path.c_str()), c.deviceModel, nullptr), c.ok) << c.what;
+        EXPECT_EQ(CheckFirmwareImage(wxString::FromUTF8(c.path.c_str()), c.deviceModel, nullptr),
+                  c.ok)
+            << c.what;
     }
     int code = 99;
     EXPECT_TRUE(CheckFirmwareImage(wxString::FromUTF8(base.c_str()), wxString("HR-219P"), &code));
@@ -108,7 +112,8 @@ TEST_F(TrailerFiles, CheckTable) {
 }
 
 TEST_F(TrailerFiles, ReadModelAndVersion) {
-    const std::string full = Image("full.img", 100, "kelvod", "HR-219PABCDEFGHI", "1234567890ABCDEF");
+    const std::string full =
+        Image("full.img", 100, "kelvod", "HR-219PABCDEFGHI", "1234567890ABCDEF");
     const std::string plain = Image("plain.img", 100, "kelvod", "HR-219", "3.1.0");
     const std::string bad = Image("bad.img", 100, "kelvox", "HR-219", "3.1.0");
 

@@ -9,15 +9,14 @@
 namespace tavori::test {
 namespace {
 
-TEST(CopyFixedText, CutsTerminatesAndBoundsTheSource)
-{
+TEST(CopyFixedText, CutsTerminatesAndBoundsTheSource) {
     struct Case {
         const char* text;
         size_t textMax;
         const char* expected;
     } cases[] = {
-        {"abc", SIZE_MAX, "abc"},   {"abcdef", SIZE_MAX, "abcd"}, {"", SIZE_MAX, ""},
-        {nullptr, SIZE_MAX, ""},    {"abcdef", 2, "ab"},          {"abcde", 5, "abcd"},
+        {"abc", SIZE_MAX, "abc"}, {"abcdef", SIZE_MAX, "abcd"}, {"", SIZE_MAX, ""},
+        {nullptr, SIZE_MAX, ""},  {"abcdef", 2, "ab"},          {"abcde", 5, "abcd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");

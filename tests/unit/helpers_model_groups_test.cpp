@@ -16,22 +16,21 @@ struct GroupCase {
     bool member;
 };
 
-TEST(ModelGroups, MembershipFollowsEachGroupsRule)
-{
+TEST(ModelGroups, MembershipFollowsEachGroupsRule) {
     const GroupCase cases[] = {
         {ModelGroup::MediaPlayerModels, "KLQ-100", true},
-        {ModelGroup::MediaPlayerModels, "klq-100", false},      // exact comparison
+        {ModelGroup::MediaPlayerModels, "klq-100", false},  // exact comparison
         {ModelGroup::MediaPlayerModels, "KLQ-1000", false},
         {ModelGroup::MediaPlayerModels, nullptr, false},
-        {ModelGroup::SuffixVariantModels, "hr-219p", true},     // case ignored
-        {ModelGroup::SuffixVariantModels, "HR-219", false},     // the base is not a variant
+        {ModelGroup::SuffixVariantModels, "hr-219p", true},  // case ignored
+        {ModelGroup::SuffixVariantModels, "HR-219", false},  // the base is not a variant
         {ModelGroup::WakeExcludedModels, "mpx100", true},
-        {ModelGroup::FourBayPlatforms, "PL4400", true},         // 6-character prefix
+        {ModelGroup::FourBayPlatforms, "PL4400", true},  // 6-character prefix
         {ModelGroup::FourBayPlatforms, "PL4400-R2", true},
         {ModelGroup::FourBayPlatforms, "PL440", false},
         {ModelGroup::SixBayPlatforms, "PL6600X", true},
-        {ModelGroup::TwoBayPlatforms, "PL2200X", false},        // whole text only
-        {ModelGroup::TwoBayFirmwareModels, "JW-250", true},     // 4-character prefix
+        {ModelGroup::TwoBayPlatforms, "PL2200X", false},     // whole text only
+        {ModelGroup::TwoBayFirmwareModels, "JW-250", true},  // 4-character prefix
         {ModelGroup::OneBayFirmwareModels, "JW-250", false},
         {ModelGroup::OneBayFirmwareModels, "HR-1309", true},
         {ModelGroup::LocalWizardModels, "PL4400", true},
@@ -49,8 +48,7 @@ TEST(ModelGroups, MembershipFollowsEachGroupsRule)
     }
 }
 
-TEST(ModelGroups, SizesAndShapesThatCallersRelyOn)
-{
+TEST(ModelGroups, SizesAndShapesThatCallersRelyOn) {
     EXPECT_EQ(GetModelGroup(ModelGroup::MediaPlayerModels).count, 2u);
     EXPECT_EQ(GetModelGroup(ModelGroup::SuffixVariantModels).count, 4u);
     EXPECT_EQ(GetModelGroup(ModelGroup::TimeSetExemptModels).count, 4u);
@@ -72,8 +70,7 @@ TEST(ModelGroups, SizesAndShapesThatCallersRelyOn)
 
 // The simulator parses the table file with a regular expression; the compiled table must
 // hold exactly what that parse sees.
-TEST(ModelGroups, TableFileParsesLikeTheCompiledTable)
-{
+TEST(ModelGroups, TableFileParsesLikeTheCompiledTable) {
     std::ifstream in(std::string(TAVORI_SOURCE_DIR) + "/core/helpers/ModelGroups.def");
     ASSERT_TRUE(in.good());
     const std::regex lineRe(R"(^MODEL_GROUP\((\w+),\s*(\w+),(.*)\)\s*$)");
@@ -82,8 +79,7 @@ TEST(ModelGroups, TableFileParsesLikeTheCompiledTable)
     size_t index = 0;
     while (std::getline(in, line)) {
         std::smatch m;
-        if (!std::regex_match(line, m, lineRe))
-            continue;
+        if (!std::regex_match(line, m, lineRe)) continue;
         const ModelGroupInfo& info = GetModelGroup(static_cast<ModelGroup>(index++));
         EXPECT_EQ(m[1].str(), info.name);
         EXPECT_EQ(m[2].str(), info.rule == ModelGroupRule::Exact ? "Exact" : "NoCase");
@@ -93,8 +89,7 @@ TEST(ModelGroups, TableFileParsesLikeTheCompiledTable)
              it != std::sregex_iterator(); ++it)
             members.push_back((*it)[1].str());
         ASSERT_EQ(members.size(), info.count) << info.name;
-        for (size_t i = 0; i < info.count; ++i)
-            EXPECT_EQ(members[i], info.members[i]);
+        for (size_t i = 0; i < info.count; ++i) EXPECT_EQ(members[i], info.members[i]);
     }
     EXPECT_EQ(index, static_cast<size_t>(ModelGroup::LocalWizardModels) + 1);
 }

@@ -11,8 +11,7 @@
 namespace tavori::test {
 namespace {
 
-std::string Encode(const std::string& in)
-{
+std::string Encode(const std::string& in) {
     std::vector<char> out(Base64EncodedCapacity(in.size()));
     const long n = Base64Encode(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
                                 out.data(), out.size());
@@ -21,20 +20,23 @@ std::string Encode(const std::string& in)
     return std::string(out.data());
 }
 
-std::string Decode(const std::string& in, long* count = nullptr)
-{
+std::string Decode(const std::string& in, long* count = nullptr) {
     std::vector<unsigned char> out(in.size() + 1);
     const long n = Base64Decode(in.data(), in.size(), out.data(), out.size());
-    if (count)
-        *count = n;
-    return n < 0 ? std::string("<error>") : std::string(reinterpret_cast<char*>(out.data()), size_t(n));
+    if (count) *count = n;
+    return n < 0 ? std::string("<error>")
+                 : std::string(reinterpret_cast<char*>(out.data()), size_t(n));
 }
 
-TEST(Base64, KnownVectorsBothWays)
-{
+TEST(Base64, KnownVectorsBothWays) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& v : vectors) {
         EXPECT_EQ(Encode(v.first), v.second);
@@ -45,8 +47,7 @@ TEST(Base64, KnownVectorsBothWays)
     EXPECT_EQ(n, 0);
 }
 
-TEST(Base64, LineBreaksAndSkippedWhitespace)
-{
+TEST(Base64, LineBreaksAndSkippedWhitespace) {
     const std::string input(57, 'x');  // exactly 76 output characters
     const std::string once = Encode(input);
     ASSERT_EQ(once.size(), 77u);
@@ -58,13 +59,14 @@ TEST(Base64, LineBreaksAndSkippedWhitespace)
     EXPECT_EQ(Decode("Zg==trailing"), "f");  // the padding ends the groups
 }
 
-TEST(Base64, CapacityAndBadInputAreErrors)
-{
+TEST(Base64, CapacityAndBadInputAreErrors) {
     char small[4];
-    EXPECT_EQ(Base64Encode(reinterpret_cast<const unsigned char*>("foo"), 3, small, sizeof(small)), -1);
+    EXPECT_EQ(Base64Encode(reinterpret_cast<const unsigned char*>("foo"), 3, small, sizeof(small)),
+              -1);
     EXPECT_EQ(small[0], '\0');
     char exact[5];
-    EXPECT_EQ(Base64Encode(reinterpret_cast<const unsigned char*>("foo"), 3, exact, sizeof(exact)), 4);
+    EXPECT_EQ(Base64Encode(reinterpret_cast<const unsigned char*>("foo"), 3, exact, sizeof(exact)),
+              4);
     unsigned char out[3];
     EXPECT_EQ(Base64Decode("Zm9v", 4, out, sizeof(out)), -1);  // no room for the terminator
     unsigned char room[8];
@@ -75,8 +77,7 @@ TEST(Base64, CapacityAndBadInputAreErrors)
     EXPECT_EQ(Base64Decode("Zg==", 4, nullptr, 0), -1);
 }
 
-TEST(Tokenizer, FindCharOrEndAndNextToken)
-{
+TEST(Tokenizer, FindCharOrEndAndNextToken) {
     const char* text = "abc,def";
     EXPECT_EQ(FindCharOrEnd(text, ','), text + 3);
     EXPECT_EQ(FindCharOrEnd(text, '#'), text + 7);
@@ -97,8 +98,7 @@ TEST(Tokenizer, FindCharOrEndAndNextToken)
     EXPECT_STREQ(NextToken(nullptr, ""), "");
 }
 
-TEST(InternetChecksum, Rfc1071Examples)
-{
+TEST(InternetChecksum, Rfc1071Examples) {
     // The example words of RFC 1071, section 3: sum 0xDDF2, checksum 0x220D.
     const unsigned char words[] = {0x00, 0x01, 0xF2, 0x03, 0xF4, 0xF5, 0xF6, 0xF7};
     EXPECT_EQ(InternetChecksum(words, sizeof(words)), 0x220D);
@@ -114,8 +114,7 @@ TEST(InternetChecksum, Rfc1071Examples)
     EXPECT_EQ(HelperStub(), 0);
 }
 
-TEST(IcmpEchoPing, RefusesBadArgumentsWithoutTraffic)
-{
+TEST(IcmpEchoPing, RefusesBadArgumentsWithoutTraffic) {
     bool answered = true;
     EXPECT_EQ(IcmpEchoPing(nullptr, 1, 1, true, &answered), EINVAL);
     EXPECT_EQ(IcmpEchoPing("127.0.0.1", 0, 1, true, &answered), EINVAL);

@@ -16,19 +16,18 @@ struct CodeCase {
     int code;
 };
 
-TEST(CheckServerName, Table)
-{
+TEST(CheckServerName, Table) {
     const CodeCase cases[] = {
         {nullptr, 0, -1},
         {"", 0, -1},
-        {"ABCDEFGHIJKLMN", 1, 0},   // 14 characters
-        {"ABCDEFGHIJKLMNO", 0, -2}, // 15
+        {"ABCDEFGHIJKLMN", 1, 0},    // 14 characters
+        {"ABCDEFGHIJKLMNO", 0, -2},  // 15
         {"NAS_1", 0, -3},
         {"NAS 1", 0, -3},
         {"NAS\xc3\xa9", 0, -3},
         {"12345", 0, -4},
         {"-NAS", 0, -5},
-        {"-123", 0, -5},            // '-' is not a digit, so the leading dash decides
+        {"-123", 0, -5},  // '-' is not a digit, so the leading dash decides
         {"NAS-1", 1, 0},
         {"1NAS", 1, 0},
         {"1234567890123456_", 0, -2},  // length is tested before the characters
@@ -47,8 +46,7 @@ TEST(CheckServerName, Table)
     EXPECT_EQ(CheckServerName("", nullptr), 0);
 }
 
-TEST(CheckPassword, Table)
-{
+TEST(CheckPassword, Table) {
     const CodeCase cases[] = {
         {nullptr, 0, -1},
         {"", 0, -1},
@@ -68,8 +66,7 @@ TEST(CheckPassword, Table)
     }
 }
 
-TEST(CheckText, Limits20And15AndForbiddenCharacters)
-{
+TEST(CheckText, Limits20And15AndForbiddenCharacters) {
     int code = 99;
     EXPECT_EQ(CheckText20("12345678901234567890", &code), 1);
     EXPECT_EQ(code, 0);
@@ -87,12 +84,9 @@ TEST(CheckText, Limits20And15AndForbiddenCharacters)
     EXPECT_EQ(CheckText15("", nullptr), 0);
 }
 
-TEST(IsHexDigit, Classes)
-{
-    for (const char* c = "0123456789ABCDEFabcdef"; *c; ++c)
-        EXPECT_TRUE(IsHexDigit(*c)) << *c;
-    for (const char* c = "gG:-/@ x"; *c; ++c)
-        EXPECT_FALSE(IsHexDigit(*c)) << *c;
+TEST(IsHexDigit, Classes) {
+    for (const char* c = "0123456789ABCDEFabcdef"; *c; ++c) EXPECT_TRUE(IsHexDigit(*c)) << *c;
+    for (const char* c = "gG:-/@ x"; *c; ++c) EXPECT_FALSE(IsHexDigit(*c)) << *c;
 }
 
 struct IpCase {
@@ -101,8 +95,7 @@ struct IpCase {
     unsigned char bytes[4];
 };
 
-TEST(IPAddress, ValidationAndParsingTable)
-{
+TEST(IPAddress, ValidationAndParsingTable) {
     const IpCase cases[] = {
         {"192.168.1.1", true, {192, 168, 1, 1}},
         {"0.0.0.0", true, {0, 0, 0, 0}},
@@ -116,7 +109,7 @@ TEST(IPAddress, ValidationAndParsingTable)
         {"1.2.3.", false, {}},
         {".1.2.3", false, {}},
         {"1.2.3.-4", false, {}},
-        {"1.2.3.4 ", false, {}},          // nothing may follow the digits
+        {"1.2.3.4 ", false, {}},  // nothing may follow the digits
         {"1.2.3.+", false, {}},
         {"1.2.3.4294967297", false, {}},  // would wrap to 1 in 32 bits
         {"1.2.3.99999999999999999999", false, {}},
@@ -128,8 +121,7 @@ TEST(IPAddress, ValidationAndParsingTable)
         unsigned char out[4] = {9, 9, 9, 9};
         EXPECT_EQ(ParseIPAddress(c.text, out), c.valid) << c.text;
         if (c.valid) {
-            for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(out[i], c.bytes[i]) << c.text << " field " << i;
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.bytes[i]) << c.text << " field " << i;
         }
     }
     EXPECT_FALSE(IsValidIPAddress(static_cast<const char*>(nullptr)));
@@ -140,8 +132,7 @@ TEST(IPAddress, ValidationAndParsingTable)
     EXPECT_EQ(out[3], 7);
 }
 
-TEST(FormatHostPort, DefaultsAreLeftOut)
-{
+TEST(FormatHostPort, DefaultsAreLeftOut) {
     EXPECT_EQ(FormatHostPort("nas", 80, 554), "nas");
     EXPECT_EQ(FormatHostPort("nas", 8080, 554), "nas:8080");
     EXPECT_EQ(FormatHostPort("nas", 80, 8554), "nas:80/8554");
@@ -152,21 +143,19 @@ TEST(FormatHostPort, DefaultsAreLeftOut)
     EXPECT_EQ(FormatAddressPort(0x0A000001u, 8080, 9000), "10.0.0.1:8080/9000");
 }
 
-TEST(ClassifyModel, FollowsNoBrandAndRegardsCase)
-{
+TEST(ClassifyModel, FollowsNoBrandAndRegardsCase) {
     struct Case {
         const char* model;
         const char* cls;
     };
     const Case branded[] = {
-        {"HR-219", "NAS"}, {"JW-100", "NAS"}, {"PD-400", "NVR"}, {"KLQ-100", "KLQ"},
-        {"hr-219", nullptr}, {"kLQ-1", nullptr}, {"HR", nullptr}, {"", nullptr},
-        {"XHR-1", nullptr}, {nullptr, nullptr},
+        {"HR-219", "NAS"},   {"JW-100", "NAS"},  {"PD-400", "NVR"}, {"KLQ-100", "KLQ"},
+        {"hr-219", nullptr}, {"kLQ-1", nullptr}, {"HR", nullptr},   {"", nullptr},
+        {"XHR-1", nullptr},  {nullptr, nullptr},
     };
     const int saved = GetNoBrandSetting();
     SetNoBrandSetting(0);
-    for (const Case& c : branded)
-        EXPECT_EQ(ClassifyModel(c.model), nullptr);
+    for (const Case& c : branded) EXPECT_EQ(ClassifyModel(c.model), nullptr);
     SetNoBrandSetting(1);
     for (const Case& c : branded) {
         const char* got = ClassifyModel(c.model);
@@ -184,12 +173,12 @@ TEST(ClassifyModel, FollowsNoBrandAndRegardsCase)
     SetNoBrandSetting(saved);
 }
 
-TEST(Folders, DerivedFromTheExecutablePath)
-{
+TEST(Folders, DerivedFromTheExecutablePath) {
     EXPECT_EQ(AppDirFromExecutablePath("/Applications/X.app/Contents/MacOS/X"),
               "/Applications/X.app/Contents/MacOS/");
-    EXPECT_EQ(ResourcesDirFromAppDir(AppDirFromExecutablePath("/Applications/X.app/Contents/MacOS/X")),
-              "/Applications/X.app/Contents/MacOS/../Resources/");
+    EXPECT_EQ(
+        ResourcesDirFromAppDir(AppDirFromExecutablePath("/Applications/X.app/Contents/MacOS/X")),
+        "/Applications/X.app/Contents/MacOS/../Resources/");
     EXPECT_EQ(AppDirFromExecutablePath("Tavori"), "");
     EXPECT_EQ(AppDirFromExecutablePath("/Tavori"), "/");
 

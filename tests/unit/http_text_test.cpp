@@ -8,8 +8,7 @@
 namespace tavori::test {
 namespace {
 
-TEST(HttpText, StatusLines)
-{
+TEST(HttpText, StatusLines) {
     const struct {
         const char* text;
         bool allow10;
@@ -19,21 +18,19 @@ TEST(HttpText, StatusLines)
         {"HTTP/1.1 404 Not Found\r\n", true, 404},
         {"HTTP/1.0 200 OK\r\n", false, 0},
         {"HTTP/1.0 302 Found\r\n", true, 302},
-        {"junk HTTP/1.1 301 x", false, 301},     // the first occurrence anywhere
+        {"junk HTTP/1.1 301 x", false, 301},           // the first occurrence anywhere
         {"HTTP/1.0 500 x HTTP/1.1 204 y", true, 204},  // 1.1 wins when both are there
         {"HTTP/1.1 abc", true, 0},
         {"HTTP/1.1 ", true, 0},
-        {"HTTP/1.1 2000000000000", true, 0},    // no overflow
+        {"HTTP/1.1 2000000000000", true, 0},  // no overflow
         {"HTTP/2 200", true, 0},
         {"", true, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseHttpStatus(c.text, c.allow10), c.status) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ParseHttpStatus(c.text, c.allow10), c.status) << c.text;
     EXPECT_EQ(ParseHttpStatus(nullptr, true), 0);
 }
 
-TEST(HttpText, BodyStartsAndStatus)
-{
+TEST(HttpText, BodyStartsAndStatus) {
     const struct {
         const char* answer;
         int status;
@@ -43,9 +40,9 @@ TEST(HttpText, BodyStartsAndStatus)
         {"HTTP/1.1 200 OK\n\rA: b\n\r\n\rhello", 200, "hello"},
         {"HTTP/1.0 200 OK\r\n\r\n", 200, ""},
         {"HTTP/1.1 404 Not Found\r\n\r\nmissing", 404, nullptr},
-        {"HTTP/1.1 200 OK", 0, nullptr},             // no line end yet
+        {"HTTP/1.1 200 OK", 0, nullptr},                // no line end yet
         {"HTTP/1.1 200 OK\r\nA: b\r\n", 200, nullptr},  // headers not complete
-        {"HTTP/1.1 200 OK\n\nbare", 0, nullptr},     // only CR LF / LF CR pairs count
+        {"HTTP/1.1 200 OK\n\nbare", 0, nullptr},        // only CR LF / LF CR pairs count
     };
     for (const auto& c : cases) {
         int status = -1;
@@ -61,8 +58,7 @@ TEST(HttpText, BodyStartsAndStatus)
     EXPECT_EQ(FindHttpBody(nullptr, nullptr), nullptr);
 }
 
-TEST(HttpText, AnswerLengthFromTheHead)
-{
+TEST(HttpText, AnswerLengthFromTheHead) {
     const uint64_t limit = 1000;
     const struct {
         std::string head;
@@ -70,7 +66,8 @@ TEST(HttpText, AnswerLengthFromTheHead)
         uint64_t total;
     } cases[] = {
         // Content-Length need not be the last header: the body starts after the empty line.
-        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n\r\n", HttpLength::Known, 67},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n\r\n",
+         HttpLength::Known, 67},
         {"HTTP/1.1 200 OK\r\ncontent-length:12\r\n\r\n", HttpLength::Known, 50},
         {"HTTP/1.1 200 Ok\nCONTENT-LENGTH: 0\n\n", HttpLength::Known, 35},
         {"HTTP/1.1 404 Not Found\r\nContent-Length: 5\r\n\r\n", HttpLength::Unknown, 0},
@@ -80,7 +77,8 @@ TEST(HttpText, AnswerLengthFromTheHead)
         {"HTTP/1.1 200 OK\r\nX-Content-Length: 5\r\n\r\n", HttpLength::Unknown, 0},
         {"HTTP/1.1 200 OK\r\n\r\nContent-Length: 5\r\n", HttpLength::Unknown, 0},  // in the body
         {"HTTP/1.1 200 OK\r\nContent-Length: 990\r\n\r\n", HttpLength::TooLarge, 0},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", HttpLength::TooLarge, 0},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", HttpLength::TooLarge,
+         0},
     };
     for (const auto& c : cases) {
         uint64_t total = 0;
@@ -91,8 +89,7 @@ TEST(HttpText, AnswerLengthFromTheHead)
     }
 }
 
-TEST(HttpText, CredentialsRoundTripAndCuts)
-{
+TEST(HttpText, CredentialsRoundTripAndCuts) {
     char encoded[512];
     ASSERT_TRUE(MakeBasicCredentials("Aladdin", "open sesame", encoded, sizeof encoded));
     EXPECT_STREQ(encoded, "QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
@@ -125,14 +122,15 @@ TEST(HttpText, CredentialsRoundTripAndCuts)
     EXPECT_FALSE(MakeBasicCredentials("Aladdin", "open sesame", shortOut, sizeof shortOut));
     EXPECT_STREQ(shortOut, "");
 
-    EXPECT_FALSE(ParseBasicCredentials("bm9jb2xvbg==", user, sizeof user, password, sizeof password));  // "nocolon"
+    EXPECT_FALSE(ParseBasicCredentials("bm9jb2xvbg==", user, sizeof user, password,
+                                       sizeof password));  // "nocolon"
     EXPECT_FALSE(ParseBasicCredentials("not*base64", user, sizeof user, password, sizeof password));
-    EXPECT_FALSE(ParseBasicCredentials(std::string(256, 'Q').c_str(), user, sizeof user, password, sizeof password));
+    EXPECT_FALSE(ParseBasicCredentials(std::string(256, 'Q').c_str(), user, sizeof user, password,
+                                       sizeof password));
     EXPECT_FALSE(ParseBasicCredentials(nullptr, user, sizeof user, password, sizeof password));
 }
 
-TEST(HttpText, UrlEncoding)
-{
+TEST(HttpText, UrlEncoding) {
     const struct {
         const char* text;
         const char* encoded;

@@ -19,7 +19,10 @@ struct Box {
         }
         if (u.wake == MacEntry::Wake::Enable) wake = true;
         if (u.wake == MacEntry::Wake::Disable) wake = false;
-        if (u.caret == MacEntry::Caret::Select) { from = u.from; to = u.to; }
+        if (u.caret == MacEntry::Caret::Select) {
+            from = u.from;
+            to = u.to;
+        }
         if (u.caret == MacEntry::Caret::Insertion) from = to = u.from;
     }
 };
@@ -65,12 +68,15 @@ TEST(MacEntryTest, TypingTwelveDigitsFormatsAndEnablesWakeAtTheEnd) {
 }
 
 TEST(MacEntryTest, KeysThatDoNotFit) {
-    struct Case { const char* keys; const char* box; };
+    struct Case {
+        const char* keys;
+        const char* box;
+    };
     const Case cases[] = {
-        {"1ag", "1A-"},                 // a non-hex letter is dropped
-        {"1a-", "1A-"},                 // a dash where a digit is due
+        {"1ag", "1A-"},                          // a non-hex letter is dropped
+        {"1a-", "1A-"},                          // a dash where a digit is due
         {"1a2b3c4d5e6f7", "1A-2B-3C-4D-5E-6F"},  // an 18th character is cut
-        {" 1", "1"},                    // a typed blank is refused
+        {" 1", "1"},                             // a typed blank is refused
         {"ab:cd", "AB-CD-"},
     };
     for (const Case& c : cases) {
@@ -94,12 +100,17 @@ TEST(MacEntryTest, DeletingTheAutomaticDashAndTypingOnPutsItBack) {
 }
 
 TEST(MacEntryTest, PastedTexts) {
-    struct Case { const char* paste; const char* box; bool wake; };
+    struct Case {
+        const char* paste;
+        const char* box;
+        bool wake;
+    };
     const Case cases[] = {
         {"1A-2B-3C-4D-5E-6F", "1A-2B-3C-4D-5E-6F", true},
         {"1a-2b-3c-4d-5e-6f", "1A-2B-3C-4D-5E-6F", true},
         {"1A-2B-3C-4D-5E-6F-77", "1A-2B-3C-4D-5E-6F", true},  // 20 characters: the first 17 stay
-        {"1a-2b-3c-4d-5e-6f-7", "1", false},  // cut texts are not upper-cased: the walk stops at 'a'
+        {"1a-2b-3c-4d-5e-6f-7", "1",
+         false},  // cut texts are not upper-cased: the walk stops at 'a'
         {" 1A-2B-3C-4D-5E-6F", " 1A", false},  // a leading blank shifts every pair off its place
         {"1A:2B", "1A", false},
         {"xyz", "", false},

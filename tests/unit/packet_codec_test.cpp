@@ -25,7 +25,8 @@ Bytes Answer(const std::string& payloadHex) { return Hex(std::string(kAnswerHead
 
 // Copies a datagram into a heap block of exactly its size so ASan sees any read past the end.
 struct ExactBuffer {
-    explicit ExactBuffer(const Bytes& b) : data(new uint8_t[b.size() ? b.size() : 1]), size(int(b.size())) {
+    explicit ExactBuffer(const Bytes& b)
+        : data(new uint8_t[b.size() ? b.size() : 1]), size(int(b.size())) {
         if (!b.empty()) std::memcpy(data.get(), b.data(), b.size());
     }
     std::unique_ptr<uint8_t[]> data;
@@ -45,7 +46,10 @@ TEST(PacketHeader, BuildPacketWritesFieldsLittleEndianAndCopiesPayload) {
     const uint8_t payload[] = {0xFF, 0x04, 1, 2, 3, 4};
     uint8_t buf[64];
     ASSERT_EQ(BuildPacket(buf, sizeof buf, prefix, 0x1234, 9999, 0, payload, 6), 22);
-    EXPECT_EQ(ToHex(buf, 22), "a0b1c2d3e4f5436c0f2734120000" "2504" "ff0401020304");
+    EXPECT_EQ(ToHex(buf, 22),
+              "a0b1c2d3e4f5436c0f2734120000"
+              "2504"
+              "ff0401020304");
 
     PACKET_HEADER h;
     ASSERT_TRUE(ReadPacketHeader(buf, 22, h));
@@ -62,7 +66,11 @@ TEST(PacketHeader, BuildPacketCapacityLimits) {
     uint8_t buf[PACKET_BUFFER_SIZE + 1];
     std::vector<uint8_t> payload(PACKET_BUFFER_SIZE, 0x11);
     uint8_t prefix[8] = {};
-    struct Case { int capacity; int payloadLength; int expected; } cases[] = {
+    struct Case {
+        int capacity;
+        int payloadLength;
+        int expected;
+    } cases[] = {
         {15, 0, 0},
         {16, 0, 16},
         {16, 1, 0},
@@ -104,13 +112,28 @@ TEST(PacketAdd, EntriesAsOnTheWire) {
     uint8_t out[PACKET_BUFFER_SIZE];
     const int n = SerializeTags(list, out, sizeof out);
     EXPECT_EQ(ToHex(out, n),
-              "0b06" "61646d696e00"
-              "ff04" "feffffff"
-              "0c06" "010203040506"
-              "ca09" "91010000" "04" "03000000"
-              "ca08" "28020000" "03" "616200"
-              "ca0d" "78563412" "08" "01000000" "04030201"
-              "ca05" "58020000" "00"
+              "0b06"
+              "61646d696e00"
+              "ff04"
+              "feffffff"
+              "0c06"
+              "010203040506"
+              "ca09"
+              "91010000"
+              "04"
+              "03000000"
+              "ca08"
+              "28020000"
+              "03"
+              "616200"
+              "ca0d"
+              "78563412"
+              "08"
+              "01000000"
+              "04030201"
+              "ca05"
+              "58020000"
+              "00"
               "0700");
 }
 
@@ -125,16 +148,44 @@ TEST(PacketAdd, LimitsOfEachAddFunction) {
         int lengthByte;  // second byte of the entry when accepted
     };
     const Case cases[] = {
-        {"AddTagString 127 chars", [](PACKET_TAG_LIST& l, const void* a) { return AddTagString(l, 1, static_cast<const char*>(a)); }, s127.c_str(), 1, 128},
-        {"AddTagString 128 chars", [](PACKET_TAG_LIST& l, const void* a) { return AddTagString(l, 1, static_cast<const char*>(a)); }, s128.c_str(), 0, 0},
-        {"AddExtTagString 122 chars", [](PACKET_TAG_LIST& l, const void* a) { return AddExtTagString(l, 552, static_cast<const char*>(a)); }, s122.c_str(), 1, 128},
-        {"AddExtTagString 123 chars", [](PACKET_TAG_LIST& l, const void* a) { return AddExtTagString(l, 552, static_cast<const char*>(a)); }, s123.c_str(), 0, 0},
-        {"AddTagBytes 128", [](PACKET_TAG_LIST& l, const void* a) { return AddTagBytes(l, 2, a, 128); }, b128.data(), 1, 128},
-        {"AddTagBytes 129", [](PACKET_TAG_LIST& l, const void* a) { return AddTagBytes(l, 2, a, 129); }, b129.data(), 0, 0},
-        {"AddTagBytes negative", [](PACKET_TAG_LIST& l, const void* a) { return AddTagBytes(l, 2, a, -1); }, b128.data(), 0, 0},
-        {"AddExtTagBytes 123", [](PACKET_TAG_LIST& l, const void* a) { return AddExtTagBytes(l, 402, a, 123); }, b123.data(), 1, 128},
-        {"AddExtTagBytes 124", [](PACKET_TAG_LIST& l, const void* a) { return AddExtTagBytes(l, 402, a, 124); }, b124.data(), 0, 0},
-        {"AddTagString null", [](PACKET_TAG_LIST& l, const void*) { return AddTagString(l, 1, nullptr); }, nullptr, 0, 0},
+        {"AddTagString 127 chars",
+         [](PACKET_TAG_LIST& l, const void* a) {
+             return AddTagString(l, 1, static_cast<const char*>(a));
+         },
+         s127.c_str(), 1, 128},
+        {"AddTagString 128 chars",
+         [](PACKET_TAG_LIST& l, const void* a) {
+             return AddTagString(l, 1, static_cast<const char*>(a));
+         },
+         s128.c_str(), 0, 0},
+        {"AddExtTagString 122 chars",
+         [](PACKET_TAG_LIST& l, const void* a) {
+             return AddExtTagString(l, 552, static_cast<const char*>(a));
+         },
+         s122.c_str(), 1, 128},
+        {"AddExtTagString 123 chars",
+         [](PACKET_TAG_LIST& l, const void* a) {
+             return AddExtTagString(l, 552, static_cast<const char*>(a));
+         },
+         s123.c_str(), 0, 0},
+        {"AddTagBytes 128",
+         [](PACKET_TAG_LIST& l, const void* a) { return AddTagBytes(l, 2, a, 128); }, b128.data(),
+         1, 128},
+        {"AddTagBytes 129",
+         [](PACKET_TAG_LIST& l, const void* a) { return AddTagBytes(l, 2, a, 129); }, b129.data(),
+         0, 0},
+        {"AddTagBytes negative",
+         [](PACKET_TAG_LIST& l, const void* a) { return AddTagBytes(l, 2, a, -1); }, b128.data(), 0,
+         0},
+        {"AddExtTagBytes 123",
+         [](PACKET_TAG_LIST& l, const void* a) { return AddExtTagBytes(l, 402, a, 123); },
+         b123.data(), 1, 128},
+        {"AddExtTagBytes 124",
+         [](PACKET_TAG_LIST& l, const void* a) { return AddExtTagBytes(l, 402, a, 124); },
+         b124.data(), 0, 0},
+        {"AddTagString null",
+         [](PACKET_TAG_LIST& l, const void*) { return AddTagString(l, 1, nullptr); }, nullptr, 0,
+         0},
     };
     for (const Case& c : cases) {
         PACKET_TAG_LIST list{};
@@ -211,13 +262,16 @@ TEST(PacketSerialize, AllOrNothing) {
 TEST(PacketSerialize, Full180EntryListFitsTheSendBuffer) {
     PACKET_TAG_LIST list{};
     std::vector<uint8_t> v(128, 0x5A);
-    for (int i = 0; i < PACKET_TAG_MAX_ENTRIES; ++i) ASSERT_EQ(AddTagBytes(list, 1, v.data(), 128), 1);
+    for (int i = 0; i < PACKET_TAG_MAX_ENTRIES; ++i)
+        ASSERT_EQ(AddTagBytes(list, 1, v.data(), 128), 1);
     std::vector<uint8_t> out(PACKET_BUFFER_SIZE);
     ASSERT_EQ(SerializeTags(list, out.data(), PACKET_BUFFER_SIZE), PACKET_BUFFER_SIZE);
     // ... but header and payload together do not fit a packet buffer.
     std::vector<uint8_t> pkt(PACKET_BUFFER_SIZE);
     uint8_t prefix[8] = {};
-    EXPECT_EQ(BuildPacket(pkt.data(), PACKET_BUFFER_SIZE, prefix, 2, 1, 0, out.data(), PACKET_BUFFER_SIZE), 0);
+    EXPECT_EQ(BuildPacket(pkt.data(), PACKET_BUFFER_SIZE, prefix, 2, 1, 0, out.data(),
+                          PACKET_BUFFER_SIZE),
+              0);
 }
 
 // ---- readers -------------------------------------------------------------------------------
@@ -226,7 +280,7 @@ struct FindCase {
     const char* what;
     std::string payload;  // hex after the 16-byte answer header
     uint32_t tag;
-    int expectedLength;   // FindTag result with a large buffer
+    int expectedLength;         // FindTag result with a large buffer
     std::string expectedValue;  // hex of the copied bytes
 };
 
@@ -253,8 +307,7 @@ TEST(PacketFind, TableOfWellFormedAndMalformedAnswers) {
         {"extended inner past the outer length", "ca06 91010000 04 05 ff01 01", 255, 0, ""},
         {"extended inner past the datagram", "ca09 91010000 10 05000000", 401, 0, ""},
         {"extended inner zero", "ca05 91010000 00", 401, 0, ""},
-        {"entry before a bad one is found", "0b03 616200 ca06 91010000 04 05", 11, 3, "616200"}
-    };
+        {"entry before a bad one is found", "0b03 616200 ca06 91010000 04 05", 11, 3, "616200"}};
     for (const FindCase& c : cases) {
         const ExactBuffer d(Answer(c.payload));
         uint8_t out[300];
@@ -304,8 +357,14 @@ TEST(PacketFindString, TerminatorRules) {
         std::string text;
     } cases[] = {
         // 20-byte value with its NUL, 101-byte buffer: 20 copied and a second NUL after them.
-        {"value shorter than buffer", "0114 " "4b657374" "72656c2d" "4e41532d" "30303031" "41424300", 101, 20,
-         "Kestrel-NAS-0001ABC"},
+        {"value shorter than buffer",
+         "0114 "
+         "4b657374"
+         "72656c2d"
+         "4e41532d"
+         "30303031"
+         "41424300",
+         101, 20, "Kestrel-NAS-0001ABC"},
         {"unterminated value fits", "0103 414243", 10, 3, "ABC"},
         {"value as long as the buffer", "0104 41424344", 4, 3, "ABC"},
         {"value longer than the buffer", "0108 4142434445464748", 4, 3, "ABC"},
@@ -315,7 +374,8 @@ TEST(PacketFindString, TerminatorRules) {
     for (const Case& c : cases) {
         const ExactBuffer d(Answer(c.payload));
         std::vector<char> buf(size_t(c.capacity) + 4, '#');
-        EXPECT_EQ(FindTagString(d.data.get(), d.size, 1, buf.data(), c.capacity), c.expected) << c.what;
+        EXPECT_EQ(FindTagString(d.data.get(), d.size, 1, buf.data(), c.capacity), c.expected)
+            << c.what;
         EXPECT_STREQ(buf.data(), c.text.c_str()) << c.what;
         EXPECT_EQ(buf[size_t(c.capacity)], '#') << c.what << ": wrote past the buffer";
         if (c.expected == 20) {
@@ -326,7 +386,12 @@ TEST(PacketFindString, TerminatorRules) {
 }
 
 TEST(PacketFindInt, ShortValueFillsOnlyLowBytes) {
-    struct Case { std::string payload; int32_t preset; int length; int32_t expected; } cases[] = {
+    struct Case {
+        std::string payload;
+        int32_t preset;
+        int length;
+        int32_t expected;
+    } cases[] = {
         {"ff04 78563412", 0, 4, 0x12345678},
         {"ff01 07", -1, 1, int32_t(0xFFFFFF07)},
         {"ff02 3412", 0x7F000000, 2, 0x7F001234},
@@ -346,11 +411,12 @@ TEST(PacketFindInt, ShortValueFillsOnlyLowBytes) {
 }
 
 TEST(PacketFindAll, EveryMatchInOrderCutAtItsNul) {
-    const ExactBuffer d(Answer("ca09 35020000 04 41424300"    // 565 "ABC"
-                               "ca07 36020000 02 0200"        // 566
-                               "ca08 35020000 03 580059"      // 565 "X\0Y" -> "X"
-                               "ca05 35020000 00"             // 565 empty
-                               "ca08 35020000 03 4c4d4e"));   // 565 unterminated "LMN"
+    const ExactBuffer d(
+        Answer("ca09 35020000 04 41424300"   // 565 "ABC"
+               "ca07 36020000 02 0200"       // 566
+               "ca08 35020000 03 580059"     // 565 "X\0Y" -> "X"
+               "ca05 35020000 00"            // 565 empty
+               "ca08 35020000 03 4c4d4e"));  // 565 unterminated "LMN"
     std::vector<std::string> texts{"keep"};
     EXPECT_EQ(FindAllTags(d.data.get(), d.size, 565, texts), 4);
     EXPECT_EQ(texts, (std::vector<std::string>{"keep", "ABC", "X", "", "LMN"}));

@@ -12,23 +12,41 @@ namespace tavori::test {
 namespace {
 
 TEST(PacketTables, CommandCodesAndFirstTimeouts) {
-    struct Case { uint16_t code; int timeout; } cases[] = {
-        {CMD_DISCOVERY, 0},       {CMD_READ_CONFIG, 3000},       {CMD_LOGIN_CHECK, 3000},
-        {CMD_DETAILS, 3000},      {CMD_ANNOUNCE_HOST, 60000},    {CMD_INITIALIZED_FLAG, 3000},
-        {CMD_SET_SERVER_NAME, 20000}, {CMD_SET_ADMIN_ACCOUNT, 20000}, {CMD_SET_DATE_TIME, 30000},
-        {CMD_SET_CODE_PAGE, 20000}, {CMD_SET_NETWORK, 30000},    {CMD_INIT_DISKS, 20000},
-        {CMD_RESTART, 20000},     {CMD_FIRMWARE_RECEIVER, 20000}, {CMD_SET_TEMP_ADDRESS, 20000},
-        {CMD_UPDATE_PROGRESS, 3000}, {CMD_QUERY_ADDRESS, 20000}, {CMD_FILE_UPLOAD_RECEIVER, 20000},
-        {CMD_TIME_ZONE_LIST, 3000}, {CMD_SHELL_COMMAND, 20000},  {4, 0},
+    struct Case {
+        uint16_t code;
+        int timeout;
+    } cases[] = {
+        {CMD_DISCOVERY, 0},
+        {CMD_READ_CONFIG, 3000},
+        {CMD_LOGIN_CHECK, 3000},
+        {CMD_DETAILS, 3000},
+        {CMD_ANNOUNCE_HOST, 60000},
+        {CMD_INITIALIZED_FLAG, 3000},
+        {CMD_SET_SERVER_NAME, 20000},
+        {CMD_SET_ADMIN_ACCOUNT, 20000},
+        {CMD_SET_DATE_TIME, 30000},
+        {CMD_SET_CODE_PAGE, 20000},
+        {CMD_SET_NETWORK, 30000},
+        {CMD_INIT_DISKS, 20000},
+        {CMD_RESTART, 20000},
+        {CMD_FIRMWARE_RECEIVER, 20000},
+        {CMD_SET_TEMP_ADDRESS, 20000},
+        {CMD_UPDATE_PROGRESS, 3000},
+        {CMD_QUERY_ADDRESS, 20000},
+        {CMD_FILE_UPLOAD_RECEIVER, 20000},
+        {CMD_TIME_ZONE_LIST, 3000},
+        {CMD_SHELL_COMMAND, 20000},
+        {4, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(PacketFirstTimeoutMs(c.code), c.timeout) << c.code;
-    const int codes[] = {CMD_DISCOVERY, CMD_READ_CONFIG, CMD_LOGIN_CHECK, CMD_DETAILS, CMD_ANNOUNCE_HOST,
-                         CMD_INITIALIZED_FLAG, CMD_SET_SERVER_NAME, CMD_SET_ADMIN_ACCOUNT,
-                         CMD_SET_DATE_TIME, CMD_SET_CODE_PAGE, CMD_SET_NETWORK, CMD_INIT_DISKS,
-                         CMD_RESTART, CMD_FIRMWARE_RECEIVER, CMD_SET_TEMP_ADDRESS,
-                         CMD_UPDATE_PROGRESS, CMD_QUERY_ADDRESS, CMD_FILE_UPLOAD_RECEIVER,
-                         CMD_TIME_ZONE_LIST, CMD_SHELL_COMMAND};
-    const int expected[] = {1, 2, 3, 5, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 33, 34, 35, 41, 44, 200};
+    const int codes[] = {
+        CMD_DISCOVERY,     CMD_READ_CONFIG,          CMD_LOGIN_CHECK,      CMD_DETAILS,
+        CMD_ANNOUNCE_HOST, CMD_INITIALIZED_FLAG,     CMD_SET_SERVER_NAME,  CMD_SET_ADMIN_ACCOUNT,
+        CMD_SET_DATE_TIME, CMD_SET_CODE_PAGE,        CMD_SET_NETWORK,      CMD_INIT_DISKS,
+        CMD_RESTART,       CMD_FIRMWARE_RECEIVER,    CMD_SET_TEMP_ADDRESS, CMD_UPDATE_PROGRESS,
+        CMD_QUERY_ADDRESS, CMD_FILE_UPLOAD_RECEIVER, CMD_TIME_ZONE_LIST,   CMD_SHELL_COMMAND};
+    const int expected[] = {1,  2,  3,  5,  17, 18, 19, 20, 21, 22,
+                            23, 24, 25, 27, 33, 34, 35, 41, 44, 200};
     for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], expected[i]);
 }
 
@@ -46,7 +64,8 @@ TEST(PacketTables, TagNumbersThatShareAValue) {
 }
 
 TEST(PacketTables, DiskSlotTagPairs) {
-    const uint32_t models[] = {38, 46, 58, 60, 62, 64, 66, 68, 230, 232, 234, 236, 238, 240, 242, 244};
+    const uint32_t models[] = {38,  46,  58,  60,  62,  64,  66,  68,
+                               230, 232, 234, 236, 238, 240, 242, 244};
     for (int slot = 1; slot <= 16; ++slot) {
         EXPECT_EQ(DiskModelTag(slot), models[slot - 1]) << slot;
         EXPECT_EQ(DiskCapacityTag(slot), models[slot - 1] + 1) << slot;
@@ -84,11 +103,29 @@ TEST(NetworkInterfaceRecord, LayoutOfSinglePortAndBond) {
 
     const Case cases[] = {
         {"single port", eth,
-         "6574683000000000000000000000000000" "0014fd102030" "5a" "00" "01" "0000000000000000" "00"
-         "c000020a" "ffffff00" "c0000201" "00"},
+         "6574683000000000000000000000000000"
+         "0014fd102030"
+         "5a"
+         "00"
+         "01"
+         "0000000000000000"
+         "00"
+         "c000020a"
+         "ffffff00"
+         "c0000201"
+         "00"},
         {"bond of ports 1 and 2", bond,
-         "626f6e6431000000000000000000000000" "000000000000" "00" "0e" "02" "0001000000000000" "01"
-         "00000000" "00000000" "00000000" "01"},
+         "626f6e6431000000000000000000000000"
+         "000000000000"
+         "00"
+         "0e"
+         "02"
+         "0001000000000000"
+         "01"
+         "00000000"
+         "00000000"
+         "00000000"
+         "01"},
     };
     for (const Case& c : cases) {
         uint8_t out[NETWORK_INTERFACE_SIZE];
@@ -148,10 +185,20 @@ TEST(NetworkInterfaceRecord, TravelsInAnExtendedTag) {
 }
 
 TEST(IpSettingRecord, ThirteenPackedBytes) {
-    struct Case { IP_SETTING s; const char* wire; } cases[] = {
-        {IP_SETTING{1, {}, {}, {}}, "01" "00000000" "00000000" "00000000"},
+    struct Case {
+        IP_SETTING s;
+        const char* wire;
+    } cases[] = {
+        {IP_SETTING{1, {}, {}, {}},
+         "01"
+         "00000000"
+         "00000000"
+         "00000000"},
         {IP_SETTING{0, {10, 1, 2, 3}, {255, 255, 0, 0}, {10, 1, 0, 254}},
-         "00" "0a010203" "ffff0000" "0a0100fe"},
+         "00"
+         "0a010203"
+         "ffff0000"
+         "0a0100fe"},
     };
     for (const Case& c : cases) {
         uint8_t out[IP_SETTING_SIZE];

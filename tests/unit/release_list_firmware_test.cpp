@@ -16,14 +16,12 @@ protected:
     void SetUp() override { list->Clear(); }
     void TearDown() override { list->Clear(); }
 
-    bool LoadFile(const std::string& name)
-    {
+    bool LoadFile(const std::string& name) {
         wxFileInputStream in(kDataDir + name);
         EXPECT_TRUE(in.IsOk()) << name;
         return list->Load(in);
     }
-    bool LoadText(const std::string& text)
-    {
+    bool LoadText(const std::string& text) {
         wxMemoryInputStream in(text.data(), text.size());
         return list->Load(in);
     }
@@ -31,8 +29,7 @@ protected:
     CFirmwareReleaseList* list = CFirmwareReleaseList::GetInstance();
 };
 
-TEST_F(FirmwareListTest, ReadsStorageAndKlqGroupsInDocumentOrder)
-{
+TEST_F(FirmwareListTest, ReadsStorageAndKlqGroupsInDocumentOrder) {
     ASSERT_TRUE(LoadFile("firmware_groups.xml"));
     EXPECT_TRUE(list->IsLoaded());
     ASSERT_EQ(list->GetCount(), 3u);
@@ -45,8 +42,7 @@ TEST_F(FirmwareListTest, ReadsStorageAndKlqGroupsInDocumentOrder)
     EXPECT_EQ(list->FindByModel("NOT-A-MODEL"), nullptr);
 }
 
-TEST_F(FirmwareListTest, FillsEveryFieldAndKeepsOnlyUsableAddresses)
-{
+TEST_F(FirmwareListTest, FillsEveryFieldAndKeepsOnlyUsableAddresses) {
     ASSERT_TRUE(LoadFile("firmware_groups.xml"));
     const FirmwareReleaseEntry* e = list->FindByModel("NS-220");
     ASSERT_NE(e, nullptr);
@@ -68,8 +64,7 @@ TEST_F(FirmwareListTest, FillsEveryFieldAndKeepsOnlyUsableAddresses)
     ASSERT_EQ(klq->downloadURLs.size(), 1u);
 }
 
-TEST_F(FirmwareListTest, RepeatedElementsKeepTheLastAndAttributesAreIgnored)
-{
+TEST_F(FirmwareListTest, RepeatedElementsKeepTheLastAndAttributesAreIgnored) {
     ASSERT_TRUE(LoadFile("firmware_groups.xml"));
     const FirmwareReleaseEntry* e = list->FindByModel("NS-420");
     ASSERT_NE(e, nullptr);  // found although its modelName element carries an attribute
@@ -81,22 +76,20 @@ TEST_F(FirmwareListTest, RepeatedElementsKeepTheLastAndAttributesAreIgnored)
     EXPECT_TRUE(e->downloadURLs.empty());
 }
 
-TEST_F(FirmwareListTest, FindByModelIsExact)
-{
+TEST_F(FirmwareListTest, FindByModelIsExact) {
     ASSERT_TRUE(LoadFile("firmware_groups.xml"));
     struct Case {
         const char* key;
         bool found;
     } cases[] = {
-        {"NS-220", true}, {"ns-220", false}, {"NS-22", false}, {"NS-2200", false},
-        {" NS-220", false}, {"", false}, {"NV-800", true},
+        {"NS-220", true},   {"ns-220", false}, {"NS-22", false}, {"NS-2200", false},
+        {" NS-220", false}, {"", false},       {"NV-800", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(list->FindByModel(c.key) != nullptr, c.found) << "'" << c.key << "'";
 }
 
-TEST_F(FirmwareListTest, DocumentsThatAreNotListsLeaveItNotLoaded)
-{
+TEST_F(FirmwareListTest, DocumentsThatAreNotListsLeaveItNotLoaded) {
     EXPECT_EQ(list->FindByModel("NS-220"), nullptr);
     EXPECT_EQ(list->GetAt(0), nullptr);
     EXPECT_FALSE(LoadFile("wrong_root.xml"));
@@ -108,35 +101,33 @@ TEST_F(FirmwareListTest, DocumentsThatAreNotListsLeaveItNotLoaded)
     EXPECT_EQ(list->FindByModel("NS-220"), nullptr);
 }
 
-TEST_F(FirmwareListTest, EntityDeclarationsAndOversizeBodiesAreRefused)
-{
+TEST_F(FirmwareListTest, EntityDeclarationsAndOversizeBodiesAreRefused) {
     // Nested entities would let a small body expand without bound.
-    EXPECT_FALSE(LoadText("<?xml version=\"1.0\"?><!DOCTYPE docRoot [<!ENTITY a \"aaaaaaaaaa\">"
-                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
-                          "<docRoot><storage><model><modelName>&b;</modelName></model></storage>"
-                          "</docRoot>"));
+    EXPECT_FALSE(
+        LoadText("<?xml version=\"1.0\"?><!DOCTYPE docRoot [<!ENTITY a \"aaaaaaaaaa\">"
+                 "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                 "<docRoot><storage><model><modelName>&b;</modelName></model></storage>"
+                 "</docRoot>"));
     std::string big = "<?xml version=\"1.0\"?><docRoot><storage>";
-    while (big.size() <= 4u * 1024u * 1024u)
-        big += "<model><modelName>NS-220</modelName></model>";
+    while (big.size() <= 4u * 1024u * 1024u) big += "<model><modelName>NS-220</modelName></model>";
     big += "</storage></docRoot>";
     EXPECT_FALSE(LoadText(big));
     EXPECT_FALSE(list->IsLoaded());
     // A document type line alone is fine.
-    EXPECT_TRUE(LoadText("<?xml version=\"1.0\"?><!DOCTYPE docRoot><docRoot><storage><model>"
-                         "<modelName>NS-220</modelName></model></storage></docRoot>"));
+    EXPECT_TRUE(
+        LoadText("<?xml version=\"1.0\"?><!DOCTYPE docRoot><docRoot><storage><model>"
+                 "<modelName>NS-220</modelName></model></storage></docRoot>"));
     EXPECT_NE(list->FindByModel("NS-220"), nullptr);
 }
 
-TEST_F(FirmwareListTest, EmptyDocRootIsALoadedEmptyList)
-{
+TEST_F(FirmwareListTest, EmptyDocRootIsALoadedEmptyList) {
     ASSERT_TRUE(LoadText("<?xml version=\"1.0\"?><docRoot/>"));
     EXPECT_TRUE(list->IsLoaded());
     EXPECT_EQ(list->GetCount(), 0u);
     EXPECT_EQ(list->GetAt(0), nullptr);
 }
 
-TEST_F(FirmwareListTest, LaterLoadsAppendAndABadOneChangesNothing)
-{
+TEST_F(FirmwareListTest, LaterLoadsAppendAndABadOneChangesNothing) {
     ASSERT_TRUE(LoadFile("firmware_groups.xml"));
     EXPECT_FALSE(LoadFile("not_xml.html"));
     EXPECT_TRUE(list->IsLoaded());
@@ -151,21 +142,22 @@ TEST_F(FirmwareListTest, LaterLoadsAppendAndABadOneChangesNothing)
     EXPECT_EQ(list->FindByModel("NS-120")->version, "2.0.0");
 }
 
-TEST_F(FirmwareListTest, WritesEachModelNameToStandardOutput)
-{
+TEST_F(FirmwareListTest, WritesEachModelNameToStandardOutput) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(LoadFile("firmware_second.xml"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "###### NS-220 ############ NS-120 ######");
 }
 
-TEST_F(FirmwareListTest, NonAsciiTextsArriveAsUnicode)
-{
-    ASSERT_TRUE(LoadText("<?xml version=\"1.0\" encoding=\"UTF-8\"?><docRoot><storage><model>"
-                         "<productName>Sp\xC3\xA9" "cial \xE2\x84\xA2</productName>"
-                         "<modelName>NS-\xC3\x9C</modelName></model></storage></docRoot>"));
+TEST_F(FirmwareListTest, NonAsciiTextsArriveAsUnicode) {
+    ASSERT_TRUE(
+        LoadText("<?xml version=\"1.0\" encoding=\"UTF-8\"?><docRoot><storage><model>"
+                 "<productName>Sp\xC3\xA9"
+                 "cial \xE2\x84\xA2</productName>"
+                 "<modelName>NS-\xC3\x9C</modelName></model></storage></docRoot>"));
     const FirmwareReleaseEntry* e = list->FindByModel(wxString::FromUTF8("NS-\xC3\x9C"));
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->productName, wxString::FromUTF8("Sp\xC3\xA9" "cial \xE2\x84\xA2"));
+    EXPECT_EQ(e->productName, wxString::FromUTF8("Sp\xC3\xA9"
+                                                 "cial \xE2\x84\xA2"));
 }
 
 }  // namespace

@@ -12,14 +12,13 @@
 #include "FirmwareReleaseList.h"
 #include "ReleaseFetchHttp.h"
 #include "ReleaseListXml.h"
-#include "SoftwareReleaseList.h"
 #include "ServerNames.h"
+#include "SoftwareReleaseList.h"
 
 namespace tavori::test {
 namespace {
 
-TEST(ReleaseListInputs, OnlyHttpAndHttpsAddressesWithAHostAreAccepted)
-{
+TEST(ReleaseListInputs, OnlyHttpAndHttpsAddressesWithAHostAreAccepted) {
     struct Case {
         const char* url;
         bool accepted;
@@ -55,8 +54,7 @@ TEST(ReleaseListInputs, OnlyHttpAndHttpsAddressesWithAHostAreAccepted)
         EXPECT_EQ(IsAcceptedDownloadUrl(c.url), c.accepted) << "'" << c.url << "'";
 }
 
-TEST(ReleaseListInputs, SeverityNumbersAreClamped)
-{
+TEST(ReleaseListInputs, SeverityNumbersAreClamped) {
     EXPECT_EQ(ParseDecimalInt("3"), 3);
     EXPECT_EQ(ParseDecimalInt(" -2x"), -2);
     EXPECT_EQ(ParseDecimalInt("x3"), 0);
@@ -65,21 +63,17 @@ TEST(ReleaseListInputs, SeverityNumbersAreClamped)
     EXPECT_EQ(ParseDecimalInt("-99999999999999999999"), -2147483647 - 1);
 }
 
-std::string Nested(int depth, bool closed, const char* declaration = "")
-{
+std::string Nested(int depth, bool closed, const char* declaration = "") {
     std::string body = std::string("<?xml version=\"1.0\"") + declaration + "?>\n<docRoot>";
-    for (int i = 1; i < depth; ++i)
-        body += "<a>";
+    for (int i = 1; i < depth; ++i) body += "<a>";
     if (closed) {
-        for (int i = 1; i < depth; ++i)
-            body += "</a>";
+        for (int i = 1; i < depth; ++i) body += "</a>";
         body += "</docRoot>";
     }
     return body;
 }
 
-TEST(ReleaseListInputs, DeeplyNestedDocumentsAreRefusedBeforeATreeIsBuilt)
-{
+TEST(ReleaseListInputs, DeeplyNestedDocumentsAreRefusedBeforeATreeIsBuilt) {
     struct Case {
         int depth;
         bool closed;
@@ -102,7 +96,8 @@ TEST(ReleaseListInputs, DeeplyNestedDocumentsAreRefusedBeforeATreeIsBuilt)
         EXPECT_EQ(ParseReleaseDocument(in, "UTF-8", 0, RELEASE_LIST_MAX_BYTES, document), c.parses)
             << c.depth << (c.closed ? " closed" : " open") << c.declaration;
         EXPECT_EQ(ReleaseDocumentDepthWithin(body, RELEASE_LIST_MAX_DEPTH),
-                  c.depth <= RELEASE_LIST_MAX_DEPTH || std::string(c.declaration).find("16") != std::string::npos)
+                  c.depth <= RELEASE_LIST_MAX_DEPTH ||
+                      std::string(c.declaration).find("16") != std::string::npos)
             << c.depth << c.declaration;
     }
     // Both lists refuse such a document and keep what they had.
@@ -117,16 +112,14 @@ class ServerNamesTest : public testing::Test {
 protected:
     void SetUp() override { path = wxFileName::CreateTempFileName("tavori-ini"); }
     void TearDown() override { wxRemoveFile(path); }
-    void Write(const char* text)
-    {
+    void Write(const char* text) {
         std::ofstream out(path.ToStdString(), std::ios::trunc);
         out << text;
     }
     wxString path;
 };
 
-TEST_F(ServerNamesTest, DefaultsWithoutFileOrKeys)
-{
+TEST_F(ServerNamesTest, DefaultsWithoutFileOrKeys) {
     ServerNames names = ReadServerNames("/nonexistent/dir/Tavori.ini");
     EXPECT_EQ(names.downloadServer, DEFAULT_DOWNLOAD_SERVER);
     EXPECT_EQ(names.updateServer, DEFAULT_UPDATE_SERVER);
@@ -136,16 +129,14 @@ TEST_F(ServerNamesTest, DefaultsWithoutFileOrKeys)
     EXPECT_EQ(names.updateServer, DEFAULT_UPDATE_SERVER);
 }
 
-TEST_F(ServerNamesTest, SettingsOverrideAndBadValuesAreIgnored)
-{
+TEST_F(ServerNamesTest, SettingsOverrideAndBadValuesAreIgnored) {
     Write("[Info]\nDownloadServer=fw.example.test\nUpdateServer=bad host/x\n");
     ServerNames names = ReadServerNames(path);
     EXPECT_EQ(names.downloadServer, "fw.example.test");
     EXPECT_EQ(names.updateServer, DEFAULT_UPDATE_SERVER);
 }
 
-TEST_F(ServerNamesTest, NamelessEntriesAreIgnored)
-{
+TEST_F(ServerNamesTest, NamelessEntriesAreIgnored) {
     // Each of these lines tripped the toolkit's parser; the test's assertion handler fails on it.
     Write("=x\n[Info]\n  = y\nDownloadServer=fw.example.test\n=\nUpdateServer=up.example.test\n");
     const ServerNames names = ReadServerNames(path);
@@ -153,8 +144,7 @@ TEST_F(ServerNamesTest, NamelessEntriesAreIgnored)
     EXPECT_EQ(names.updateServer, "up.example.test");
 }
 
-TEST(ReleaseListInputs, HostNameRule)
-{
+TEST(ReleaseListInputs, HostNameRule) {
     EXPECT_TRUE(IsPlainHostName("update.ravlo.example"));
     EXPECT_TRUE(IsPlainHostName("10.99.0.11"));
     EXPECT_FALSE(IsPlainHostName(""));

@@ -15,14 +15,12 @@ const std::string kDataDir = TAVORI_SOURCE_DIR "/tests/data/release/";
 class SoftwareListTest : public testing::Test {
 protected:
     void SetUp() override { list->Clear(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         list->Clear();
         SetBundleVersion(nullptr, nullptr);
     }
 
-    bool LoadFile(const std::string& name)
-    {
+    bool LoadFile(const std::string& name) {
         wxFileInputStream in(kDataDir + name);
         EXPECT_TRUE(in.IsOk()) << name;
         return list->Load(in);
@@ -31,8 +29,7 @@ protected:
     CSoftwareReleaseList* list = CSoftwareReleaseList::GetInstance();
 };
 
-TEST_F(SoftwareListTest, KeepsOnlyTavoriForTheMac)
-{
+TEST_F(SoftwareListTest, KeepsOnlyTavoriForTheMac) {
     ASSERT_TRUE(LoadFile("software_list.xml"));
     EXPECT_TRUE(list->IsLoaded());
     // Kept: the first application (its second platform is the Mac one) and the one in the
@@ -44,8 +41,7 @@ TEST_F(SoftwareListTest, KeepsOnlyTavoriForTheMac)
     EXPECT_EQ(list->GetAt(2), nullptr);
 }
 
-TEST_F(SoftwareListTest, FillsTheFieldsFromTheMacPlatform)
-{
+TEST_F(SoftwareListTest, FillsTheFieldsFromTheMacPlatform) {
     ASSERT_TRUE(LoadFile("software_list.xml"));
     const SoftwareReleaseEntry* e = list->GetAt(0);
     ASSERT_NE(e, nullptr);
@@ -62,8 +58,7 @@ TEST_F(SoftwareListTest, FillsTheFieldsFromTheMacPlatform)
     EXPECT_EQ(e->downloadURLs[1], "https://mirror.ravlo.example/mac/Tavori-3.3.0.dmg");
 }
 
-TEST_F(SoftwareListTest, ClearAndBadDocumentsLeaveItNotLoaded)
-{
+TEST_F(SoftwareListTest, ClearAndBadDocumentsLeaveItNotLoaded) {
     ASSERT_TRUE(LoadFile("software_list.xml"));
     list->Clear();
     EXPECT_FALSE(list->IsLoaded());
@@ -75,18 +70,16 @@ TEST_F(SoftwareListTest, ClearAndBadDocumentsLeaveItNotLoaded)
     EXPECT_FALSE(list->IsNewerVersion());
 }
 
-TEST_F(SoftwareListTest, IsNewerVersionComparesTheFirstEntryWithTheRunningTavori)
-{
-    EXPECT_FALSE(list->IsNewerVersion());  // no entry
+TEST_F(SoftwareListTest, IsNewerVersionComparesTheFirstEntryWithTheRunningTavori) {
+    EXPECT_FALSE(list->IsNewerVersion());        // no entry
     ASSERT_TRUE(LoadFile("software_list.xml"));  // first entry 3.3.0, build 20270105
     struct Case {
         const char* shortVersion;
         const char* buildDate;
         bool newer;
     } cases[] = {
-        {"3.3.0", "20270104", true},  {"3.3.0", "20270105", false},
-        {"3.3.0", "20270106", false}, {"3.2.9", "29991231", true},
-        {"3.10.0", "0", false},       {"3.3", "99999999", true},
+        {"3.3.0", "20270104", true}, {"3.3.0", "20270105", false}, {"3.3.0", "20270106", false},
+        {"3.2.9", "29991231", true}, {"3.10.0", "0", false},       {"3.3", "99999999", true},
     };
     for (const Case& c : cases) {
         SetBundleVersion(c.shortVersion, c.buildDate);

@@ -16,8 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ReleaseTargetTest, PostsOnlyWhileTheSameAttachmentStands)
-{
+TEST(ReleaseTargetTest, PostsOnlyWhileTheSameAttachmentStands) {
     auto window = std::make_unique<ReleaseEventRecorder>();
     const WindowTarget first = AttachWindowTarget(window.get());
     EXPECT_EQ(AttachWindowTarget(window.get()).serial, first.serial);  // already attached
@@ -41,16 +40,14 @@ TEST(ReleaseTargetTest, PostsOnlyWhileTheSameAttachmentStands)
     EXPECT_EQ(events[1].id, 32804);
 }
 
-TEST(ReleaseTargetTest, NoWindowMeansNoPost)
-{
+TEST(ReleaseTargetTest, NoWindowMeansNoPost) {
     const WindowTarget none = AttachWindowTarget(nullptr);
     EXPECT_EQ(none.serial, 0u);
     EXPECT_FALSE(PostToReleaseTarget(none, wxEVT_TIMER, 9996));
     DetachWindowTarget(nullptr);  // harmless
 }
 
-TEST(ReleaseTargetTest, UpdateCheckThreadWithoutWindowPostsNothing)
-{
+TEST(ReleaseTargetTest, UpdateCheckThreadWithoutWindowPostsNothing) {
     // Stopped before it runs: ends at once without any network traffic.
     ASSERT_TRUE(StopReleaseFetches(1000));
     CheckTavoriUpdateThread thread(nullptr);

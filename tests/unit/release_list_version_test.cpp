@@ -10,8 +10,7 @@
 namespace tavori::test {
 namespace {
 
-TEST(ReleaseVersion, IsNewerThanTable)
-{
+TEST(ReleaseVersion, IsNewerThanTable) {
     struct Case {
         const char* version;
         const char* build;
@@ -52,8 +51,7 @@ TEST(ReleaseVersion, IsNewerThanTable)
             << c.version << " (" << c.build << ") against " << c.own;
 }
 
-TEST(ReleaseVersion, CompareReleaseVersionsOrdersBothWays)
-{
+TEST(ReleaseVersion, CompareReleaseVersionsOrdersBothWays) {
     EXPECT_LT(CompareReleaseVersions("1.9", "1.10"), 0);
     EXPECT_GT(CompareReleaseVersions("1.10", "1.9"), 0);
     EXPECT_EQ(CompareReleaseVersions("1.2.3", "1.2.3"), 0);
@@ -67,16 +65,14 @@ protected:
     void TearDown() override { SetBundleVersion(nullptr, nullptr); }
 };
 
-TEST_F(BundleVersionTest, BuiltInTextsComeFromTheBuild)
-{
+TEST_F(BundleVersionTest, BuiltInTextsComeFromTheBuild) {
     EXPECT_STREQ(GetBundleShortVersion(), TAVORI_SHORT_VERSION);
     EXPECT_EQ(std::string(GetBundleVersionText()),
               std::string(TAVORI_SHORT_VERSION) + "." + TAVORI_BUILD_DATE);
     EXPECT_EQ(GetOwnVersionString(), wxString(GetBundleVersionText()));
 }
 
-TEST_F(BundleVersionTest, SetReplacesAndRestoresWithoutInvalidatingOldTexts)
-{
+TEST_F(BundleVersionTest, SetReplacesAndRestoresWithoutInvalidatingOldTexts) {
     const char* before = GetBundleVersionText();
     const std::string beforeCopy = before;
     SetBundleVersion("9.8.7", "20300101");
@@ -90,8 +86,7 @@ TEST_F(BundleVersionTest, SetReplacesAndRestoresWithoutInvalidatingOldTexts)
     EXPECT_EQ(std::string(GetBundleVersionText()), beforeCopy);
 }
 
-TEST(ToWxStringTest, ConvertsTextsAndNull)
-{
+TEST(ToWxStringTest, ConvertsTextsAndNull) {
     EXPECT_EQ(ToWxString(nullptr), "");
     EXPECT_EQ(ToWxString(""), "");
     EXPECT_EQ(ToWxString("Tavori 3.2.0"), "Tavori 3.2.0");

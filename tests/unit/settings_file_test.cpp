@@ -26,20 +26,16 @@ namespace fs = std::filesystem;
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         char pattern[] = "/tmp/tavori-settings-XXXXXX";
         m_path = mkdtemp(pattern) ? pattern : "";
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ec);
+        if (!m_path.empty()) fs::remove_all(m_path, ec);
     }
     const std::string& path() const { return m_path; }
-    std::string Write(const std::string& name, const std::string& text) const
-    {
+    std::string Write(const std::string& name, const std::string& text) const {
         const std::string file = m_path + "/" + name;
         std::ofstream(file) << text;
         return file;
@@ -49,14 +45,12 @@ private:
     std::string m_path;
 };
 
-std::string Describe(const Ravlo_NAS_Dll& core)
-{
+std::string Describe(const Ravlo_NAS_Dll& core) {
     std::ostringstream out;
     out << "lmx=" << core.m_allowLmxReinstall << " ignore=" << core.m_ignoreProtocolVersion
         << " skipformat=" << core.m_allowSkipFormatDisk
-        << " syslang=" << core.m_showSystemLanguageString
-        << " skippw=" << core.m_skipPasswordCheck << " nobrand=" << core.m_noBrand
-        << " nooccupy=" << core.m_noOccupyNetworkPort;
+        << " syslang=" << core.m_showSystemLanguageString << " skippw=" << core.m_skipPasswordCheck
+        << " nobrand=" << core.m_noBrand << " nooccupy=" << core.m_noOccupyNetworkPort;
     return out.str();
 }
 
@@ -78,13 +72,10 @@ struct SettingsCase {
     const char* expected;
 };
 
-TEST(SettingsFile, KeysAndDefaults)
-{
+TEST(SettingsFile, KeysAndDefaults) {
     const SettingsCase cases[] = {
-        {"no file", nullptr,
-         "lmx=0 ignore=0 skipformat=0 syslang=0 skippw=0 nobrand=0 nooccupy=0"},
-        {"empty file", "",
-         "lmx=0 ignore=0 skipformat=0 syslang=0 skippw=0 nobrand=0 nooccupy=0"},
+        {"no file", nullptr, "lmx=0 ignore=0 skipformat=0 syslang=0 skippw=0 nobrand=0 nooccupy=0"},
+        {"empty file", "", "lmx=0 ignore=0 skipformat=0 syslang=0 skippw=0 nobrand=0 nooccupy=0"},
         {"every key", kAllSet,
          "lmx=1 ignore=1 skipformat=1 syslang=1 skippw=1 nobrand=2 nooccupy=1"},
         {"keys in the wrong group are not read",
@@ -111,8 +102,7 @@ TEST(SettingsFile, KeysAndDefaults)
     SetNoBrandSetting(0);
 }
 
-TEST(SettingsFile, NoBrandReachesTheModelClassification)
-{
+TEST(SettingsFile, NoBrandReachesTheModelClassification) {
     TempDir dir;
     Ravlo_NAS_Dll core;
     core.ReadSettingsFrom(wxString::FromUTF8(dir.Write("Tavori.ini", "[Info]\nNo Brand=1\n")));
@@ -121,8 +111,7 @@ TEST(SettingsFile, NoBrandReachesTheModelClassification)
     EXPECT_EQ(ClassifyModel("HR-219"), nullptr);
 }
 
-TEST(SettingsFile, ReadingNeverWritesTheFile)
-{
+TEST(SettingsFile, ReadingNeverWritesTheFile) {
     TempDir dir;
     const std::string file = dir.Write("Tavori.ini", kAllSet);
     Ravlo_NAS_Dll core;
@@ -133,8 +122,7 @@ TEST(SettingsFile, ReadingNeverWritesTheFile)
 
 // ReadSettings() takes "Tavori.ini" from the folder of the running executable. The test runs a
 // copy of itself from a private folder, with a different file in its working directory.
-TEST(SettingsFile, ReadFromNextToTheExecutableNotTheWorkingDirectory)
-{
+TEST(SettingsFile, ReadFromNextToTheExecutableNotTheWorkingDirectory) {
     if (const char* out = std::getenv("TAVORI_SETTINGS_CHILD_OUT")) {
         Ravlo_NAS_Dll core;
         core.ReadSettings();
@@ -155,8 +143,7 @@ TEST(SettingsFile, ReadFromNextToTheExecutableNotTheWorkingDirectory)
     const std::string env = "TAVORI_SETTINGS_CHILD_OUT=" + outFile;
     char* argv[] = {const_cast<char*>(copy.c_str()), const_cast<char*>(filter.c_str()), nullptr};
     std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        envp.push_back(*e);
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
     envp.push_back(const_cast<char*>(env.c_str()));
     envp.push_back(nullptr);
 

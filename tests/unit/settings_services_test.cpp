@@ -15,8 +15,7 @@ namespace {
 
 constexpr const char* kMac = "00-08-9B-AB-CD-EF";
 
-SERVER_NODE Device(uint32_t ip, int webPort, uint8_t initialized, const char* model)
-{
+SERVER_NODE Device(uint32_t ip, int webPort, uint8_t initialized, const char* model) {
     SERVER_NODE node;
     ClearServerNode(node);
     const uint8_t mac[8] = {0x00, 0x08, 0x9B, 0xAB, 0xCD, 0xEF, 0, 0};
@@ -41,8 +40,7 @@ struct PageCase {
     const char* url;  // null: nothing opened
 };
 
-TEST(DeviceServices, DevicePageUrlTable)
-{
+TEST(DeviceServices, DevicePageUrlTable) {
     const char* legacy = GetModelGroup(ModelGroup::LegacyWebModels).members[0];
     const PageCase cases[] = {
         {"set up, own port", 8080, 1, "HR-219", nullptr, 1, "http://10.99.0.11:8080/index.html"},
@@ -51,10 +49,12 @@ TEST(DeviceServices, DevicePageUrlTable)
         {"legacy model not set up", 0, 0, legacy, nullptr, 1, "http://10.99.0.11:6000/"},
         {"other model without a port", 0, 1, "HR-219", nullptr, 0, nullptr},
         {"legacy name in other case", 0, 1, "hr-050", nullptr, 0, nullptr},
-        {"suffix, own port", 80, 1, "HR-219", "admin/x.html", 1, "http://10.99.0.11:80/admin/x.html"},
+        {"suffix, own port", 80, 1, "HR-219", "admin/x.html", 1,
+         "http://10.99.0.11:80/admin/x.html"},
         {"negative port", -5, 1, "HR-219", nullptr, 0, nullptr},
         {"port beyond 65535", 70000, 1, "HR-219", nullptr, 0, nullptr},
-        {"legacy model, port beyond 65535", 70000, 1, legacy, nullptr, 1, "http://10.99.0.11:6000/"},
+        {"legacy model, port beyond 65535", 70000, 1, legacy, nullptr, 1,
+         "http://10.99.0.11:6000/"},
         {"highest port", 65535, 0, "HR-219", nullptr, 1, "http://10.99.0.11:65535/"},
     };
     for (const PageCase& c : cases) {
@@ -73,8 +73,7 @@ TEST(DeviceServices, DevicePageUrlTable)
     }
 }
 
-TEST(DeviceServices, WebAndAdminPagesAndUnlistedDevices)
-{
+TEST(DeviceServices, WebAndAdminPagesAndUnlistedDevices) {
     Ravlo_NAS_Dll core;
     UrlRecorder urls(false);  // a browser that refuses: no page was opened
     core.SetUrlOpener(&urls);
@@ -94,8 +93,7 @@ TEST(DeviceServices, WebAndAdminPagesAndUnlistedDevices)
     EXPECT_EQ(urls.Urls(), expected);
 }
 
-TEST(DeviceServices, FtpUrlCarriesTheEncodedAdministratorName)
-{
+TEST(DeviceServices, FtpUrlCarriesTheEncodedAdministratorName) {
     struct FtpCase {
         const char* name;
         int ftpPort;
@@ -128,8 +126,7 @@ TEST(DeviceServices, FtpUrlCarriesTheEncodedAdministratorName)
     }
 }
 
-TEST(DeviceServices, FlagUserNameAndProperties)
-{
+TEST(DeviceServices, FlagUserNameAndProperties) {
     Ravlo_NAS_Dll core;
     SERVER_NODE node = Device(0x0A63000B, 80, 0, "HR-219P");
     std::strcpy(node.adminName, "admin");
@@ -154,10 +151,14 @@ TEST(DeviceServices, FlagUserNameAndProperties)
         const char* text;
     };
     const PropertyCase cases[] = {
-        {"MacAddress1", 1, "00-08-9b-ab-cd-ef"}, {"MacAddress2", 1, "00-08-9b-01-02-ab"},
-        {"MacAddress3", -1, nullptr},           {"InternalModel", 1, "PL2200"},
-        {"DisplayModel", 1, "HR-219P Plus"},    {"ModelName", 1, "HR-219P"},
-        {"modelname", -1, nullptr},             {"Password", -1, nullptr},
+        {"MacAddress1", 1, "00-08-9b-ab-cd-ef"},
+        {"MacAddress2", 1, "00-08-9b-01-02-ab"},
+        {"MacAddress3", -1, nullptr},
+        {"InternalModel", 1, "PL2200"},
+        {"DisplayModel", 1, "HR-219P Plus"},
+        {"ModelName", 1, "HR-219P"},
+        {"modelname", -1, nullptr},
+        {"Password", -1, nullptr},
     };
     for (const PropertyCase& c : cases) {
         char buffer[64] = "unchanged";
@@ -176,8 +177,7 @@ TEST(DeviceServices, FlagUserNameAndProperties)
     EXPECT_EQ(core.MapNetworkDrive(), -1);
 }
 
-TEST(DeviceServices, OneBayDeviceHasNoSecondMacProperty)
-{
+TEST(DeviceServices, OneBayDeviceHasNoSecondMacProperty) {
     Ravlo_NAS_Dll core;
     core.AppendServer(Device(0x0A63000B, 80, 1, "HR-110"));
     char buffer[32];

@@ -38,8 +38,7 @@ class RecordingUi : public ShellProgressUi {
 public:
     explicit RecordingUi(ProgressLog& log) : m_log(log) {}
     std::unique_ptr<ShellProgressWindow> ShowProgress(const wxString& title,
-                                                      const wxString& message) override
-    {
+                                                      const wxString& message) override {
         m_log.title = title;
         m_log.message = message;
         ++m_log.shown;
@@ -50,11 +49,9 @@ private:
     struct Window : ShellProgressWindow {
         explicit Window(ProgressLog& l) : log(l) {}
         ~Window() override { --log.shown; }
-        void SetGauge(int value) override
-        {
+        void SetGauge(int value) override {
             log.gauge.push_back(value);
-            if (log.onGauge)
-                log.onGauge(value);
+            if (log.onGauge) log.onGauge(value);
         }
         ProgressLog& log;
     };
@@ -64,18 +61,15 @@ private:
 // One /proc/<pid>/stat, or "" when the process is gone. A process can end between the open
 // and the read (the read then fails with ESRCH), so this reads with read(2), where an
 // istreambuf_iterator over an ifstream would throw.
-std::string ReadProcStat(const std::string& path)
-{
+std::string ReadProcStat(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+    if (fd < 0) return {};
     std::string text;
     char buf[1024];
     for (;;) {
         const ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0) {
-            if (n < 0)
-                text.clear();
+            if (n < 0) text.clear();
             break;
         }
         text.append(buf, size_t(n));
@@ -85,26 +79,21 @@ std::string ReadProcStat(const std::string& path)
 }
 
 // Children of this process that exist, zombies included, found by their parent in /proc.
-std::vector<pid_t> OwnChildPids()
-{
+std::vector<pid_t> OwnChildPids() {
     std::vector<pid_t> pids;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc"), closedir);
-    if (!dir)
-        return pids;
+    if (!dir) return pids;
     DIR* proc = dir.get();
     const std::string self = std::to_string(getpid());
     while (dirent* e = readdir(proc)) {
-        if (e->d_name[0] < '0' || e->d_name[0] > '9')
-            continue;
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         const std::string text = ReadProcStat(std::string("/proc/") + e->d_name + "/stat");
         const size_t close = text.rfind(')');
-        if (close == std::string::npos || close + 2 > text.size())
-            continue;
+        if (close == std::string::npos || close + 2 > text.size()) continue;
         std::istringstream rest(text.substr(close + 2));
         std::string state, parent;
         rest >> state >> parent;
-        if (parent == self)
-            pids.push_back(pid_t(std::atoi(e->d_name)));
+        if (parent == self) pids.push_back(pid_t(std::atoi(e->d_name)));
     }
     return pids;
 }
@@ -112,43 +101,35 @@ std::vector<pid_t> OwnChildPids()
 int OwnChildren() { return int(OwnChildPids().size()); }
 
 // The state letter of a process in /proc ('T' stopped, 'Z' zombie, ...).
-char ProcessState(pid_t pid)
-{
+char ProcessState(pid_t pid) {
     const std::string text = ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
 }
 
-bool NoChildrenWithin(std::chrono::milliseconds limit)
-{
+bool NoChildrenWithin(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (OwnChildren() != 0) {
-        if (Clock::now() > deadline)
-            return false;
+        if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
 }
 
-std::string ReadAll(int fd)
-{
+std::string ReadAll(int fd) {
     std::string out;
     char buffer[256];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, size_t(n));
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
     return out;
 }
 
-std::vector<wxString> Items(const tavori::StringArray& a)
-{
+std::vector<wxString> Items(const tavori::StringArray& a) {
     std::vector<wxString> out;
-    for (int i = 0; i < a.Count(); ++i)
-        out.push_back(a.Item(i));
+    for (int i = 0; i < a.Count(); ++i) out.push_back(a.Item(i));
     return out;
 }
 
-TEST(RunShellPiped, RoundTripThroughCat)
-{
+TEST(RunShellPiped, RoundTripThroughCat) {
     int in = -1, out = -1;
     const pid_t pid = RunShellPiped("cat", &in, &out);
     ASSERT_GT(pid, 0);
@@ -162,8 +143,7 @@ TEST(RunShellPiped, RoundTripThroughCat)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(RunShellPiped, EndsNotAskedForAreClosed)
-{
+TEST(RunShellPiped, EndsNotAskedForAreClosed) {
     // Without its input pipe's writer, cat sees the end at once; without a reader of its
     // output, the shell's echo fails on a closed pipe instead of blocking.
     int out = -1;
@@ -179,8 +159,7 @@ TEST(RunShellPiped, EndsNotAskedForAreClosed)
     EXPECT_EQ(RunShellPiped(nullptr, nullptr, nullptr), -1);
 }
 
-TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays)
-{
+TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays) {
     ASSERT_TRUE(NoChildrenWithin(std::chrono::seconds(5)));
     ProgressLog log;
     RecordingUi ui(log);
@@ -207,27 +186,23 @@ TEST(RunShellWithProgress, FailedOrRunningIsNeverSuccessAndNoZombieStays)
     EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(10)));  // reaped once it ended
 }
 
-TEST(RunShellWithProgress, StoppedChildIsLookedAtAgain)
-{
+TEST(RunShellWithProgress, StoppedChildIsLookedAtAgain) {
     // The shell stops itself. The gauge's first step waits until it has, so the runner's
     // first look finds it stopped; it is continued from outside after a while and a later
     // look finds it ended.
     ProgressLog log;
     RecordingUi ui(log);
     log.onGauge = [](int value) {
-        if (value != 5)
-            return;
+        if (value != 5) return;
         const auto deadline = Clock::now() + std::chrono::seconds(3);
         for (bool stopped = false; !stopped && Clock::now() < deadline;) {
-            for (pid_t child : OwnChildPids())
-                stopped = stopped || ProcessState(child) == 'T';
+            for (pid_t child : OwnChildPids()) stopped = stopped || ProcessState(child) == 'T';
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
     std::thread resume([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        for (pid_t child : OwnChildPids())
-            kill(child, SIGCONT);
+        for (pid_t child : OwnChildPids()) kill(child, SIGCONT);
     });
     const int result = RunShellWithProgress(&ui, "kill -STOP $$; exit 0", "", "", 6);
     resume.join();
@@ -235,8 +210,7 @@ TEST(RunShellWithProgress, StoppedChildIsLookedAtAgain)
     EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(5)));
 }
 
-TEST(RunCommandWithProgress, RunsTheArgumentVectorWithoutShellAndCollectsLines)
-{
+TEST(RunCommandWithProgress, RunsTheArgumentVectorWithoutShellAndCollectsLines) {
     ProgressLog log;
     RecordingUi ui(log);
     tavori::StringArray lines;
@@ -262,8 +236,7 @@ TEST(RunCommandWithProgress, RunsTheArgumentVectorWithoutShellAndCollectsLines)
     EXPECT_TRUE(none.IsEmpty());
 }
 
-TEST(RunCommandWithProgress, SilentCommandIsGivenUpOnAndKilled)
-{
+TEST(RunCommandWithProgress, SilentCommandIsGivenUpOnAndKilled) {
     ProgressLog log;
     RecordingUi ui(log);
     tavori::StringArray lines;
@@ -276,8 +249,7 @@ TEST(RunCommandWithProgress, SilentCommandIsGivenUpOnAndKilled)
     EXPECT_TRUE(NoChildrenWithin(std::chrono::seconds(2)));
 }
 
-TEST(SmbShares, ArgumentsKeepTheHostOneArgumentAndRefuseOptionsOrBlanks)
-{
+TEST(SmbShares, ArgumentsKeepTheHostOneArgumentAndRefuseOptionsOrBlanks) {
     EXPECT_EQ(SmbShareListArguments("nas-1"),
               (std::vector<std::string>{"smbclient", "-g", "-N", "-L", "nas-1"}));
     EXPECT_EQ(SmbShareListArguments("nas;reboot").back(), "nas;reboot");
@@ -285,8 +257,7 @@ TEST(SmbShares, ArgumentsKeepTheHostOneArgumentAndRefuseOptionsOrBlanks)
         EXPECT_TRUE(SmbShareListArguments(bad).empty()) << bad;
 }
 
-TEST(SmbShares, ParsesSecondFieldsDroppingEmptyAndIpc)
-{
+TEST(SmbShares, ParsesSecondFieldsDroppingEmptyAndIpc) {
     tavori::StringArray lines, shares;
     for (const char* l : {"Disk|public|Public files", "IPC|IPC$|IPC Service", "Disk||x", "no bars",
                           "Printer|laser", "Disk|ipc$|", ""})
@@ -297,8 +268,7 @@ TEST(SmbShares, ParsesSecondFieldsDroppingEmptyAndIpc)
 
 class SmbClientFixture : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const std::string data = std::string(TAVORI_SOURCE_DIR) + "/tests/data/smb";
         char dir[] = "/tmp/tavori-smb-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
@@ -309,24 +279,20 @@ protected:
         setenv("TAVORI_SMB_FIXTURE", (data + "/share_list.txt").c_str(), 1);
         unsetenv("TAVORI_SMB_EXIT");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setenv("PATH", m_oldPath.c_str(), 1);
         std::system(("rm -rf '" + m_dir + "'").c_str());
     }
-    std::vector<std::string> Arguments() const
-    {
+    std::vector<std::string> Arguments() const {
         std::vector<std::string> out;
         std::ifstream in(m_dir + "/args");
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
         return out;
     }
     std::string m_dir, m_oldPath;
 };
 
-TEST_F(SmbClientFixture, ListsTheSharesFromTheClientsOutput)
-{
+TEST_F(SmbClientFixture, ListsTheSharesFromTheClientsOutput) {
     ProgressLog log;
     RecordingUi ui(log);
     tavori::StringArray shares;
@@ -338,8 +304,7 @@ TEST_F(SmbClientFixture, ListsTheSharesFromTheClientsOutput)
     EXPECT_EQ(log.message, "");
 }
 
-TEST_F(SmbClientFixture, FailureOrRefusedHostListsNothing)
-{
+TEST_F(SmbClientFixture, FailureOrRefusedHostListsNothing) {
     tavori::StringArray shares;
     setenv("TAVORI_SMB_EXIT", "1", 1);
     EXPECT_EQ(ListSmbShares(nullptr, "nas", shares), 0);

@@ -53,8 +53,7 @@ TEST(SimWireCross, SimulatorReadsTavoriRequestsToTheSameFields) {
     EXPECT_EQ(got->status, 0);
     EXPECT_EQ(got->trailer, 0x0425);
     EXPECT_TRUE(got->error.empty()) << got->error;
-    ASSERT_EQ(got->TagNumbers(),
-              (std::vector<uint32_t>{11, 10, 33, 5, 402, 452, 565, 455, 200}));
+    ASSERT_EQ(got->TagNumbers(), (std::vector<uint32_t>{11, 10, 33, 5, 402, 452, 565, 455, 200}));
     EXPECT_EQ(got->tags[0].text, "admin");
     EXPECT_EQ(got->tags[1].text, "secret");  // the decode command line masks nothing
     EXPECT_EQ(got->tags[2].intValue, -7);
@@ -148,14 +147,16 @@ TEST(SimWireCross, BothStopAtTheSameMalformedEntries) {
     // Each payload: one good entry (tag 1 "ok"), then a broken one, then tag 40 that
     // neither side may reach.
     const std::vector<std::string> broken = {
-        "0132616263",                  // plain entry longer than the datagram
-        "ca09280200",                  // extended header cut short
-        "ca09280200003c61626364",      // extended inner length past the end
+        "0132616263",              // plain entry longer than the datagram
+        "ca09280200",              // extended header cut short
+        "ca09280200003c61626364",  // extended inner length past the end
         "ca06280200001478787878787878787878787878787878787878",  // inner past outer
     };
     for (const auto& tail : broken) {
         SCOPED_TRACE(tail);
-        json spec = {{"mac", "00:08:9b:ab:cd:ef"}, {"marker", ""}, {"cmd", 1},
+        json spec = {{"mac", "00:08:9b:ab:cd:ef"},
+                     {"marker", ""},
+                     {"cmd", 1},
                      {"tags", {{{"tag", 1}, {"text", "ok"}}}}};
         auto head = SimWireEncode(spec);
         ASSERT_TRUE(head.has_value());

@@ -80,7 +80,8 @@ TEST_F(UploadStreamTest, TenThousandBytesArriveWithLengthPrefixAndMappedPercents
     EXPECT_EQ(Upload(path, UploadSinkBehaviour{}, false, p, &reply, &got), 1);
     EXPECT_EQ(got.prefix, (std::vector<uint8_t>{0x00, 0x00, 0x27, 0x10}));
     ASSERT_EQ(got.received, 10000u);
-    for (size_t i = 0; i < got.data.size(); ++i) ASSERT_EQ(got.data[i], uint8_t((i * 7 + 3) & 0xFF)) << i;
+    for (size_t i = 0; i < got.data.size(); ++i)
+        ASSERT_EQ(got.data[i], uint8_t((i * 7 + 3) & 0xFF)) << i;
     EXPECT_EQ(seen, (std::vector<uint32_t>{5, 14, 18, 20, 20}));
     EXPECT_EQ(percent.load(), 20u);
     EXPECT_EQ(reply, '1');
@@ -151,7 +152,8 @@ TEST_F(UploadStreamTest, ReplyTable) {
         int expected;
         uint8_t reply;
     };
-    UploadSinkBehaviour one, two, zero, closeNoByte, silent, oldTwoThenZero, oldTwoThenOne, oldTwoClose;
+    UploadSinkBehaviour one, two, zero, closeNoByte, silent, oldTwoThenZero, oldTwoThenOne,
+        oldTwoClose;
     two.byte = '2';
     zero.byte = '0';
     closeNoByte.reply = UploadSinkBehaviour::kCloseNoByte;
@@ -227,7 +229,8 @@ TEST_F(UploadStreamTest, CancelAfterTheFirstBlock) {
 
 TEST_F(UploadStreamTest, ReceiverClosingMidStreamIsAFailureNotASignal) {
     // The default SIGPIPE action would end the test program; MSG_NOSIGNAL must keep it alive.
-    struct sigaction old {}, dfl {};
+    struct sigaction old {
+    }, dfl{};
     dfl.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dfl, &old);
     const std::string path = File("big.img", 8 << 20);

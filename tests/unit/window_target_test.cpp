@@ -11,8 +11,7 @@
 namespace tavori::test {
 namespace {
 
-TEST(WindowTarget, WorkRunsOnlyForTheAttachmentItWasPostedFor)
-{
+TEST(WindowTarget, WorkRunsOnlyForTheAttachmentItWasPostedFor) {
     auto window = std::make_unique<wxEvtHandler>();
     int runs = 0;
     const WindowTarget first = AttachWindowTarget(window.get());

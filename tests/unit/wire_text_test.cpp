@@ -60,11 +60,14 @@ TEST(WireText, EncodeChecksBytesNotCharacters) {
     char field[16];
     std::memset(field, '#', sizeof field);
     EXPECT_TRUE(CopyWireText(wxString(L"\u00FCber-server123"), field, sizeof field));  // 15 bytes
-    EXPECT_STREQ(field, "\xC3\xBC" "ber-server123");
+    EXPECT_STREQ(field,
+                 "\xC3\xBC"
+                 "ber-server123");
     EXPECT_FALSE(CopyWireText(wxString(L"\u00FCber-server1234"), field, sizeof field));
     EXPECT_STREQ(field, "");
     // And back again.
-    EXPECT_EQ(WireTextToString(StringToWireText(wxString(L"\u65E5\u672C"))), wxString(L"\u65E5\u672C"));
+    EXPECT_EQ(WireTextToString(StringToWireText(wxString(L"\u65E5\u672C"))),
+              wxString(L"\u65E5\u672C"));
 }
 
 TEST(WireText, TruncateKeepsWholeCharacters) {

@@ -29,8 +29,7 @@ struct TimeScale {
     ~TimeScale() { SetProtocolTimeScale(previous); }
 };
 
-WizardSettings FullRecord()
-{
+WizardSettings FullRecord() {
     WizardSettings s;
     SetSettingsText(s.modelName, "KN-200");
     SetSettingsText(s.serverName, "vault");
@@ -57,8 +56,7 @@ WizardSettings FullRecord()
 // One run on a worker thread, with the GUI's side played by the test.
 class ConfigRunFixture : public ::testing::Test {
 protected:
-    ConfigRunFixture() : scale(0.001)
-    {
+    ConfigRunFixture() : scale(0.001) {
         context.deviceKey = "00-08-9B-AB-CD-EF";
         context.settings = &record;
         context.protocolLevel = PROTOCOL_LEVEL_FULL;
@@ -71,17 +69,14 @@ protected:
     }
     ~ConfigRunFixture() override { Join(); }
 
-    void Start(ConfigStepFunction step = nullptr)
-    {
+    void Start(ConfigStepFunction step = nullptr) {
         worker = std::thread([this, step] { result = step ? step(context) : RunSteps(context); });
     }
-    void Join()
-    {
+    void Join() {
         if (worker.joinable()) worker.join();
     }
     // Waits (bounded) for a question; false when none came.
-    bool WaitForQuestion(int ms = 5000)
-    {
+    bool WaitForQuestion(int ms = 5000) {
         const auto until = Clock::now() + std::chrono::milliseconds(ms);
         while (!run.questionPending.load()) {
             if (Clock::now() > until || finished()) return false;
@@ -90,8 +85,7 @@ protected:
         return true;
     }
     bool finished() { return done.load(); }
-    void RunToEnd(ConfigStepFunction step = nullptr)
-    {
+    void RunToEnd(ConfigStepFunction step = nullptr) {
         Start(step);
         Join();
     }
@@ -108,8 +102,7 @@ protected:
     std::thread worker;
 };
 
-TEST_F(ConfigRunFixture, FullRunSendsThePartsSequence)
-{
+TEST_F(ConfigRunFixture, FullRunSendsThePartsSequence) {
     device.disk = [](int poll, int32_t* v, bool* ready) {
         *v = poll < 2 ? 0 : 100;
         *ready = poll >= 4;
@@ -155,8 +148,7 @@ TEST_F(ConfigRunFixture, FullRunSendsThePartsSequence)
     EXPECT_TRUE(device.percentWithoutRecord);
 }
 
-TEST_F(ConfigRunFixture, NothingChosenSkipsDiskPasswordAndFirmware)
-{
+TEST_F(ConfigRunFixture, NothingChosenSkipsDiskPasswordAndFirmware) {
     record.diskInitMode = 0;
     record.setNewPassword = 0;
     record.installFirmware = 0;
@@ -170,16 +162,14 @@ TEST_F(ConfigRunFixture, NothingChosenSkipsDiskPasswordAndFirmware)
     EXPECT_EQ(device.Log()[3], "SetDateTime 7 0   0 pool.example");
 }
 
-TEST_F(ConfigRunFixture, NullRecordAbortsAtOnce)
-{
+TEST_F(ConfigRunFixture, NullRecordAbortsAtOnce) {
     context.settings = nullptr;
     RunToEnd();
     EXPECT_EQ(result, STEP_ABORT);
     EXPECT_TRUE(device.Log().empty());
 }
 
-TEST_F(ConfigRunFixture, NoAnswerAsksThenResends)
-{
+TEST_F(ConfigRunFixture, NoAnswerAsksThenResends) {
     device.Script("SetServerName", {DEVICE_NO_ANSWER});
     Start(StepSetServerName);
     ASSERT_TRUE(WaitForQuestion());
@@ -195,8 +185,7 @@ TEST_F(ConfigRunFixture, NoAnswerAsksThenResends)
     EXPECT_EQ(device.Count("SetServerName"), 2u);
 }
 
-TEST_F(ConfigRunFixture, RefusedLoginAsksForLoginThenRepeatsTheCommand)
-{
+TEST_F(ConfigRunFixture, RefusedLoginAsksForLoginThenRepeatsTheCommand) {
     device.Script("SetCodePage", {DEVICE_LOGIN_REJECTED, DEVICE_FAILURE});
     Start(StepSetCodePage);
     ASSERT_TRUE(WaitForQuestion());
@@ -210,8 +199,7 @@ TEST_F(ConfigRunFixture, RefusedLoginAsksForLoginThenRepeatsTheCommand)
     EXPECT_EQ(device.Count("SetCodePage"), 3u);
 }
 
-TEST_F(ConfigRunFixture, StopDuringAQuestionSendsNothingMore)
-{
+TEST_F(ConfigRunFixture, StopDuringAQuestionSendsNothingMore) {
     TimeScale real(1.0);  // AskUser's real one-second poll: the stop must cut it short
     device.Script("InitializeDisks", {DEVICE_NO_ANSWER});
     Start();
@@ -228,15 +216,13 @@ TEST_F(ConfigRunFixture, StopDuringAQuestionSendsNothingMore)
     EXPECT_NE(run.currentStep.load(), CONFIG_STEP_END);
 }
 
-TEST_F(ConfigRunFixture, StopBeforeAskingPublishesNoQuestion)
-{
+TEST_F(ConfigRunFixture, StopBeforeAskingPublishesNoQuestion) {
     run.RequestStop();
     EXPECT_EQ(run.AskUser(DEVICE_NO_ANSWER, "", "", false), CONFIG_ANSWER_CANCEL);
     EXPECT_FALSE(run.questionPending.load());
 }
 
-TEST_F(ConfigRunFixture, StopEndsALongSleepAtOnce)
-{
+TEST_F(ConfigRunFixture, StopEndsALongSleepAtOnce) {
     TimeScale real(1.0);
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -248,8 +234,7 @@ TEST_F(ConfigRunFixture, StopEndsALongSleepAtOnce)
     stopper.join();
 }
 
-TEST_F(ConfigRunFixture, PauseHoldsTheNextCommand)
-{
+TEST_F(ConfigRunFixture, PauseHoldsTheNextCommand) {
     std::atomic<bool> first{true};
     device.onCall = [&](const std::string&) {
         if (first.exchange(false)) run.Pause();  // the quit question opens now
@@ -265,8 +250,7 @@ TEST_F(ConfigRunFixture, PauseHoldsTheNextCommand)
     EXPECT_EQ(result, STEP_DONE);
 }
 
-TEST_F(ConfigRunFixture, LegacyDeviceTakesTheSkipPaths)
-{
+TEST_F(ConfigRunFixture, LegacyDeviceTakesTheSkipPaths) {
     context.protocolLevel = 0x2000000;
     device.Script("AnnounceHost", {DEVICE_NO_ANSWER});
     device.Script("SetEditionMarker", {DEVICE_NOT_SUPPORTED});
@@ -284,8 +268,7 @@ TEST_F(ConfigRunFixture, LegacyDeviceTakesTheSkipPaths)
     EXPECT_EQ(device.Count("UploadFirmware"), 1u);
 }
 
-TEST_F(ConfigRunFixture, DiskStallAsksNoAnswerThenInitialisesAgain)
-{
+TEST_F(ConfigRunFixture, DiskStallAsksNoAnswerThenInitialisesAgain) {
     device.disk = [](int poll, int32_t* v, bool* ready) {
         *v = poll < 400 ? 40 : 100;
         *ready = poll >= 400;
@@ -301,8 +284,7 @@ TEST_F(ConfigRunFixture, DiskStallAsksNoAnswerThenInitialisesAgain)
     EXPECT_EQ(device.Count("InitializeDisks"), 2u);
 }
 
-TEST_F(ConfigRunFixture, FinishPhaseQuestionYesWaitsAgainCancelFails)
-{
+TEST_F(ConfigRunFixture, FinishPhaseQuestionYesWaitsAgainCancelFails) {
     struct Case {
         int answer;
         uint32_t level;
@@ -340,8 +322,7 @@ TEST_F(ConfigRunFixture, FinishPhaseQuestionYesWaitsAgainCancelFails)
     }
 }
 
-TEST_F(ConfigRunFixture, TimeRetryIsAdvancedAgainAndExemptModelsPass)
-{
+TEST_F(ConfigRunFixture, TimeRetryIsAdvancedAgainAndExemptModelsPass) {
     device.Script("SetDateTime", {DEVICE_FAILURE});
     Start(StepSetTime);
     ASSERT_TRUE(WaitForQuestion());
@@ -361,8 +342,7 @@ TEST_F(ConfigRunFixture, TimeRetryIsAdvancedAgainAndExemptModelsPass)
     EXPECT_FALSE(run.questionPending.load());
 }
 
-TEST_F(ConfigRunFixture, ImageCheckedAgainBeforeUpload)
-{
+TEST_F(ConfigRunFixture, ImageCheckedAgainBeforeUpload) {
     imageCheck = FIRMWARE_IMAGE_NOT_FIRMWARE;
     Start(StepUpdateFirmware);
     ASSERT_TRUE(WaitForQuestion(20000));
@@ -376,8 +356,7 @@ TEST_F(ConfigRunFixture, ImageCheckedAgainBeforeUpload)
     EXPECT_EQ(device.Count("UploadFirmware"), 1u);
 }
 
-TEST_F(ConfigRunFixture, DeviceProgressIsClampedAndDhcpSendsNoAddress)
-{
+TEST_F(ConfigRunFixture, DeviceProgressIsClampedAndDhcpSendsNoAddress) {
     record.dhcp = 1;
     std::atomic<uint32_t> highest{0};
     device.progress = [](int poll) { return poll == 0 ? -20 : 250; };
@@ -390,8 +369,7 @@ TEST_F(ConfigRunFixture, DeviceProgressIsClampedAndDhcpSendsNoAddress)
     EXPECT_EQ(device.Log()[3], "UploadFirmware /images/fw.img 0.0.0.0 8099");
 }
 
-TEST_F(ConfigRunFixture, StoppedFirmwareStepClosesTheReceiverItOpened)
-{
+TEST_F(ConfigRunFixture, StoppedFirmwareStepClosesTheReceiverItOpened) {
     struct Case {
         const char* what;
         const char* stopAt;  // the command during which the GUI stops the run
@@ -409,11 +387,9 @@ TEST_F(ConfigRunFixture, StoppedFirmwareStepClosesTheReceiverItOpened)
         ConfigRunState state;
         context.device = &dev;
         context.run = &state;
-        if (k.uploadFails)
-            dev.Script("UploadFirmware", {DEVICE_UNUSABLE});
+        if (k.uploadFails) dev.Script("UploadFirmware", {DEVICE_UNUSABLE});
         dev.onCall = [&](const std::string& entry) {
-            if (entry.rfind(k.stopAt, 0) == 0)
-                state.RequestStop();
+            if (entry.rfind(k.stopAt, 0) == 0) state.RequestStop();
         };
         const int r = StepUpdateFirmware(context);
         EXPECT_TRUE(r == STEP_STOPPED || r == STEP_FAILED) << k.what << ": " << r;
@@ -428,8 +404,7 @@ TEST_F(ConfigRunFixture, StoppedFirmwareStepClosesTheReceiverItOpened)
     }
 }
 
-TEST(ConfigHostName, CutAtFullStopAnd32Bytes)
-{
+TEST(ConfigHostName, CutAtFullStopAnd32Bytes) {
     EXPECT_EQ(ClaimHostName("desk.example.lan"), "desk");
     EXPECT_EQ(ClaimHostName("plain"), "plain");
     EXPECT_EQ(ClaimHostName(std::string(40, 'h')), std::string(32, 'h'));
@@ -437,12 +412,10 @@ TEST(ConfigHostName, CutAtFullStopAnd32Bytes)
     EXPECT_EQ(ClaimHostName(""), "");
 }
 
-TEST(ConfigServerEdition, ReadFromTheGivenFile)
-{
+TEST(ConfigServerEdition, ReadFromTheGivenFile) {
     tavori::test::ScratchFiles dir;
     const std::string ini = dir.Path("Tavori.ini");
-    std::ofstream(ini) << "[ServerEdition]\nKN-200=pro\nKN-300=" << std::string(300, 'e')
-                       << "\n";
+    std::ofstream(ini) << "[ServerEdition]\nKN-200=pro\nKN-300=" << std::string(300, 'e') << "\n";
     EXPECT_EQ(ReadServerEditionFrom(ini, "KN-200"), "pro");
     EXPECT_EQ(ReadServerEditionFrom(ini, "KN-300").length(), 259u);
     EXPECT_EQ(ReadServerEditionFrom(ini, "KN-999"), "");

@@ -34,10 +34,10 @@ TEST(ConfirmRows, SmallestRecord) {
     WizardSettings s;
     s.dhcp = 1;
     const ConfirmReport r = BuildConfirmReport(s, 0, NoName);
-    EXPECT_EQ(Labels(r), (std::vector<std::string>{
-                             "Server Name", "Password", "Time Zone", "Network Configuration",
-                             "Primary DNS Server", "Secondary DNS Server",
-                             "Disk Volume Configuration"}));
+    EXPECT_EQ(Labels(r),
+              (std::vector<std::string>{"Server Name", "Password", "Time Zone",
+                                        "Network Configuration", "Primary DNS Server",
+                                        "Secondary DNS Server", "Disk Volume Configuration"}));
     EXPECT_EQ(r.clockRow, -1);
     EXPECT_EQ(Value(r, "Password"), "Unchanged");
     EXPECT_EQ(Value(r, "Network Configuration"), "Use DHCP to obtain IP address");
@@ -80,10 +80,9 @@ TEST(ConfirmRows, EverySetting) {
     EXPECT_EQ(Labels(r), (std::vector<std::string>{
                              "Server Name", "Password", "Time Zone", "Date/Time", "NTP Server",
                              "Filename Encoding", "Network Configuration", "IP Address",
-                             "Subnet Mask", "Gateway", "Primary DNS Server",
-                             "Secondary DNS Server", "Disk 1", "Disk 2", "Disk 3",
-                             "Disk Volume Configuration", "Upload the background video file",
-                             "Install Firmware"}));
+                             "Subnet Mask", "Gateway", "Primary DNS Server", "Secondary DNS Server",
+                             "Disk 1", "Disk 2", "Disk 3", "Disk Volume Configuration",
+                             "Upload the background video file", "Install Firmware"}));
     EXPECT_EQ(r.clockRow, 3);
     EXPECT_EQ(Value(r, "Server Name"), "store-1");
     EXPECT_EQ(Value(r, "Password"), "Set new password");
@@ -122,16 +121,16 @@ TEST(ConfirmRows, ManualClock) {
         {"12312009", "235958", 2000, "2010-01-01 00:00:00"},  // across the year end
         {"02282024", "235959", 1000, "2024-02-29 00:00:00"},  // leap day
         {"02282023", "235959", 1000, "2023-03-01 00:00:00"},
-        {"01012010", "000000", -1, "2009-12-31 23:59:59"},   // this computer's clock went back
+        {"01012010", "000000", -1, "2009-12-31 23:59:59"},    // this computer's clock went back
         {"03292026", "015959", 1000, "2026-03-29 02:00:00"},  // no daylight-saving jump
         {"12319999", "235959", 1000, ""},                     // past year 9999
         {"13012010", "120000", 0, ""},                        // month 13
         {"02302010", "120000", 0, ""},                        // 30 February
         {"00002010", "120000", 0, ""},
         {"1231200x", "120000", 0, ""},
-        {"12312010", "240000", 0, ""},                        // hour 24
+        {"12312010", "240000", 0, ""},  // hour 24
         {"12312010", "126000", 0, ""},
-        {"12312010", "12", 0, ""},                            // short time
+        {"12312010", "12", 0, ""},  // short time
         {"", "", 0, ""},
     };
     // The clock must not depend on this computer's zone.
@@ -154,7 +153,10 @@ TEST(ConfirmRows, ManualClock) {
     EXPECT_EQ(FormatManualTime(date, 8, time, 6, 0, 2000), "2010-01-01 00:00:00");
     EXPECT_EQ(FormatManualTime(date, 7, time, 6, 0, 0), "");
     EXPECT_EQ(FormatManualTime(nullptr, 0, time, 6, 0, 0), "");
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

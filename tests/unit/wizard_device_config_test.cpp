@@ -107,22 +107,19 @@ TEST(WizardDeviceConfig, DatesAndTimesThatAreNoRealOnesCountAsAbsent) {
         const char* usedTime;
     };
     const Case cases[] = {
-        {"02292024", "120000", true, "120000"},   // a leap day
-        {"12192026", nullptr, true, "000000"},    // a date alone: midnight
-        {nullptr, "120000", false, ""},           // a time alone
-        {nullptr, nullptr, false, ""},
-        {"00000000", "000000", false, ""},        // never set
-        {"13012026", "120000", false, ""},        // month 13
-        {"02302026", "120000", false, ""},        // 30 February
-        {"02292025", "120000", false, ""},        // no leap year
-        {"1219202", "120000", false, ""},         // short date
-        {"12a92026", "120000", false, ""},
-        {"12192026", "240000", false, ""},        // hour 24
-        {"12192026", "126000", false, ""},        // minute 60
-        {"12192026", "120060", false, ""},        // second 60
-        {"12192026", "12000", false, ""},         // short time sent
-        {"12192026", "1200x0", false, ""},
-        {"", "", false, ""},
+        {"02292024", "120000", true, "120000"},  // a leap day
+        {"12192026", nullptr, true, "000000"},   // a date alone: midnight
+        {nullptr, "120000", false, ""},          // a time alone
+        {nullptr, nullptr, false, ""},          {"00000000", "000000", false, ""},  // never set
+        {"13012026", "120000", false, ""},                                          // month 13
+        {"02302026", "120000", false, ""},                                          // 30 February
+        {"02292025", "120000", false, ""},                                          // no leap year
+        {"1219202", "120000", false, ""},                                           // short date
+        {"12a92026", "120000", false, ""},      {"12192026", "240000", false, ""},  // hour 24
+        {"12192026", "126000", false, ""},                                          // minute 60
+        {"12192026", "120060", false, ""},                                          // second 60
+        {"12192026", "12000", false, ""},  // short time sent
+        {"12192026", "1200x0", false, ""},      {"", "", false, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.date ? k.date : "-") + " " + (k.time ? k.time : "-"));
@@ -145,8 +142,8 @@ TEST(WizardDeviceConfig, AddressesOnlyAsWholeFourByteValues) {
                                      .SetUp(1)
                                      .Bytes(8, {1})
                                      .Bytes(5, {10, 99, 0, 10})
-                                     .Bytes(7, {255, 255})           // cut short
-                                     .Bytes(6, {10, 99, 0, 1, 7})    // too long
+                                     .Bytes(7, {255, 255})         // cut short
+                                     .Bytes(6, {10, 99, 0, 1, 7})  // too long
                                      .Bytes(43, {8, 8, 4, 4})
                                      .Decode();
     EXPECT_TRUE(c.hasDhcp);
@@ -170,9 +167,9 @@ TEST(WizardDeviceConfig, SlotCountOfTheAboveFourBaysPageIsClamped) {
         int texts;
     };
     const Case cases[] = {
-        {false, 0, 4, 4}, {true, 0, 4, 4},   {true, 6, 6, 5},          {true, 5, 5, 5},
-        {true, 3, 3, 4},  {true, -1, 4, 4},  {true, 0x7FFFFFFF, 32, 5}, {true, 16, 16, 5},
-        {true, 32, 32, 5},  {true, 33, 32, 5},
+        {false, 0, 4, 4},  {true, 0, 4, 4},   {true, 6, 6, 5},           {true, 5, 5, 5},
+        {true, 3, 3, 4},   {true, -1, 4, 4},  {true, 0x7FFFFFFF, 32, 5}, {true, 16, 16, 5},
+        {true, 32, 32, 5}, {true, 33, 32, 5},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.tag13);
@@ -211,7 +208,8 @@ TEST(WizardDeviceConfig, DiskTextsCountAndModelsIntoTheRecord) {
 
 TEST(WizardDeviceConfig, OverlongTextsAreCutAndShortAnswersRefused) {
     const std::string longName(40, 'n');
-    const WizardDeviceConfig c = Answer().Text(1, longName.c_str()).Text(41, longName.c_str()).Decode();
+    const WizardDeviceConfig c =
+        Answer().Text(1, longName.c_str()).Text(41, longName.c_str()).Decode();
     EXPECT_EQ(c.name.length(), 15u);
     EXPECT_EQ(c.internalModel.size(), 15u);
 

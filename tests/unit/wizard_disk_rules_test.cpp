@@ -71,12 +71,18 @@ TEST(DiskRules, SelectDefaultTable) {
         int raidMode;
         int stored;  // the mode that choice stores
     } cases[] = {
-        {P::Single, 0, C::Single, 0, 1},       {P::Single, 1, C::Single, 0, 1},
-        {P::Raid, 0, C::Raid1, 0, 2},          {P::Raid, 1, C::Single, 0, 1},
-        {P::Raid, 2, C::Raid1, 0, 2},          {P::RaidAbove4Bays, 0, C::None, 0, 0},
-        {P::RaidAbove4Bays, 1, C::Single, 0, 1}, {P::RaidAbove4Bays, 2, C::SelectRaid, 2, 2},
-        {P::RaidAbove4Bays, 3, C::SelectRaid, 5, 5}, {P::RaidAbove4Bays, 4, C::SelectRaid, 5, 5},
-        {P::RaidAbove4Bays, 5, C::SelectRaid, 6, 6}, {P::RaidAbove4Bays, 8, C::SelectRaid, 6, 6},
+        {P::Single, 0, C::Single, 0, 1},
+        {P::Single, 1, C::Single, 0, 1},
+        {P::Raid, 0, C::Raid1, 0, 2},
+        {P::Raid, 1, C::Single, 0, 1},
+        {P::Raid, 2, C::Raid1, 0, 2},
+        {P::RaidAbove4Bays, 0, C::None, 0, 0},
+        {P::RaidAbove4Bays, 1, C::Single, 0, 1},
+        {P::RaidAbove4Bays, 2, C::SelectRaid, 2, 2},
+        {P::RaidAbove4Bays, 3, C::SelectRaid, 5, 5},
+        {P::RaidAbove4Bays, 4, C::SelectRaid, 5, 5},
+        {P::RaidAbove4Bays, 5, C::SelectRaid, 6, 6},
+        {P::RaidAbove4Bays, 8, C::SelectRaid, 6, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << int(c.page) << ", disks " << c.present);
@@ -131,8 +137,10 @@ std::vector<uint8_t> Answer(const std::vector<std::pair<uint8_t, std::string>>& 
 }
 
 TEST(DiskSlots, SlotTagsAndClampedCounts) {
-    const struct { int slot; uint32_t model, capacity; } tags[] = {
-        {0, 38, 39}, {1, 46, 47}, {2, 58, 59}, {7, 68, 69}, {8, 230, 231}, {15, 244, 245}};
+    const struct {
+        int slot;
+        uint32_t model, capacity;
+    } tags[] = {{0, 38, 39}, {1, 46, 47}, {2, 58, 59}, {7, 68, 69}, {8, 230, 231}, {15, 244, 245}};
     for (const auto& t : tags) {
         uint32_t m = 0, c = 0;
         ASSERT_TRUE(DiskSlotTags(t.slot, m, c)) << t.slot;
@@ -143,12 +151,21 @@ TEST(DiskSlots, SlotTagsAndClampedCounts) {
     EXPECT_FALSE(DiskSlotTags(16, m, c));
     EXPECT_FALSE(DiskSlotTags(-1, m, c));
 
-    const struct { DiskPage page; int32_t reported; int shown; } counts[] = {
-        {DiskPage::Single, 8, 1},          {DiskPage::Raid, 8, 2},
-        {DiskPage::RaidAbove4Bays, 0, 4},  {DiskPage::RaidAbove4Bays, -3, 4},
-        {DiskPage::RaidAbove4Bays, 3, 3},  {DiskPage::RaidAbove4Bays, 8, 8},
-        {DiskPage::RaidAbove4Bays, 16, 16}, {DiskPage::RaidAbove4Bays, 17, 17},
-        {DiskPage::RaidAbove4Bays, 32, 32}, {DiskPage::RaidAbove4Bays, 33, 32},
+    const struct {
+        DiskPage page;
+        int32_t reported;
+        int shown;
+    } counts[] = {
+        {DiskPage::Single, 8, 1},
+        {DiskPage::Raid, 8, 2},
+        {DiskPage::RaidAbove4Bays, 0, 4},
+        {DiskPage::RaidAbove4Bays, -3, 4},
+        {DiskPage::RaidAbove4Bays, 3, 3},
+        {DiskPage::RaidAbove4Bays, 8, 8},
+        {DiskPage::RaidAbove4Bays, 16, 16},
+        {DiskPage::RaidAbove4Bays, 17, 17},
+        {DiskPage::RaidAbove4Bays, 32, 32},
+        {DiskPage::RaidAbove4Bays, 33, 32},
         {DiskPage::RaidAbove4Bays, 0x7FFFFFFF, 32},
     };
     for (const auto& k : counts)
@@ -156,9 +173,14 @@ TEST(DiskSlots, SlotTagsAndClampedCounts) {
 }
 
 TEST(DiskSlots, ReadsEachPagesSlotsAndKeepsWhatIsMissing) {
-    const std::vector<uint8_t> a = Answer({{38, "KD-4000"}, {39, "4000 GB"}, {46, "--"},
-                                           {47, "--"}, {58, "KD-2000"}, {59, "2000 GB"},
-                                           {244, "KD-16"}, {245, "16 TB"}});
+    const std::vector<uint8_t> a = Answer({{38, "KD-4000"},
+                                           {39, "4000 GB"},
+                                           {46, "--"},
+                                           {47, "--"},
+                                           {58, "KD-2000"},
+                                           {59, "2000 GB"},
+                                           {244, "KD-16"},
+                                           {245, "16 TB"}});
     DiskSlots single;
     SetDiskText(single, 1, "old", "old");
     ReadDiskTexts(a.data(), int(a.size()), DiskPage::Single, single);

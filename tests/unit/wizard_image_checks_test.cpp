@@ -75,8 +75,10 @@ TEST(ImageFileChecks, UploadFileOutcomes) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CheckUploadFile(wxString::FromUTF8(c.path), c.skip), c.code);
     }
-    EXPECT_EQ(UploadFileCheckMessage(-1), "Please select the firmware file to be installed on the system.");
-    EXPECT_EQ(UploadFileCheckMessage(-2), "Failed to open the selected firmware file, please check again.");
+    EXPECT_EQ(UploadFileCheckMessage(-1),
+              "Please select the firmware file to be installed on the system.");
+    EXPECT_EQ(UploadFileCheckMessage(-2),
+              "Failed to open the selected firmware file, please check again.");
     EXPECT_EQ(UploadFileCheckMessage(0), "");
 }
 

@@ -16,17 +16,16 @@ namespace {
 
 std::string Bytes(const uint8_t (&a)[4]) { return FormatDottedAddress(a); }
 
-TEST(ParseDottedAddress, Table)
-{
+TEST(ParseDottedAddress, Table) {
     struct Case {
         const char* text;
         const char* expected;  // starting from 9.9.9.9
     } cases[] = {
         {"192.168.1.20", "192.168.1.20"},
-        {"1.2.3.4.5.6", "1.2.3.4"},        // only the first four pieces
-        {"10.0.0", "10.0.0.9"},            // the fourth byte keeps its value
-        {"256.257.-1.300", "0.1.255.44"},  // low 8 bits of each decimal value
-        {"a.b..7", "0.0.0.7"},             // no digits: 0
+        {"1.2.3.4.5.6", "1.2.3.4"},                   // only the first four pieces
+        {"10.0.0", "10.0.0.9"},                       // the fourth byte keeps its value
+        {"256.257.-1.300", "0.1.255.44"},             // low 8 bits of each decimal value
+        {"a.b..7", "0.0.0.7"},                        // no digits: 0
         {"99999999999999999999.1.1.1", "255.1.1.1"},  // (10^20 - 1) mod 256, no overflow
         {" 1. +2.3x.4", "1.2.3.4"},
         {"", "0.9.9.9"},
@@ -41,8 +40,7 @@ TEST(ParseDottedAddress, Table)
     EXPECT_EQ(Bytes(out), "9.9.9.9");
 }
 
-TEST(AddressBoxes, WhatEachBoxAccepts)
-{
+TEST(AddressBoxes, WhatEachBoxAccepts) {
     EXPECT_TRUE(AddressBoxAccepts("192.168.1.1"));
     EXPECT_FALSE(AddressBoxAccepts("0.0.0.0"));
     EXPECT_FALSE(AddressBoxAccepts("192.168.1"));
@@ -55,8 +53,7 @@ TEST(AddressBoxes, WhatEachBoxAccepts)
     EXPECT_FALSE(IsAddressCharacter('-'));
 }
 
-TEST(AddressBoxes, PortTabChecksInBoxOrder)
-{
+TEST(AddressBoxes, PortTabChecksInBoxOrder) {
     EXPECT_EQ(FirstRefusedPortBox(true, "x", "y", "z"), PortTabBox::None);
     EXPECT_EQ(FirstRefusedPortBox(false, "0.0.0.0", "255.255.255.0", "10.0.0.1"),
               PortTabBox::Address);
@@ -71,33 +68,36 @@ TEST(AddressBoxes, PortTabChecksInBoxOrder)
                  "The default gateway cannot be empty, please try again.");
 }
 
-TEST(SinglePortNetwork, DnsControlsFollowTheVersionAsNumbers)
-{
+TEST(SinglePortNetwork, DnsControlsFollowTheVersionAsNumbers) {
     const struct {
         const char* version;
         bool shown;
     } cases[] = {
-        {"", false},       {"3.8.2", false},   {"4.0.9", false}, {"4.1", true},
-        {"4.1.0", true},   {"4.2.1", true},    {"10.0.0", true},  // numbers, not text order
-        {"4.1.0 (0512)", true}, {"4.0.99 (9999)", false}, {"abc", false}, {"4.1.b12", true},
+        {"", false},
+        {"3.8.2", false},
+        {"4.0.9", false},
+        {"4.1", true},
+        {"4.1.0", true},
+        {"4.2.1", true},
+        {"10.0.0", true},  // numbers, not text order
+        {"4.1.0 (0512)", true},
+        {"4.0.99 (9999)", false},
+        {"abc", false},
+        {"4.1.b12", true},
         {"99999999999999.0.0", true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ShowsDnsControls(c.version), c.shown) << c.version;
+    for (const auto& c : cases) EXPECT_EQ(ShowsDnsControls(c.version), c.shown) << c.version;
 }
 
 int32_t kSame[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 
-std::vector<int> Values(const std::vector<ModeItem>& items)
-{
+std::vector<int> Values(const std::vector<ModeItem>& items) {
     std::vector<int> v;
-    for (const ModeItem& i : items)
-        v.push_back(i.value);
+    for (const ModeItem& i : items) v.push_back(i.value);
     return v;
 }
 
-TEST(MultiPortNetwork, PortModeItemsByPortCountAndPortValues)
-{
+TEST(MultiPortNetwork, PortModeItemsByPortCountAndPortValues) {
     const int32_t mixed[8] = {1, 1, 2, 1};
     const int32_t zero[8] = {};
     const int32_t threeSame[8] = {5, 5, 5, 9};
@@ -121,8 +121,7 @@ TEST(MultiPortNetwork, PortModeItemsByPortCountAndPortValues)
     EXPECT_STREQ(two[1].text, "Trunking: Ethernet 1+2");
 }
 
-TEST(MultiPortNetwork, ReportedModesSelectTheirItems)
-{
+TEST(MultiPortNetwork, ReportedModesSelectTheirItems) {
     EXPECT_EQ(BondingModeSelection(0), 0);
     EXPECT_EQ(BondingModeSelection(10), 0);
     EXPECT_EQ(BondingModeSelection(14), 4);
@@ -143,8 +142,7 @@ TEST(MultiPortNetwork, ReportedModesSelectTheirItems)
     EXPECT_EQ(PortModeSelection(PortModeItems(4, zero), 14, 3), -1);
 }
 
-TEST(MultiPortNetwork, UpdateTrunkingNormalises)
-{
+TEST(MultiPortNetwork, UpdateTrunkingNormalises) {
     struct Case {
         const char* what;
         TrunkingState before;
@@ -177,8 +175,7 @@ TEST(MultiPortNetwork, UpdateTrunkingNormalises)
     }
 }
 
-TEST(MultiPortNetwork, TabLabelsByModeAndLayout)
-{
+TEST(MultiPortNetwork, TabLabelsByModeAndLayout) {
     using L = std::vector<std::string>;
     EXPECT_EQ(PortTabLabels(0, -1, 4), (L{"1", "2", "3", "4"}));
     EXPECT_EQ(PortTabLabels(14, 0, 4), (L{"1+2", "", "3", "4"}));
@@ -194,8 +191,7 @@ TEST(MultiPortNetwork, TabLabelsByModeAndLayout)
     EXPECT_EQ(PortTabLabels(0, -1, -3), (L{"1"}));
 }
 
-TEST(MultiPortNetwork, PortSettingsInPortOrder)
-{
+TEST(MultiPortNetwork, PortSettingsInPortOrder) {
     PortRecord ports[MAX_NETWORK_PORTS];
     for (int i = 0; i < MAX_NETWORK_PORTS; ++i) {
         ports[i].dhcp = i % 2 == 1;
@@ -209,8 +205,7 @@ TEST(MultiPortNetwork, PortSettingsInPortOrder)
     EXPECT_EQ(BuildPortSettings(ports, 100).GetCount(), 8u);
 }
 
-TEST(DnsServerCheck, OnlyNormalisedNonZeroAddressesArePinged)
-{
+TEST(DnsServerCheck, OnlyNormalisedNonZeroAddressesArePinged) {
     std::vector<std::string> pinged;
     bool answer = false;
     const DnsPinger ping = [&](const std::string& host) {
@@ -239,8 +234,9 @@ TEST(DnsServerCheck, OnlyNormalisedNonZeroAddressesArePinged)
     answer = true;
     EXPECT_TRUE(DnsServerAcceptable(typed, DnsServer::Primary, ping, ask));
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_STREQ(DnsQuestionText(DnsServer::Primary),
-                 "Cannot connect to the specified primary DNS server, do you want to use it any way?");
+    EXPECT_STREQ(
+        DnsQuestionText(DnsServer::Primary),
+        "Cannot connect to the specified primary DNS server, do you want to use it any way?");
 }
 
 }  // namespace

@@ -31,20 +31,20 @@ TEST(WizardPageList, PagesFollowTheModelGroups) {
         std::vector<int> middle;
     };
     const Case cases[] = {
-        {"HR-210", "PL9900", {}},                 // in no platform group
+        {"HR-210", "PL9900", {}},  // in no platform group
         {"", "", {}},
         {nullptr, nullptr, {}},
-        {"HR-210", "PL2200", {5012, 5018}},       // two bays, a firmware model
-        {"HR-2501", "PL2210", {5012, 5018}},      // 6-character prefix
-        {"JW-2X", "PL2200", {5012, 5018}},        // only the 4-character prefix matches
-        {"HR-110", "PL2200", {5012}},             // a one-bay firmware model on two bays
-        {"JW-2X", "PL1100", {5011}},              // the same model name on one bay
+        {"HR-210", "PL2200", {5012, 5018}},   // two bays, a firmware model
+        {"HR-2501", "PL2210", {5012, 5018}},  // 6-character prefix
+        {"JW-2X", "PL2200", {5012, 5018}},    // only the 4-character prefix matches
+        {"HR-110", "PL2200", {5012}},         // a one-bay firmware model on two bays
+        {"JW-2X", "PL1100", {5011}},          // the same model name on one bay
         {"HR-110", "PL1110", {5011, 5018}},
         {"HR-139Z", "PL1100", {5011, 5018}},
         {"anything", "PL4400-R2", {5023, 5018}},  // four-bay prefix with further characters
         {"anything", "PL4410", {5023, 5018}},
-        {"", "PL6600", {5023, 5018}},             // six bays
-        {"HR-210", "PL220", {}},                  // whole text only for two bays
+        {"", "PL6600", {5023, 5018}},  // six bays
+        {"HR-210", "PL220", {}},       // whole text only for two bays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model ? c.model : "(null)") + " / " +

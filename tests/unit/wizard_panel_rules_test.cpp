@@ -99,7 +99,9 @@ TEST(PasswordRules, OnlyTwoEqualEntriesThatFitAreTaken) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
-        EXPECT_EQ(IsAcceptableNewPassword(wxString::FromUTF8(c.first), wxString::FromUTF8(c.second)), c.ok);
+        EXPECT_EQ(
+            IsAcceptableNewPassword(wxString::FromUTF8(c.first), wxString::FromUTF8(c.second)),
+            c.ok);
     }
 }
 
@@ -131,18 +133,29 @@ TEST(CodePageTable, RowsNamesAndDefaultsByLanguage) {
         int language;
         int codePage;
     } cases[] = {
-        {wxLANGUAGE_CHINESE, 950},        {wxLANGUAGE_CHINESE_TRADITIONAL, 950},
-        {wxLANGUAGE_CHINESE_HONGKONG, 950}, {wxLANGUAGE_CHINESE_TAIWAN, 950},
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, 936}, {wxLANGUAGE_CHINESE_MACAU, 437},
-        {wxLANGUAGE_CHINESE_SINGAPORE, 437}, {wxLANGUAGE_FRENCH, 850},
-        {wxLANGUAGE_FRENCH_CANADIAN, 437}, {wxLANGUAGE_GERMAN, 850},
-        {wxLANGUAGE_GERMAN_AUSTRIAN, 437}, {wxLANGUAGE_ITALIAN, 850},
-        {wxLANGUAGE_SPANISH, 850},        {wxLANGUAGE_JAPANESE, 932},
-        {wxLANGUAGE_KOREAN, 949},         {wxLANGUAGE_RUSSIAN, 866},
-        {wxLANGUAGE_ENGLISH_US, 437},     {wxLANGUAGE_UNKNOWN, 437},
+        {wxLANGUAGE_CHINESE, 950},
+        {wxLANGUAGE_CHINESE_TRADITIONAL, 950},
+        {wxLANGUAGE_CHINESE_HONGKONG, 950},
+        {wxLANGUAGE_CHINESE_TAIWAN, 950},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, 936},
+        {wxLANGUAGE_CHINESE_MACAU, 437},
+        {wxLANGUAGE_CHINESE_SINGAPORE, 437},
+        {wxLANGUAGE_FRENCH, 850},
+        {wxLANGUAGE_FRENCH_CANADIAN, 437},
+        {wxLANGUAGE_GERMAN, 850},
+        {wxLANGUAGE_GERMAN_AUSTRIAN, 437},
+        {wxLANGUAGE_ITALIAN, 850},
+        {wxLANGUAGE_SPANISH, 850},
+        {wxLANGUAGE_JAPANESE, 932},
+        {wxLANGUAGE_KOREAN, 949},
+        {wxLANGUAGE_RUSSIAN, 866},
+        {wxLANGUAGE_ENGLISH_US, 437},
+        {wxLANGUAGE_UNKNOWN, 437},
         // This toolkit reports the main country's own id for "fr_FR", "ja_JP", ...
-        {wxLANGUAGE_FRENCH_FRANCE, 850},  {wxLANGUAGE_JAPANESE_JAPAN, 932},
-        {wxLANGUAGE_RUSSIAN_RUSSIA, 866}, {wxLANGUAGE_FRENCH_BELGIAN, 437},
+        {wxLANGUAGE_FRENCH_FRANCE, 850},
+        {wxLANGUAGE_JAPANESE_JAPAN, 932},
+        {wxLANGUAGE_RUSSIAN_RUSSIA, 866},
+        {wxLANGUAGE_FRENCH_BELGIAN, 437},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -250,7 +263,9 @@ TEST(TimeZoneLists, TableChoiceByFirmwareAndDeviceList) {
         {"4.1.0", &twenty, 0, 0, 64, -1, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(wxString::Format("%s count %d flag %d", c.version, c.count, c.myanmar).utf8_str().data());
+        SCOPED_TRACE(wxString::Format("%s count %d flag %d", c.version, c.count, c.myanmar)
+                         .utf8_str()
+                         .data());
         const std::vector<wxString> list = BuildZoneList(c.version, *c.device, c.count, c.myanmar);
         EXPECT_EQ(list.size(), c.rows);
         if (c.at34Row >= 0 && size_t(c.at34Row) < list.size()) {
@@ -318,10 +333,12 @@ TEST(WallClock, DeviceDatesThatAreNotRealAreRefused) {
         const char* time;
         bool ok;
     } cases[] = {
-        {"02292024", "235959", true},  {"02292023", "120000", false}, {"00000000", "000000", false},
-        {"", "", false},               {"13012024", "120000", false}, {"01322024", "120000", false},
-        {"01012024", "240000", false}, {"01012024", "126000", false}, {"0101202a", "120000", false},
-        {"1-012024", "120000", false}, {"01012024", "12000", false},  {"01011969", "120000", false},
+        {"02292024", "235959", true},  {"02292023", "120000", false},
+        {"00000000", "000000", false}, {"", "", false},
+        {"13012024", "120000", false}, {"01322024", "120000", false},
+        {"01012024", "240000", false}, {"01012024", "126000", false},
+        {"0101202a", "120000", false}, {"1-012024", "120000", false},
+        {"01012024", "12000", false},  {"01011969", "120000", false},
         {"01012038", "120000", false}, {"12312037", "235959", true},
     };
     for (const Case& c : cases) {
@@ -343,11 +360,11 @@ TEST(WallClock, TypedTextsNeedTheirSeparatorsAndRealValues) {
         bool date;
         bool ok;
     } cases[] = {
-        {"12:3", false, false},      {"12:30:00", false, true},  {"1:2:3", false, true},
-        {"24:00:00", false, false},  {"12:60:00", false, false}, {"12:30:", false, false},
-        {"12::30:00", false, false}, {"123:0:0", false, false},  {"2026-07-04", true, true},
-        {"2040-01-01", true, false}, {"1969-12-31", true, false}, {"2026-13-01", true, false},
-        {"2026-02-30", true, false}, {"26-07-04", true, false},  {"2026-7-4", true, true},
+        {"12:3", false, false},       {"12:30:00", false, true},   {"1:2:3", false, true},
+        {"24:00:00", false, false},   {"12:60:00", false, false},  {"12:30:", false, false},
+        {"12::30:00", false, false},  {"123:0:0", false, false},   {"2026-07-04", true, true},
+        {"2040-01-01", true, false},  {"1969-12-31", true, false}, {"2026-13-01", true, false},
+        {"2026-02-30", true, false},  {"26-07-04", true, false},   {"2026-7-4", true, true},
         {"2026-07-04-", true, false}, {"2026/07/04", true, false},
     };
     for (const Case& c : cases) {
@@ -377,7 +394,8 @@ TEST(WallClock, RunningClockAdvancesByWholeSecondsFromItsBase) {
 // Under a zone with daylight saving the device's wall clock runs on evenly across the local
 // change, and this computer's own time is read in its zone.
 TEST(WallClock, DaylightSavingOfThisComputerDoesNotShiftTheDeviceTime) {
-    if (!wxFileExists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "tzdata is not installed";
+    if (!wxFileExists("/usr/share/zoneinfo/Europe/Berlin"))
+        GTEST_SKIP() << "tzdata is not installed";
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "Europe/Berlin", 1);
@@ -426,7 +444,7 @@ TEST(TimeServerRules, OnlyWhatIsUnsafeIsRefused) {
         {"pool\tntp", TIME_SERVER_INVALID},
         {"pool.ntp.org\n", TIME_SERVER_INVALID},
         {"a\x7F", TIME_SERVER_INVALID},
-        {std::string("a\xC2\x85") + "b", TIME_SERVER_INVALID},    // C1 next line
+        {std::string("a\xC2\x85") + "b", TIME_SERVER_INVALID},      // C1 next line
         {std::string("a\xE3\x80\x80") + "b", TIME_SERVER_INVALID},  // ideographic space
         {std::string(127, 'a'), TIME_SERVER_OK},
         {std::string(128, 'a'), TIME_SERVER_TOO_LONG},

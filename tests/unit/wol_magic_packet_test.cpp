@@ -18,17 +18,26 @@ TEST(MagicPacketTest, Layout) {
 }
 
 TEST(MagicPacketTest, ParseHexByte) {
-    struct Case { const char* text; int value; };
-    const Case cases[] = {{"00", 0}, {"ff", 255}, {"FF", 255}, {"7", 7}, {"1a", 26},
-                          {"", 0}, {"G1", 0}, {"1G", 0}, {"123", 0}, {"-1", 0}};
-    for (const Case& c : cases) EXPECT_EQ(ParseHexByte(wxString::FromUTF8(c.text)), c.value) << c.text;
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {{"00", 0}, {"ff", 255}, {"FF", 255}, {"7", 7},   {"1a", 26},
+                          {"", 0},   {"G1", 0},   {"1G", 0},   {"123", 0}, {"-1", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseHexByte(wxString::FromUTF8(c.text)), c.value) << c.text;
 }
 
 TEST(MagicPacketTest, OnlyTwelveHexDigitsAreAnAddress) {
-    struct Case { const char* text; bool ok; };
-    const Case cases[] = {{"1A-2B-3C-4D-5E-6F", true}, {"1a2b3c4d5e6f", true}, {" 1A-2B-3C-4D-5E-6F ", true},
-                          {"1A-2B-3C-4D-5E", false}, {"1A-2B-3C-4D-5E-6F-70", false}, {"1A:2B:3C:4D:5E:6F", false},
-                          {"1A-2B-3C-4D-5E-6G", false}, {"", false}, {"1A-2B-3C-4D-5E-6", false}};
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {{"1A-2B-3C-4D-5E-6F", true},     {"1a2b3c4d5e6f", true},
+                          {" 1A-2B-3C-4D-5E-6F ", true},   {"1A-2B-3C-4D-5E", false},
+                          {"1A-2B-3C-4D-5E-6F-70", false}, {"1A:2B:3C:4D:5E:6F", false},
+                          {"1A-2B-3C-4D-5E-6G", false},    {"", false},
+                          {"1A-2B-3C-4D-5E-6", false}};
     for (const Case& c : cases) {
         std::array<uint8_t, 6> mac{};
         EXPECT_EQ(wol::ParseMacAddress(wxString::FromUTF8(c.text), mac), c.ok) << c.text;
@@ -43,7 +52,8 @@ TEST(MagicPacketTest, SplitAddressList) {
     EXPECT_EQ(wol::SplitAddressList(wxS("00-11-22-33-44-55")), (V{wxS("00-11-22-33-44-55")}));
     EXPECT_EQ(wol::SplitAddressList(wxS("00-11-22-33-44-55, 66-77-88-99-AA-BB")),
               (V{wxS("00-11-22-33-44-55"), wxS("66-77-88-99-AA-BB")}));
-    EXPECT_EQ(wol::SplitAddressList(wxS("00-11-22-33-44-55, ")), (V{wxS("00-11-22-33-44-55")}));  // no empty tail
+    EXPECT_EQ(wol::SplitAddressList(wxS("00-11-22-33-44-55, ")),
+              (V{wxS("00-11-22-33-44-55")}));  // no empty tail
     EXPECT_EQ(wol::SplitAddressList(wxS("")), V{});
     EXPECT_EQ(wol::SplitAddressList(wxS("a, b, c")), (V{wxS("a"), wxS("b"), wxS("c")}));
     // After the first ", " separators are found by the comma alone, and two characters skipped.

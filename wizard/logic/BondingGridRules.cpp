@@ -9,24 +9,21 @@ int ClampBondingPortCount(int portCount) { return ClampPortCount(portCount); }
 
 int BondingGroupCount(int portCount) { return (ClampBondingPortCount(portCount) + 1) / 2; }
 
-const std::vector<const char*>& BondingModeTexts()
-{
+const std::vector<const char*>& BondingModeTexts() {
     static const std::vector<const char*> texts = {
-        "Balance-rr", "Active Backup", "Balance XOR", "Broadcast",
-        "IEEE 802.3ad", "Balance-tlb", "Balance-alb",
+        "Balance-rr",   "Active Backup", "Balance XOR", "Broadcast",
+        "IEEE 802.3ad", "Balance-tlb",   "Balance-alb",
     };
     return texts;
 }
 
 int BondingChoiceItem(int32_t mode) { return mode >= 10 && mode <= 16 ? int(mode - 10) : 0; }
 
-int32_t BondingModeOfItem(int item)
-{
+int32_t BondingModeOfItem(int item) {
     return item >= 0 && item < int(BondingModeTexts().size()) ? 10 + item : 10;
 }
 
-std::vector<int> SelectedColumns(const std::vector<int32_t>& pairs, int portCount)
-{
+std::vector<int> SelectedColumns(const std::vector<int32_t>& pairs, int portCount) {
     const int ports = ClampBondingPortCount(portCount);
     const int groups = BondingGroupCount(ports);
     std::vector<int> columns(size_t(ports), -1);
@@ -38,22 +35,18 @@ std::vector<int> SelectedColumns(const std::vector<int32_t>& pairs, int portCoun
     return columns;
 }
 
-bool RowEditable(const std::vector<int32_t>& pairs, int row)
-{
-    if (row < 0)
-        return false;
+bool RowEditable(const std::vector<int32_t>& pairs, int row) {
+    if (row < 0) return false;
     const size_t pair = size_t(row / 2);
     return pair < pairs.size() && pairs[pair] != -1;
 }
 
-bool MovePair(std::vector<int32_t>& pairs, int row, int column, int portCount)
-{
+bool MovePair(std::vector<int32_t>& pairs, int row, int column, int portCount) {
     const int ports = ClampBondingPortCount(portCount);
     if (row >= ports || column < 0 || column > BondingGroupCount(ports) || !RowEditable(pairs, row))
         return false;
     int32_t& entry = pairs[size_t(row / 2)];
-    if (entry == column)
-        return false;
+    if (entry == column) return false;
     entry = column;
     return true;
 }

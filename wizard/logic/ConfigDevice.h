@@ -30,14 +30,12 @@ public:
     virtual int SetUpdateReceiver(const wxString& key, int port, PROGRESS_INFO* p) = 0;
     // Port 0 as one short request, for a run that is being stopped.
     virtual int CloseUpdateReceiverQuickly(const wxString& key, PROGRESS_INFO* p) = 0;
-    virtual int UploadFirmware(const wxString& key, const wxString& path,
-                               const uint8_t* address, int port, PROGRESS_INFO* p) = 0;
+    virtual int UploadFirmware(const wxString& key, const wxString& path, const uint8_t* address,
+                               int port, PROGRESS_INFO* p) = 0;
     virtual int GetUpdateProgress(const wxString& key, int32_t* percent, PROGRESS_INFO* p) = 0;
     virtual int SendInitializedFlag(const wxString& key, uint8_t flag, PROGRESS_INFO* p) = 0;
-    virtual int RestartAndWait(const wxString& key, int waitMs, bool setUp,
-                               PROGRESS_INFO* p) = 0;
-    virtual int PrepareFileUpload(const wxString& key, int port, int kind,
-                                  PROGRESS_INFO* p) = 0;
+    virtual int RestartAndWait(const wxString& key, int waitMs, bool setUp, PROGRESS_INFO* p) = 0;
+    virtual int PrepareFileUpload(const wxString& key, int port, int kind, PROGRESS_INFO* p) = 0;
     virtual int UploadFile(const wxString& key, const wxString& path, const uint8_t* address,
                            int port, PROGRESS_INFO* p) = 0;
     virtual int SetCameraSetting() { return DEVICE_SUCCESS; }
@@ -55,18 +53,17 @@ public:
     int SetServerName(const wxString& key, const char* name, PROGRESS_INFO* p) override;
     int ChangePassword(const wxString& key, const char* account, const char* password,
                        PROGRESS_INFO* p) override;
-    int SetDateTime(const wxString& key, int zone, bool manual, const char* date,
-                    const char* time, bool ntpOn, const char* ntpServer,
-                    PROGRESS_INFO* p) override;
+    int SetDateTime(const wxString& key, int zone, bool manual, const char* date, const char* time,
+                    bool ntpOn, const char* ntpServer, PROGRESS_INFO* p) override;
     int SetCodePage(const wxString& key, int codePage, PROGRESS_INFO* p) override;
     int SetNetwork(const wxString& key, bool dhcp, const uint8_t* address, const uint8_t* mask,
-                   const uint8_t* gateway, int dnsMode, const uint8_t* dns1,
-                   const uint8_t* dns2, PROGRESS_INFO* p) override;
+                   const uint8_t* gateway, int dnsMode, const uint8_t* dns1, const uint8_t* dns2,
+                   PROGRESS_INFO* p) override;
     int SetEditionMarker(const wxString& key, const char* edition, PROGRESS_INFO* p) override;
     int SetUpdateReceiver(const wxString& key, int port, PROGRESS_INFO* p) override;
     int CloseUpdateReceiverQuickly(const wxString& key, PROGRESS_INFO* p) override;
-    int UploadFirmware(const wxString& key, const wxString& path, const uint8_t* address,
-                       int port, PROGRESS_INFO* p) override;
+    int UploadFirmware(const wxString& key, const wxString& path, const uint8_t* address, int port,
+                       PROGRESS_INFO* p) override;
     int GetUpdateProgress(const wxString& key, int32_t* percent, PROGRESS_INFO* p) override;
     int SendInitializedFlag(const wxString& key, uint8_t flag, PROGRESS_INFO* p) override;
     int RestartAndWait(const wxString& key, int waitMs, bool setUp, PROGRESS_INFO* p) override;

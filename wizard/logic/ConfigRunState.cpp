@@ -11,33 +11,28 @@ namespace {
 constexpr int kAskPollMs = 1000;
 }  // namespace
 
-PROGRESS_INFO ConfigRunState::Progress()
-{
+PROGRESS_INFO ConfigRunState::Progress() {
     PROGRESS_INFO info;
     info.percent = &currentPercent;
     info.cancel = &stop;
     return info;
 }
 
-PROGRESS_INFO ConfigRunState::ScratchProgress(std::atomic<uint32_t>& scratch)
-{
+PROGRESS_INFO ConfigRunState::ScratchProgress(std::atomic<uint32_t>& scratch) {
     PROGRESS_INFO info;
     info.percent = &scratch;
     info.cancel = &stop;
     return info;
 }
 
-bool ConfigRunState::PassGate()
-{
+bool ConfigRunState::PassGate() {
     std::unique_lock<std::mutex> hold(m_lock);
     m_wake.wait(hold, [this] { return !m_paused || stop.load(); });
     return !stop.load();
 }
 
-bool ConfigRunState::Sleep(int64_t ms)
-{
-    if (!PassGate())
-        return false;
+bool ConfigRunState::Sleep(int64_t ms) {
+    if (!PassGate()) return false;
     m_fixedWaitMs += ms;
     const auto start = std::chrono::steady_clock::now();
     const auto until = start + std::chrono::milliseconds(ProtocolScaledMs(ms));
@@ -52,8 +47,7 @@ bool ConfigRunState::Sleep(int64_t ms)
 }
 
 int ConfigRunState::AskUser(int failedResult, const wxString& caption, const wxString& message,
-                            bool yesNoCancel)
-{
+                            bool yesNoCancel) {
     ConfigQuestion q;
     q.failedResult = failedResult;
     q.login = failedResult == DEVICE_LOGIN_REJECTED;
@@ -63,31 +57,26 @@ int ConfigRunState::AskUser(int failedResult, const wxString& caption, const wxS
 
     std::unique_lock<std::mutex> hold(m_lock);
     // A question asked after the user quit would only be withdrawn again.
-    if (stop.load())
-        return CONFIG_ANSWER_CANCEL;
+    if (stop.load()) return CONFIG_ANSWER_CANCEL;
     m_question = q;
     answer.store(CONFIG_ANSWER_NONE);
     loginPending.store(q.login);
     questionPending.store(true);
     while (questionPending.load()) {
-        if (stop.load())
-            return CONFIG_ANSWER_CANCEL;
+        if (stop.load()) return CONFIG_ANSWER_CANCEL;
         m_wake.wait_for(hold, std::chrono::milliseconds(kAskPollMs),
                         [this] { return !questionPending.load() || stop.load(); });
     }
-    if (stop.load())
-        return CONFIG_ANSWER_CANCEL;
+    if (stop.load()) return CONFIG_ANSWER_CANCEL;
     return answer.load();
 }
 
-ConfigQuestion ConfigRunState::PendingQuestion() const
-{
+ConfigQuestion ConfigRunState::PendingQuestion() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_question;
 }
 
-void ConfigRunState::Answer(int value)
-{
+void ConfigRunState::Answer(int value) {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         answer.store(value);
@@ -97,8 +86,7 @@ void ConfigRunState::Answer(int value)
     m_wake.notify_all();
 }
 
-void ConfigRunState::RequestStop()
-{
+void ConfigRunState::RequestStop() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         stop.store(true);
@@ -106,14 +94,12 @@ void ConfigRunState::RequestStop()
     m_wake.notify_all();
 }
 
-void ConfigRunState::Pause()
-{
+void ConfigRunState::Pause() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_paused = true;
 }
 
-void ConfigRunState::Resume()
-{
+void ConfigRunState::Resume() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_paused = false;
@@ -121,8 +107,7 @@ void ConfigRunState::Resume()
     m_wake.notify_all();
 }
 
-bool ConfigRunState::Paused() const
-{
+bool ConfigRunState::Paused() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_paused;
 }

@@ -24,12 +24,13 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 wxString FormatManualTime(const char* date, size_t dateSize, const char* time, size_t timeSize,
                           int64_t captureMillis, int64_t nowMillis) {
     WallTime t;
-    if (!date || !time || !ParseDeviceDateTime(WireTextToString(date, dateSize),
-                                                   WireTextToString(time, timeSize), &t))
+    if (!date || !time ||
+        !ParseDeviceDateTime(WireTextToString(date, dateSize), WireTextToString(time, timeSize),
+                             &t))
         return wxString();
     // Keep the sum far from overflow: a century either way is more than any wizard run.
-    const int64_t elapsed = std::clamp<int64_t>(nowMillis - captureMillis,
-                                                -int64_t(3200000000000), int64_t(3200000000000));
+    const int64_t elapsed = std::clamp<int64_t>(nowMillis - captureMillis, -int64_t(3200000000000),
+                                                int64_t(3200000000000));
     const WallTime shown = WallTimeFromSeconds(WallTimeToSeconds(t) + FloorDiv(elapsed, 1000));
     return FormatBoxDate(shown) + " " + FormatBoxTime(shown);
 }

@@ -25,8 +25,8 @@ enum DISK_INIT_MODE {
     DISK_INIT_RAID6 = 6,
 };
 
-constexpr int DISK_SLOTS_MAX = 32;        // the record's and the pages' arrays
-constexpr int DISK_STATUS_ENTRIES = 8;    // entries of the disk-status query
+constexpr int DISK_SLOTS_MAX = 32;      // the record's and the pages' arrays
+constexpr int DISK_STATUS_ENTRIES = 8;  // entries of the disk-status query
 
 struct DiskChoicesEnabled {
     bool none = false;
@@ -34,8 +34,8 @@ struct DiskChoicesEnabled {
     bool raid1 = false;
     bool raid0 = false;
     bool jbod = false;
-    bool selectRaid = false;        // also the label and the combo box
-    std::vector<int> raidModes;     // combo items in order, each a DISK_INIT_MODE
+    bool selectRaid = false;     // also the label and the combo box
+    std::vector<int> raidModes;  // combo items in order, each a DISK_INIT_MODE
 };
 
 // `present`: disks found among the shown slots; `statusReady`: a slot already holds a ready

@@ -7,8 +7,8 @@
 int CoreDiskSource::QueryDetails(const wxString& deviceKey, std::vector<uint8_t>& answer) {
     answer.assign(LAST_ANSWER_SIZE, 0);
     int length = 0;
-    const int r = m_core.GetServerDetail(deviceKey, answer.data(), int(answer.size()), &length,
-                                         nullptr);
+    const int r =
+        m_core.GetServerDetail(deviceKey, answer.data(), int(answer.size()), &length, nullptr);
     answer.resize(size_t(std::clamp(length, 0, int(answer.size()))));
     return r;
 }

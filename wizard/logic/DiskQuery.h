@@ -27,8 +27,7 @@ class CoreDiskSource : public DiskSource {
 public:
     explicit CoreDiskSource(Ravlo_NAS_Dll& core) : m_core(core) {}
     int QueryDetails(const wxString& deviceKey, std::vector<uint8_t>& answer) override;
-    int QueryDiskStatus(const wxString& deviceKey,
-                        int32_t (&status)[DISK_STATUS_ENTRIES]) override;
+    int QueryDiskStatus(const wxString& deviceKey, int32_t (&status)[DISK_STATUS_ENTRIES]) override;
 
 private:
     Ravlo_NAS_Dll& m_core;

@@ -31,9 +31,12 @@ bool ReadTextTag(const uint8_t* answer, int length, uint32_t tag, char* field, s
 
 int SlotsReadBy(DiskPage page) {
     switch (page) {
-    case DiskPage::Single: return 1;
-    case DiskPage::Raid: return 2;
-    case DiskPage::RaidAbove4Bays: return DISK_SLOTS_WITH_TAGS;
+        case DiskPage::Single:
+            return 1;
+        case DiskPage::Raid:
+            return 2;
+        case DiskPage::RaidAbove4Bays:
+            return DISK_SLOTS_WITH_TAGS;
     }
     return 1;
 }
@@ -76,9 +79,7 @@ void SetDiskText(DiskSlots& slots, int slot, const char* model, const char* capa
         CopyCut(capacity, std::strlen(capacity), slots.capacity[slot], DISK_CAPACITY_SIZE);
 }
 
-bool SlotHasDisk(const char* model) {
-    return model[0] != '\0' && std::strcmp(model, "--") != 0;
-}
+bool SlotHasDisk(const char* model) { return model[0] != '\0' && std::strcmp(model, "--") != 0; }
 
 int CountPresentDisks(const DiskSlots& slots) {
     const int n = std::clamp(slots.slotCount, 0, DISK_SLOTS_MAX);

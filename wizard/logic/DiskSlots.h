@@ -9,7 +9,7 @@
 
 #include "DiskChoices.h"
 
-constexpr int DISK_MODEL_SIZE = 128;      // the record's field widths, terminator included
+constexpr int DISK_MODEL_SIZE = 128;  // the record's field widths, terminator included
 constexpr int DISK_CAPACITY_SIZE = 64;
 constexpr int DISK_SLOTS_WITH_TAGS = 16;  // slots the details answer has tags for
 constexpr int DISK_SLOTS_ABOVE4_DEFAULT = 4;

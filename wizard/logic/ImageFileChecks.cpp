@@ -40,9 +40,12 @@ int CheckUploadFile(const wxString& path, bool skip) {
 wxString UploadFileCheckMessage(int code) {
     // The upload page shares the firmware page's texts for these two outcomes.
     switch (code) {
-    case UPLOAD_FILE_NO_PATH: return FirmwareCheckMessage(FIRMWARE_IMAGE_NO_PATH);
-    case UPLOAD_FILE_UNREADABLE: return FirmwareCheckMessage(FIRMWARE_IMAGE_UNREADABLE);
-    default: return wxString();
+        case UPLOAD_FILE_NO_PATH:
+            return FirmwareCheckMessage(FIRMWARE_IMAGE_NO_PATH);
+        case UPLOAD_FILE_UNREADABLE:
+            return FirmwareCheckMessage(FIRMWARE_IMAGE_UNREADABLE);
+        default:
+            return wxString();
     }
 }
 

@@ -2,34 +2,27 @@
 
 #include <cstring>
 
-int ClampPortCount(int reported)
-{
-    if (reported < 1)
-        return 1;
+int ClampPortCount(int reported) {
+    if (reported < 1) return 1;
     return reported > MAX_NETWORK_PORTS ? MAX_NETWORK_PORTS : reported;
 }
 
-std::vector<ModeItem> PortModeItems(int portCount, const int32_t (&portValues)[MAX_NETWORK_PORTS])
-{
+std::vector<ModeItem> PortModeItems(int portCount, const int32_t (&portValues)[MAX_NETWORK_PORTS]) {
     const int count = ClampPortCount(portCount);
     std::vector<ModeItem> items;
     items.push_back({"Standalone", PORT_MODE_STANDALONE});
     if (count >= 3) {
         bool sameValues = portValues[0] != 0;
-        for (int i = 1; i < count && sameValues; ++i)
-            sameValues = portValues[i] == portValues[0];
-        if (sameValues)
-            items.push_back({"Trunking: Ethernet 1+2+3+4", PORT_MODE_TRUNK1234});
+        for (int i = 1; i < count && sameValues; ++i) sameValues = portValues[i] == portValues[0];
+        if (sameValues) items.push_back({"Trunking: Ethernet 1+2+3+4", PORT_MODE_TRUNK1234});
         items.push_back({"Trunking: Ethernet 1+2, Ethernet 3+4", PORT_MODE_TRUNK12_AND34});
     }
     items.push_back({"Trunking: Ethernet 1+2", PORT_MODE_TRUNK12});
-    if (count >= 3)
-        items.push_back({"Trunking: Ethernet 3+4", PORT_MODE_TRUNK34});
+    if (count >= 3) items.push_back({"Trunking: Ethernet 3+4", PORT_MODE_TRUNK34});
     return items;
 }
 
-const std::vector<ModeItem>& BondingModeItems()
-{
+const std::vector<ModeItem>& BondingModeItems() {
     static const std::vector<ModeItem> items = {
         {"Balance-rr (Round-Robin)", 10},
         {"Active Backup (Fail Over)", 11},
@@ -42,48 +35,43 @@ const std::vector<ModeItem>& BondingModeItems()
     return items;
 }
 
-int BondingModeSelection(int portMode)
-{
-    if (portMode == PORT_MODE_STANDALONE)
-        return 0;
-    if (portMode >= 10 && portMode <= 15)
-        return portMode - 10;
+int BondingModeSelection(int portMode) {
+    if (portMode == PORT_MODE_STANDALONE) return 0;
+    if (portMode >= 10 && portMode <= 15) return portMode - 10;
     return int(BondingModeItems().size()) - 1;
 }
 
 namespace {
 
-int PortModeForLayout(int trunkLayout)
-{
+int PortModeForLayout(int trunkLayout) {
     switch (trunkLayout) {
-    case 1: return PORT_MODE_TRUNK34;
-    case 2: return PORT_MODE_TRUNK12_AND34;
-    case 3: return PORT_MODE_TRUNK1234;
-    default: return PORT_MODE_TRUNK12;
+        case 1:
+            return PORT_MODE_TRUNK34;
+        case 2:
+            return PORT_MODE_TRUNK12_AND34;
+        case 3:
+            return PORT_MODE_TRUNK1234;
+        default:
+            return PORT_MODE_TRUNK12;
     }
 }
 
 }  // namespace
 
-int PortModeSelection(const std::vector<ModeItem>& items, int portMode, int trunkLayout)
-{
-    const int wanted = portMode == PORT_MODE_STANDALONE ? PORT_MODE_STANDALONE
-                                                       : PortModeForLayout(trunkLayout);
+int PortModeSelection(const std::vector<ModeItem>& items, int portMode, int trunkLayout) {
+    const int wanted =
+        portMode == PORT_MODE_STANDALONE ? PORT_MODE_STANDALONE : PortModeForLayout(trunkLayout);
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].value == wanted)
-            return int(i);
+        if (items[i].value == wanted) return int(i);
     }
     return -1;
 }
 
-bool UpdateTrunking(TrunkingState& s, int portCount, int pickedPortMode, int pickedBondingMode)
-{
-    if (portCount >= 2 && pickedPortMode >= 0)
-        s.portMode = pickedPortMode;
+bool UpdateTrunking(TrunkingState& s, int portCount, int pickedPortMode, int pickedBondingMode) {
+    if (portCount >= 2 && pickedPortMode >= 0) s.portMode = pickedPortMode;
     if (s.portMode == PORT_MODE_STANDALONE) {
         s.trunkLayout = -1;
-        if (s.gateway < 0 || s.gateway > 3)
-            s.gateway = 0;
+        if (s.gateway < 0 || s.gateway > 3) s.gateway = 0;
         return false;
     }
     int mode = s.portMode;
@@ -91,33 +79,29 @@ bool UpdateTrunking(TrunkingState& s, int portCount, int pickedPortMode, int pic
     if (mode < PORT_MODE_TRUNK12 || mode > PORT_MODE_TRUNK1234)
         mode = PortModeForLayout(s.trunkLayout);
     switch (mode) {
-    case PORT_MODE_TRUNK1234:
-        s.trunkLayout = 3;
-        s.gateway = 10;
-        break;
-    case PORT_MODE_TRUNK12_AND34:
-        s.trunkLayout = 2;
-        if (s.gateway != 10 && s.gateway != 11)
+        case PORT_MODE_TRUNK1234:
+            s.trunkLayout = 3;
             s.gateway = 10;
-        break;
-    case PORT_MODE_TRUNK34:
-        s.trunkLayout = 1;
-        if (s.gateway != 0 && s.gateway != 1 && s.gateway != 10)
-            s.gateway = 0;
-        break;
-    default:
-        s.trunkLayout = 0;
-        if (s.gateway != 2 && s.gateway != 3 && s.gateway != 10)
-            s.gateway = 10;
-        break;
+            break;
+        case PORT_MODE_TRUNK12_AND34:
+            s.trunkLayout = 2;
+            if (s.gateway != 10 && s.gateway != 11) s.gateway = 10;
+            break;
+        case PORT_MODE_TRUNK34:
+            s.trunkLayout = 1;
+            if (s.gateway != 0 && s.gateway != 1 && s.gateway != 10) s.gateway = 0;
+            break;
+        default:
+            s.trunkLayout = 0;
+            if (s.gateway != 2 && s.gateway != 3 && s.gateway != 10) s.gateway = 10;
+            break;
     }
     if (pickedBondingMode >= FIRST_BONDING_MODE && pickedBondingMode <= LAST_BONDING_MODE)
         s.portMode = pickedBondingMode;
     return true;
 }
 
-std::vector<std::string> PortTabLabels(int portMode, int trunkLayout, int portCount)
-{
+std::vector<std::string> PortTabLabels(int portMode, int trunkLayout, int portCount) {
     const int count = ClampPortCount(portCount);
     std::vector<std::string> labels;
     for (int port = 1; port <= count; ++port) {
@@ -142,8 +126,7 @@ std::vector<std::string> PortTabLabels(int portMode, int trunkLayout, int portCo
     return labels;
 }
 
-IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[MAX_NETWORK_PORTS], int portCount)
-{
+IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[MAX_NETWORK_PORTS], int portCount) {
     IP_SETTING_ARRAY out;
     const int count = ClampPortCount(portCount);
     for (int i = 0; i < count; ++i) {

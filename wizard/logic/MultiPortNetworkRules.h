@@ -68,8 +68,8 @@ IP_SETTING_ARRAY BuildPortSettings(const PortRecord (&ports)[MAX_NETWORK_PORTS],
 
 // Everything the multi-port panel edits, as the sheet fills it from the configuration answer.
 struct MultiPortNetwork {
-    int portCount = 1;         // tag 70, clamped to 1..8 by the panel
-    TrunkingState trunking;    // tags 71, 74, 75
+    int portCount = 1;       // tag 70, clamped to 1..8 by the panel
+    TrunkingState trunking;  // tags 71, 74, 75
     PortRecord ports[MAX_NETWORK_PORTS];
     uint8_t dns1[4] = {};
     uint8_t dns2[4] = {};

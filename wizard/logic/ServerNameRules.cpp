@@ -13,12 +13,18 @@ int ServerNameCode(const wxString& name) {
 
 wxString ServerNameMessage(int code) {
     switch (code) {
-        case -1: return _("The server name cannot be empty.");
-        case -2: return _("The server name is too long.");
-        case -3: return _("The server name contains invalid characters.");
-        case -4: return _("The server name cannot be pure number.");
-        case -5: return _("The server name cannot start with '-'.");
-        default: return wxString();
+        case -1:
+            return _("The server name cannot be empty.");
+        case -2:
+            return _("The server name is too long.");
+        case -3:
+            return _("The server name contains invalid characters.");
+        case -4:
+            return _("The server name cannot be pure number.");
+        case -5:
+            return _("The server name cannot start with '-'.");
+        default:
+            return wxString();
     }
 }
 

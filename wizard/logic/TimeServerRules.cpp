@@ -6,8 +6,8 @@ namespace {
 
 // Blanks of any script and the C0 and C1 control characters, DEL included.
 bool IsBlankOrControl(wxUniChar c) {
-    static const wxUint32 kBlanks[] = {0x20, 0xA0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F,
-                                       0x3000, 0xFEFF};
+    static const wxUint32 kBlanks[] = {0x20,   0xA0,   0x1680, 0x2028, 0x2029,
+                                       0x202F, 0x205F, 0x3000, 0xFEFF};
     const wxUint32 v = c.GetValue();
     if (v < 0x20 || (v >= 0x7F && v <= 0x9F) || (v >= 0x2000 && v <= 0x200B)) return true;
     for (wxUint32 blank : kBlanks)

@@ -119,14 +119,16 @@ bool IsOldZoneFirmware(const wxString& version) {
     return patch < 3;
 }
 
-std::vector<wxString> BuildZoneList(const wxString& version, const std::vector<wxString>& deviceZones,
-                                    int deviceZoneCount, int myanmarFlag) {
+std::vector<wxString> BuildZoneList(const wxString& version,
+                                    const std::vector<wxString>& deviceZones, int deviceZoneCount,
+                                    int myanmarFlag) {
     std::vector<wxString> list;
     if (IsOldZoneFirmware(version)) {
         for (const char* row : TimeZoneTableOld) list.push_back(wxString::FromUTF8(row));
         return list;
     }
-    const int count = deviceZoneCount < int(deviceZones.size()) ? deviceZoneCount : int(deviceZones.size());
+    const int count =
+        deviceZoneCount < int(deviceZones.size()) ? deviceZoneCount : int(deviceZones.size());
     if (count > 0) {
         list.assign(deviceZones.begin(), deviceZones.begin() + count);
         return list;
@@ -152,16 +154,16 @@ wxString DefaultZoneTextFor(int language) {
         {wxLANGUAGE_CHINESE, 50},              // Taipei
         {wxLANGUAGE_CHINESE_TRADITIONAL, 50},  // (= TAIWAN)
         {wxLANGUAGE_CHINESE_HONGKONG, 50},
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, 47},   // Beijing (= CHINA)
-        {wxLANGUAGE_CHINESE_MACAU, 11},        // Eastern Time, as any other
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, 47},  // Beijing (= CHINA)
+        {wxLANGUAGE_CHINESE_MACAU, 11},       // Eastern Time, as any other
         {wxLANGUAGE_CHINESE_SINGAPORE, 11},
-        {wxLANGUAGE_FRENCH, 25},               // Brussels, Copenhagen, Madrid, Paris
+        {wxLANGUAGE_FRENCH, 25},  // Brussels, Copenhagen, Madrid, Paris
         {wxLANGUAGE_SPANISH, 25},
-        {wxLANGUAGE_GERMAN, 23},               // Amsterdam, Berlin, Bern, Rome
+        {wxLANGUAGE_GERMAN, 23},  // Amsterdam, Berlin, Bern, Rome
         {wxLANGUAGE_ITALIAN, 23},
-        {wxLANGUAGE_JAPANESE, 51},             // Osaka, Sapporo, Tokyo
-        {wxLANGUAGE_KOREAN, 52},               // Seoul
-        {wxLANGUAGE_RUSSIAN, 39},              // Moscow, St. Peterburg, Volgograd
+        {wxLANGUAGE_JAPANESE, 51},  // Osaka, Sapporo, Tokyo
+        {wxLANGUAGE_KOREAN, 52},    // Seoul
+        {wxLANGUAGE_RUSSIAN, 39},   // Moscow, St. Peterburg, Volgograd
     };
     int row = 11;  // Eastern Time(US & Canada)
     const int plain = PanelLanguageOf(language);

@@ -26,8 +26,9 @@ extern const char* const MyanmarZoneText;
 bool IsOldZoneFirmware(const wxString& version);
 
 // The list to show, in order. `deviceZoneCount` above the number of texts is cut to it.
-std::vector<wxString> BuildZoneList(const wxString& version, const std::vector<wxString>& deviceZones,
-                                    int deviceZoneCount, int myanmarFlag);
+std::vector<wxString> BuildZoneList(const wxString& version,
+                                    const std::vector<wxString>& deviceZones, int deviceZoneCount,
+                                    int myanmarFlag);
 
 // First position whose text equals `name` without regard to case, or -1.
 int FindZone(const std::vector<wxString>& list, const wxString& name);

@@ -115,9 +115,12 @@ int WizardAbove4Slots(const WizardDeviceConfig& config) {
 
 int WizardConfigDiskTexts(DiskPage page, int shownSlots) {
     switch (page) {
-    case DiskPage::Single: return 0;
-    case DiskPage::Raid: return 2;
-    case DiskPage::RaidAbove4Bays: return shownSlots >= 5 ? 5 : 4;
+        case DiskPage::Single:
+            return 0;
+        case DiskPage::Raid:
+            return 2;
+        case DiskPage::RaidAbove4Bays:
+            return shownSlots >= 5 ? 5 : 4;
     }
     return 0;
 }

@@ -13,16 +13,22 @@
 
 struct WizardSettings;
 
-enum WIZARD_ADDRESS { WIZARD_ADDR_IP, WIZARD_ADDR_MASK, WIZARD_ADDR_GATEWAY, WIZARD_ADDR_DNS1,
-                      WIZARD_ADDR_DNS2, WIZARD_ADDR_COUNT };
+enum WIZARD_ADDRESS {
+    WIZARD_ADDR_IP,
+    WIZARD_ADDR_MASK,
+    WIZARD_ADDR_GATEWAY,
+    WIZARD_ADDR_DNS1,
+    WIZARD_ADDR_DNS2,
+    WIZARD_ADDR_COUNT
+};
 
 struct WizardDeviceConfig {
-    bool setUp = false;               // tag 32 not 0
-    bool hasName = false;             // tag 1
+    bool setUp = false;    // tag 32 not 0
+    bool hasName = false;  // tag 1
     wxString name;
-    bool hasInternalModel = false;    // tag 41
+    bool hasInternalModel = false;  // tag 41
     std::string internalModel;
-    bool hasDisplayModel = false;     // tag 73
+    bool hasDisplayModel = false;  // tag 73
     std::string displayModel;
 
     // For set-up devices only: the code page (tag 35) and the zone name (tag 33).
@@ -40,19 +46,19 @@ struct WizardDeviceConfig {
     // Tag 42 or, for a device that is not set up but reported a real time, by hand (false).
     bool hasNtpMode = false;
     bool ntpOn = false;
-    bool hasNtpServer = false;        // tag 49
+    bool hasNtpServer = false;  // tag 49
     wxString ntpServer;
 
-    bool hasDhcp = false;             // tag 8
+    bool hasDhcp = false;  // tag 8
     bool dhcp = false;
-    bool hasAddress[WIZARD_ADDR_COUNT] = {};   // tags 5, 7, 6, 43, 44
+    bool hasAddress[WIZARD_ADDR_COUNT] = {};  // tags 5, 7, 6, 43, 44
     uint8_t address[WIZARD_ADDR_COUNT][4] = {};
 
-    bool hasDiskCount = false;        // tag 37 (text)
+    bool hasDiskCount = false;  // tag 37 (text)
     int diskCount = 0;
-    bool hasSlotCount = false;        // tag 13, as the device sent it
+    bool hasSlotCount = false;  // tag 13, as the device sent it
     int32_t slotCount = 0;
-    DiskSlots disks;                  // texts of the first sixteen slots (38/39, 46/47, ...)
+    DiskSlots disks;  // texts of the first sixteen slots (38/39, 46/47, ...)
 };
 
 // Reads a configuration answer (header included). False when it is too short to be one; the

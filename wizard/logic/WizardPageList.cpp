@@ -6,18 +6,25 @@
 
 const char* WizardStepTitleOf(int pageId) {
     switch (pageId) {
-    case WIZARD_PAGE_SERVER_NAME: return "Enter the server name.";
-    case WIZARD_PAGE_PASSWORD: return "Change the administrator password.";
-    case WIZARD_PAGE_TIME: return "Enter the date, time and time zone for this server.";
-    case WIZARD_PAGE_LANGUAGE:
-        return "Select the filename encoding setting for non-Unicode O.S. or FTP applications.";
-    case WIZARD_PAGE_NETWORK:
-        return "Enter the IP address, subnet mask and default gateway for this server.";
-    case WIZARD_PAGE_RAID:
-    case WIZARD_PAGE_RAID_ABOVE4: return "Initialize the disk volume on this server.";
-    case WIZARD_PAGE_DISK: return "Initialize the hard disk on this server.";
-    case WIZARD_PAGE_UPDATE: return "Install the system firmware.";
-    default: return "";
+        case WIZARD_PAGE_SERVER_NAME:
+            return "Enter the server name.";
+        case WIZARD_PAGE_PASSWORD:
+            return "Change the administrator password.";
+        case WIZARD_PAGE_TIME:
+            return "Enter the date, time and time zone for this server.";
+        case WIZARD_PAGE_LANGUAGE:
+            return "Select the filename encoding setting for non-Unicode O.S. or FTP applications.";
+        case WIZARD_PAGE_NETWORK:
+            return "Enter the IP address, subnet mask and default gateway for this server.";
+        case WIZARD_PAGE_RAID:
+        case WIZARD_PAGE_RAID_ABOVE4:
+            return "Initialize the disk volume on this server.";
+        case WIZARD_PAGE_DISK:
+            return "Initialize the hard disk on this server.";
+        case WIZARD_PAGE_UPDATE:
+            return "Install the system firmware.";
+        default:
+            return "";
     }
 }
 

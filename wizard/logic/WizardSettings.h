@@ -16,21 +16,21 @@ constexpr int WIZARD_MAX_DISKS = 32;
 constexpr int WIZARD_CAMERA_RECORD_SIZE = 268;
 
 struct WizardSettings {
-    char deviceKey[18] = {};       // MAC text
+    char deviceKey[18] = {};  // MAC text
     char modelName[16] = {};
-    char internalModel[16] = {};   // platform (tag 41)
-    char displayModel[32] = {};    // tag 73
-    char serverName[16] = {};      // new device name (at most 14 characters)
-    uint8_t setNewPassword = 0;    // 1: change the administrator password
+    char internalModel[16] = {};  // platform (tag 41)
+    char displayModel[32] = {};   // tag 73
+    char serverName[16] = {};     // new device name (at most 14 characters)
+    uint8_t setNewPassword = 0;   // 1: change the administrator password
     char accountName[32] = {};
     char newPassword[32] = {};
-    int codePage = 0;              // file-name code page; 0 = none chosen
-    uint8_t timeZoneIndex = 0;     // position in the zone list the time page showed
+    int codePage = 0;           // file-name code page; 0 = none chosen
+    uint8_t timeZoneIndex = 0;  // position in the zone list the time page showed
     char timeZoneName[256] = {};
-    uint8_t manualTime = 0;        // 1: date and time set by hand
-    char date[9] = {};             // MMDDYYYY
-    char time[7] = {};             // HHMMSS
-    int64_t captureTime = 0;       // local ms (wxGetLocalTimeMillis) when date/time were valid
+    uint8_t manualTime = 0;   // 1: date and time set by hand
+    char date[9] = {};        // MMDDYYYY
+    char time[7] = {};        // HHMMSS
+    int64_t captureTime = 0;  // local ms (wxGetLocalTimeMillis) when date/time were valid
     uint8_t ntpOn = 0;
     char ntpServer[256] = {};
     uint8_t dhcp = 0;
@@ -39,18 +39,18 @@ struct WizardSettings {
     uint8_t gateway[4] = {};
     uint8_t primaryDns[4] = {};
     uint8_t secondaryDns[4] = {};
-    int diskCount = 0;             // slot count of the disk page; a slot may be empty
+    int diskCount = 0;  // slot count of the disk page; a slot may be empty
     char diskModels[WIZARD_MAX_DISKS][128] = {};
     char diskCapacities[WIZARD_MAX_DISKS][64] = {};
-    int diskInitMode = 0;          // 0 keep, 1 single, 2 RAID-1, 3 RAID-0, 4 linear, 5 RAID-5, 6 RAID-6
+    int diskInitMode = 0;  // 0 keep, 1 single, 2 RAID-1, 3 RAID-0, 4 linear, 5 RAID-5, 6 RAID-6
     uint8_t cameraRecords[WIZARD_MAX_DISKS][WIZARD_CAMERA_RECORD_SIZE] = {};
-    int cameraCount = 0;           // stays 0: no page fills the camera table
+    int cameraCount = 0;  // stays 0: no page fills the camera table
     uint8_t installFirmware = 0;
-    std::string firmwarePath;      // UTF-8
-    int configuringResult = 0;     // 0 completed, -1 aborted
-    uint8_t furtherAction = 0;     // the finish page's check box
+    std::string firmwarePath;   // UTF-8
+    int configuringResult = 0;  // 0 completed, -1 aborted
+    uint8_t furtherAction = 0;  // the finish page's check box
     uint8_t uploadFile = 0;
-    std::string uploadPath;        // UTF-8
+    std::string uploadPath;  // UTF-8
 
     WizardSettings() = default;
     WizardSettings(const WizardSettings&) = default;
