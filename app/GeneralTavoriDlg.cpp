@@ -207,7 +207,8 @@ void CGeneralTavoriDlg::LayoutBanner(wxWindow* banner) {
     // list would cover the button's label.
     for (const char* name : {"IDC_BTN_CONNECT", "IDC_BTN_SHAREFOLDER", "IDC_BTN_CONFIG",
                              "IDC_BTN_DETAIL", "IDC_BTN_REFRESH"})
-        if (wxWindow* w = FindWindow(XRCID(name))) moveY(name, std::min(H / 2, H - w->GetSize().y));
+        if (wxWindow* w = FindWindow(XRCID(name)))
+            w->Move(w->GetPosition().x, std::min(H / 2, H - w->GetSize().y));
     for (const char* name : {"IDC_IMG_VLINE2", "IDC_IMG_VLINE1"}) moveY(name, H / 2 + 8);
     for (const char* name : {"IDC_BTN_CONNECT_TEXT", "IDC_BTN_SHAREFOLDER_TEXT",
                              "IDC_BTN_CONFIG_TEXT", "IDC_BTN_DETAIL_TEXT", "IDC_BTN_REFRESH_TEXT"})

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/process.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>

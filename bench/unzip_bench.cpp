@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -106,7 +107,7 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int depth = argc > 1 ? std::atoi(argv[1]) : 4000;
+    const int depth = std::clamp(argc > 1 ? std::atoi(argv[1]) : 4000, 1, 100000);
     wxInitialize();
     wxLog::EnableLogging(false);
     std::printf("one entry %d levels deep\n", depth);
@@ -114,8 +115,8 @@ int main(int argc, char** argv) {
     {
         PrivateDownloadFolder folder;
         if (!Prepare(folder, depth)) return 1;
-        struct stat st;
-        ::stat((folder.Path() + "/deep.zip").c_str(), &st);
+        struct stat st {};
+        if (::stat((folder.Path() + "/deep.zip").c_str(), &st) != 0) return 1;
         UnzipResult why = UnzipResult::Ok;
         const auto t0 = Clock::now();
         PrepareDownloadedImage(folder, "deep.zip", UnzipLimits(), &why);

@@ -67,24 +67,23 @@ CDlgConfigProperty::~CDlgConfigProperty() {
 }
 
 bool CDlgConfigProperty::Query(uint16_t command, std::vector<uint8_t>& answer) {
-    if (!m_core) return false;
+    if (!m_core) {
+        // Without a core only a given configuration answer is there to read.
+        if (command != CMD_READ_CONFIG || m_givenAnswer.empty()) return false;
+        answer = m_givenAnswer;
+        return true;
+    }
     SERVER_NODE node;
     if (m_core->GetServerByMac(m_key, &node) < 0 || !m_core->EnsureSockets()) return false;
     DEVICE_ANSWER got;
-    const int result = m_core->RunDeviceCommand(
-        m_key, command,
-        [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) { Ravlo_NAS_Dll::AddAccountTags(tags, n); },
-        nullptr, 3000, JUDGE_NONE, &got);
-    if (result != DEVICE_SUCCESS) return false;
-    if (m_core->CheckAnswerSource(got.senderIp, got.data(), got.length()) != 1) return false;
+    if (!m_core->ReadWithAccount(m_key, command, got)) return false;
     answer = got.bytes;
     return true;
 }
 
 int CDlgConfigProperty::ReadServerConfig() {
     std::vector<uint8_t> answer;
-    if (m_core ? !Query(CMD_READ_CONFIG, answer) : m_givenAnswer.empty()) return -1;
-    if (!m_core) answer = m_givenAnswer;
+    if (!Query(CMD_READ_CONFIG, answer)) return -1;
     ServerConfig config;
     if (!ParseServerConfig(answer.data(), int(answer.size()), config)) return -1;
     m_config = config;

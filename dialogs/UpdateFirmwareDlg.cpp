@@ -654,9 +654,10 @@ bool CUpdateFirmwareDlg::CancelOrClose() {
         // way the answer no longer applies; the timer's held-back step (the summary, the
         // downloaded image's check) runs now, once.
         const std::vector<JobSnapshot> now = SnapshotJobs();
-        const bool pendingDownload = bool(m_downloadThread);
-        if (answer != wxYES || !MayCloseDuringJobs(now) ||
-            !(pendingDownload || ShouldAskBeforeAbort(now, downloading()))) {
+        // A download thread still held (finished or not) or a job still running is what Yes
+        // would stop.
+        const bool somethingToAbort = m_downloadThread || ShouldAskBeforeAbort(now, false);
+        if (answer != wxYES || !MayCloseDuringJobs(now) || !somethingToAbort) {
             HandleTimer(m_timerId);
             return false;
         }

@@ -131,3 +131,8 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   "${SUDO[@]}" "$root/tools/netrun" --config "$config" "$root/tools/xrun" bash "$root/tools/demo.sh" --inside xvfb
 fi
+# What the run wrote as root (the stage's files, the picture) goes back to the user who built.
+if [ ${#SUDO[@]} -gt 0 ]; then
+  "${SUDO[@]}" chown -R "$(id -u):$(id -g)" "$build/stage" 2>/dev/null || true
+  [ -e "$build/screenshot.png" ] && { "${SUDO[@]}" chown "$(id -u):$(id -g)" "$build/screenshot.png" 2>/dev/null || true; }
+fi

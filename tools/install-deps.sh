@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake pkg-config git
   libwxgtk3.2-dev wx-common wx3.2-i18n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format-14
   python3 iproute2 iputils-ping procps psmisc nlohmann-json3-dev
   xvfb xauth x11-utils imagemagick xdotool openbox xdg-utils
   gettext locales tzdata

@@ -43,17 +43,6 @@ void WidenButton(wxWindow* button, int widen, const wxString& otherLabel = wxStr
     control->SetMinSize(wxSize(width + widen, -1));
 }
 
-// One request with the device record's account; false without a usable answer from the device.
-bool ReadFromDevice(Ravlo_NAS_Dll& core, const wxString& key, uint16_t command,
-                    DEVICE_ANSWER& answer) {
-    const int read = core.RunDeviceCommand(
-        key, command,
-        [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) { Ravlo_NAS_Dll::AddAccountTags(tags, n); },
-        nullptr, 3000, JUDGE_NONE, &answer);
-    if (read != DEVICE_SUCCESS) return false;
-    return core.CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) == 1;
-}
-
 }  // namespace
 
 CWizard::CWizard(const wxString& deviceKey, const wxString& modelName,
@@ -215,7 +204,7 @@ int CWizard::LoadServerSettings() {
     }
     if (!core->EnsureSockets()) return -1;
     DEVICE_ANSWER answer;
-    if (!ReadFromDevice(*core, m_strDeviceKey, CMD_READ_CONFIG, answer)) return -1;
+    if (!core->ReadWithAccount(m_strDeviceKey, CMD_READ_CONFIG, answer)) return -1;
     WizardDeviceConfig config;
     if (!DecodeWizardDeviceConfig(answer.data(), answer.length(), config)) return -1;
 
@@ -243,7 +232,7 @@ int CWizard::LoadServerSettings() {
         // answer leaves the built-in tables.
         DEVICE_ANSWER zones;
         if (!IsOldZoneFirmware(version) &&
-            ReadFromDevice(*core, m_strDeviceKey, CMD_TIME_ZONE_LIST, zones))
+            core->ReadWithAccount(m_strDeviceKey, CMD_TIME_ZONE_LIST, zones))
             time->SetDeviceZones(ParseZoneList(zones.data(), zones.length()));
     }
     if (auto* page = GetPageOf<CWizardNetwork>()) {

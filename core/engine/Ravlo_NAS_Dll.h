@@ -173,6 +173,9 @@ public:
                          DEVICE_ANSWER* answer = nullptr);
     // Tag 11 = stored administrator name, tag 10 = stored password.
     static void AddAccountTags(PACKET_TAG_LIST& tags, const SERVER_NODE& node);
+    // One read (3000 ms first time-out) with the device record's account; true only for an
+    // answer that came from a listed device.
+    bool ReadWithAccount(const wxString& macText, uint16_t command, DEVICE_ANSWER& answer);
 
     // Held without callers: the answer's header status (-1 unusable, else 1).
     int GetAnswerStatus(const uint8_t* answer, int length, int* status) const;

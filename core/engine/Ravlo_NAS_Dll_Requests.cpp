@@ -314,6 +314,16 @@ int Ravlo_NAS_Dll::RunDeviceCommand(
     return result == DEVICE_SUCCESS ? JudgeAnswer(got, form) : result;
 }
 
+bool Ravlo_NAS_Dll::ReadWithAccount(const wxString& macText, uint16_t command,
+                                    DEVICE_ANSWER& answer) {
+    const int read = RunDeviceCommand(
+        macText, command,
+        [](const SERVER_NODE& n, PACKET_TAG_LIST& tags) { AddAccountTags(tags, n); }, nullptr, 3000,
+        JUDGE_NONE, &answer);
+    if (read != DEVICE_SUCCESS) return false;
+    return CheckAnswerSource(answer.senderIp, answer.data(), answer.length()) == 1;
+}
+
 int Ravlo_NAS_Dll::GetServerDetail(const wxString& macText, uint8_t* buffer, int capacity,
                                    int* length, PROGRESS_INFO* progress) {
     SERVER_NODE node;

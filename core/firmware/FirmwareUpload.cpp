@@ -51,7 +51,7 @@ public:
           m_socket(socket),
           m_timing(GetUploadTiming()) {
         // Never an address that reaches this computer (loopback, and its own addresses).
-        if (!GetLocalIPv4Numbers(m_local, MAX_ENDPOINTS, &m_localCount)) m_localCount = 0;
+        if (!GetLocalIPv4Numbers(m_local, MAX_LOCAL_ADDRESSES, &m_localCount)) m_localCount = 0;
         m_own.insert(m_local, m_local + m_localCount);
     }
 
@@ -157,7 +157,7 @@ private:
     PROGRESS_INFO* const m_quiet;
     UploadSocket& m_socket;
     const UploadTiming m_timing;
-    uint32_t m_local[MAX_ENDPOINTS] = {};
+    uint32_t m_local[MAX_LOCAL_ADDRESSES] = {};
     int m_localCount = 0;
     std::set<uint32_t> m_own;
     std::set<uint32_t> m_tried;

@@ -42,8 +42,11 @@ public:
         Set(JOB_CONNECTING, 1);
         int r = Attempts([&] {
             const int opened = core.SetUpdateReceiver(mac, UPLOAD_PORT, &m_silent);
-            // Without an answer the device may still have taken the request.
-            if (opened == DEVICE_SUCCESS || opened == DEVICE_NO_ANSWER) m_receiverOpen = true;
+            // Without an answer, or cancelled while waiting for it, the device may still have
+            // taken the request.
+            if (opened == DEVICE_SUCCESS || opened == DEVICE_NO_ANSWER ||
+                opened == DEVICE_CANCELLED)
+                m_receiverOpen = true;
             return opened;
         });
         if (r != DEVICE_SUCCESS) return End(r);
@@ -68,10 +71,9 @@ public:
         if (r != DEVICE_SUCCESS) return End(r);
 
         Show(80);
-        r = Attempts([&] {
-            m_receiverOpen = false;
-            return core.SetUpdateReceiver(mac, 0, &m_silent);
-        });
+        r = Attempts([&] { return core.SetUpdateReceiver(mac, 0, &m_silent); });
+        // A close that was cancelled or went unanswered is sent once more by End.
+        if (r == DEVICE_SUCCESS) m_receiverOpen = false;
         if (r != DEVICE_SUCCESS) return End(r);
 
         Set(JOB_RESTARTING, 90);
@@ -103,9 +105,8 @@ private:
     // what ended the job and would stop the request before it is sent).
     void CloseReceiverQuickly() {
         m_receiverOpen = false;
-        std::atomic<uint32_t> scratch{0};
-        PROGRESS_INFO close;
-        close.percent = &scratch;
+        PROGRESS_INFO close = m_silent;
+        close.cancel = nullptr;
         m_job.core->CloseUpdateReceiverQuickly(m_job.key, &close);
     }
 

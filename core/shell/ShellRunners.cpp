@@ -1,5 +1,7 @@
 #include "ShellRunners.h"
 
+#include "WireText.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "WireText.h"
 
 namespace tavori::shell {
 
@@ -43,9 +46,7 @@ std::vector<std::string> ShellArgv(const char* command) { return {"/bin/sh", "-c
 wxString DecodeLine(const std::string& bytes) {
     std::string line = bytes;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const wxString utf8 = wxString::FromUTF8(line.data(), line.size());
-    if (!utf8.empty() || line.empty()) return utf8;
-    return wxString(line.data(), wxConvISO8859_1, line.size());
+    return WireTextToString(line);  // strict UTF-8, else ISO-8859-1, as every device text
 }
 
 // Moves every complete line out of `pending` into `lines`.

@@ -37,6 +37,20 @@ wxString FormatVersionBuild(const wxString& version, const wxString& build) {
     return build.empty() ? version : wxString::Format("%s (%s)", version, build);
 }
 
+namespace {
+
+// Every status a row can show: DescribeJob picks from these, and the column is sized for all.
+constexpr const char* kFinished = "Finished.";
+constexpr const char* kCancelled = "Cancelled.";
+constexpr const char* kFailed = "Failed.";
+constexpr const char* kConnecting = "Connecting.";
+constexpr const char* kDownloading = "Downloading firmware.";
+constexpr const char* kUploading = "Uploading system firmware.";
+constexpr const char* kRestarting = "Restarting system.";
+constexpr const char* kUpdating = "Updating system.";
+
+}  // namespace
+
 JobRow DescribeJob(const JobSnapshot& job) {
     JobRow row;
     row.progress = wxString::Format("%d%%", int(job.percent > 100 ? 100 : job.percent));
@@ -45,45 +59,37 @@ JobRow DescribeJob(const JobSnapshot& job) {
         // beside "Cancelled." or "Failed." it would read as if something had been installed.
         if (job.state <= JOB_DOWNLOADING) row.progress.clear();
         if (job.result == DEVICE_SUCCESS) {
-            row.status = "Finished.";
+            row.status = kFinished;
             row.outcome = JobOutcome::Success;
         } else {
-            row.status = job.result == DEVICE_CANCELLED ? "Cancelled." : "Failed.";
+            row.status = job.result == DEVICE_CANCELLED ? kCancelled : kFailed;
             row.outcome = JobOutcome::Failure;
         }
         return row;
     }
     switch (job.state) {
         case JOB_CONNECTING:
-            row.status = "Connecting.";
+            row.status = kConnecting;
             break;
         case JOB_DOWNLOADING:
-            row.status = "Downloading firmware.";
+            row.status = kDownloading;
             break;
         case JOB_UPLOADING:
-            row.status = "Uploading system firmware.";
+            row.status = kUploading;
             break;
         case JOB_RESTARTING:
-            row.status = "Restarting system.";
+            row.status = kRestarting;
             break;
         default:
-            row.status = "Updating system.";
+            row.status = kUpdating;
             break;
     }
     return row;
 }
 
 const std::vector<const char*>& JobStatusTexts() {
-    static const std::vector<const char*> texts{
-        "Finished.",
-        "Cancelled.",
-        "Failed.",
-        "Connecting.",
-        "Downloading firmware.",
-        "Uploading system firmware.",
-        "Restarting system.",
-        "Updating system.",
-    };
+    static const std::vector<const char*> texts{kFinished,    kCancelled, kFailed,     kConnecting,
+                                                kDownloading, kUploading, kRestarting, kUpdating};
     return texts;
 }
 
